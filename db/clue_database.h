@@ -1,0 +1,97 @@
+// The read-only clue database: the entry list and its block index are read at start-up;
+// clue records and clue texts stay in `cluedata` until first asked for, then are read a
+// whole block at a time and kept for the rest of the run.
+//
+// File layout (all little-endian, short string = length byte + bytes):
+//   clueptrs: clue section offset, unused word, P publisher indices, C clue block offsets,
+//             B entry blocks (key, offset).
+//   cluedata: N entry words at offset 0; clue count X at the clue section offset; clue
+//             blocks of 1000 clues (text, answer count, answer items); entry blocks of
+//             16-byte records.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "db/byte_source.h"
+#include "db/clue_entry.h"
+#include "db/theme_groups.h"
+
+constexpr uint32_t kClueBlockSize = 1000;
+
+// An answer list: items whose value shifted right by one is an entry index and whose bit 0 is
+// the thesaurus mark. Points into the database; valid for the database's lifetime.
+struct AnswerList {
+  const int32_t* items = nullptr;
+  size_t count = 0;
+  const int32_t* begin() const { return items; }
+  const int32_t* end() const { return items + count; }
+  size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+};
+
+class ClueDatabase {
+ public:
+  ClueDatabase();
+  ~ClueDatabase();
+  ClueDatabase(const ClueDatabase&) = delete;
+  ClueDatabase& operator=(const ClueDatabase&) = delete;
+
+  // Reads the index, the entry list and the clue count, and keeps `cluedata` for later block
+  // reads. A null `cluedata` or data shorter than its counts say is read as far as it goes:
+  // what cannot be read is absent (no entries, no clues). Replaces any earlier content.
+  void load(ByteSource& clueptrs, std::unique_ptr<ByteSource> cluedata, ThemeGroups themeGroups);
+
+  // Entry list, by entry index. `entryWord` is empty for an index outside the list.
+  uint32_t entryCount() const;
+  std::string_view entryWord(uint32_t entryIndex) const;
+
+  // The sorted entry list: every distinct entry word once, in byte order. Positions are
+  // 0..keyCount()-1; `lowerBound` gives the first position whose key is not less than `word`
+  // (keyCount() when there is none). Returned views live as long as the database.
+  size_t keyCount() const;
+  std::string_view key(size_t position) const;
+  size_t lowerBound(std::string_view word) const;
+
+  // The clue records of an entry word in file order, reading the word's entry block first when
+  // it has not been read. Empty for a word that is not an entry. Valid for the database's life.
+  const std::vector<ClueEntry>& cluesOfEntry(std::string_view word);
+
+  // Clue texts and answer lists by clue index; each reads the clue's block on first use.
+  // An index at or past clueCount() gives an empty text and list.
+  uint32_t clueCount() const;
+  void ensureClueBlock(uint32_t clueIndex);
+  std::string_view clueText(uint32_t clueIndex);
+  AnswerList clueAnswers(uint32_t clueIndex);
+  // True when the record's clue text ends with "?".
+  bool isPunny(const ClueEntry& clue);
+
+  // Publisher indices listed by the index file, ascending.
+  const std::set<uint32_t>& databasePublishers() const;
+  const ThemeGroups& themeGroups() const;
+
+  // For tests: how many block reads have gone to `cluedata` so far (entry and clue blocks).
+  uint64_t blockReads() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// The 8-bit path of `name` in `dir`: `name` alone for an empty dir, else dir converted with the
+// current locale, "/" and name (the separator is always added).
+std::string dataFilePath(const std::wstring& dir, const std::string& name);
+
+// The start-up load: opens `clueptrs` and `cluedata` in `dir` and `longs` in the current
+// directory. When `clueptrs` cannot be opened, writes "cannot find clueptrs from dir <dir> and
+// adjfile <path>" to standard error and ends the process with a failure status.
+void loadDatabase(ClueDatabase& db, const std::wstring& dir);
+
+// The same without ending the process: returns false (and writes nothing) when `clueptrs`
+// cannot be opened, with the message the loader would print in `message`.
+bool tryLoadDatabase(ClueDatabase& db, const std::wstring& dir, std::string* message);

@@ -1,0 +1,77 @@
+// Writes `clueptrs`, `cluedata` and `longs`. Two levels: `layoutDatabase` turns plain clue
+// records into a layout that keeps every property the loader relies on (entries and clue texts
+// in byte order, records grouped by entry, blocks cut between entries); `encodeDatabase` turns
+// any layout, also an odd one the first level would never make, into the file bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One 16-byte record as stored in `cluedata`.
+struct StoredRecord {
+  uint32_t entryIndex = 0;
+  uint16_t useCount = 0;
+  uint16_t difficultySum = 0;
+  int16_t year = 0;  // full year, 0 = unknown
+  uint8_t themeMark = 0;
+  int8_t publisherIndex = 0;
+  uint32_t clueIndex = 0;
+};
+
+// Writes the 16 little-endian bytes of `record` to `out`.
+void encodeStoredRecord(const StoredRecord& record, unsigned char* out);
+
+// The database exactly as it will be written.
+struct DatabaseLayout {
+  struct EntryBlock {
+    std::string key;     // written as the block key
+    size_t firstRecord;  // index into `records` where the block's records start
+  };
+  std::vector<std::string> entries;  // by entry index
+  std::vector<std::string> clueTexts;  // by clue index
+  std::vector<std::vector<int32_t>> clueAnswers;  // by clue index: (entry index << 1) | mark
+  std::vector<StoredRecord> records;  // in file order
+  std::vector<EntryBlock> entryBlocks;  // in file order; each block runs to the next one
+  std::vector<uint32_t> publishers;  // publisher indices listed in `clueptrs`
+};
+
+struct EncodedDatabase {
+  std::string clueptrs;
+  std::string cluedata;
+};
+
+// Encodes a layout. Texts longer than 255 bytes are cut to 255.
+EncodedDatabase encodeDatabase(const DatabaseLayout& layout);
+
+// One clue record in plain form.
+struct DatabaseRecord {
+  std::string entry;
+  std::string clue;
+  uint16_t useCount = 1;
+  uint16_t difficultySum = 0;
+  int16_t year = 0;  // 0 = unknown
+  bool themeEntry = false;
+  int8_t publisherIndex = 16;
+};
+
+struct LayoutOptions {
+  // An entry block is closed at the first entry boundary after this many records.
+  size_t recordsPerBlock = 4096;
+};
+
+// Entries: the distinct entry words in byte order. Clue texts: the distinct texts in byte order.
+// Records: grouped by entry in byte order, keeping the given order within an entry. Answer
+// lists: every entry a text was used for, ascending, with the thesaurus mark when all of those
+// records are of the Thesaurus. Publishers: those that occur, ascending.
+DatabaseLayout layoutDatabase(const std::vector<DatabaseRecord>& records,
+                              const LayoutOptions& options = {});
+
+// The text of a `longs` file for the given groups: one "id word" line per member.
+std::string encodeThemeGroups(const std::vector<std::vector<std::string>>& wordsOfGroup);
+
+// Writes `clueptrs` and `cluedata` (and `longs` when `longs` is not null) into `dir`.
+// Returns false when a file cannot be written completely.
+bool writeDatabaseFiles(const std::string& dir, const EncodedDatabase& files,
+                        const std::string* longs = nullptr);

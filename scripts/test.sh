@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the plain build, then the whole suite
+# again under AddressSanitizer and UndefinedBehaviorSanitizer. Window tests run under Xvfb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+
+BUILD_DIR=build bash scripts/build.sh
+(cd build && ctest --output-on-failure -j "$(nproc)")
+
+if [ "${WORDLODE_SKIP_SANITIZE:-}" = "" ]; then
+  BUILD_DIR=build-sanitize BUILD_TYPE=Debug bash scripts/build.sh -DWORDLODE_SANITIZE=ON \
+    -DWORDLODE_BUILD_BENCH=OFF
+  (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --output-on-failure -j "$(nproc)")
+fi

@@ -1,0 +1,45 @@
+// Shared helpers for the tests: scratch directories and small databases built in memory.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "db/clue_database.h"
+#include "db/database_writer.h"
+
+namespace testutil {
+
+// A fresh directory under the system's temporary directory, removed with its contents at the
+// end of the scope.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  // path() + "/" + name
+  std::string file(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+// Loads `db` from an encoded database held in memory (no files), with the given theme groups.
+void loadFromMemory(ClueDatabase& db, const EncodedDatabase& files, ThemeGroups groups = {});
+
+// Lays out, encodes and loads `records` (theme groups optional).
+void loadRecords(ClueDatabase& db, const std::vector<DatabaseRecord>& records,
+                 ThemeGroups groups = {}, const LayoutOptions& options = {});
+
+// The whole content of a file ("" when it cannot be read) and writing one.
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& bytes);
+
+// Runs `fn` with the process's current directory set to `dir`, then restores it.
+template <typename Fn>
+void inDirectory(const std::string& dir, Fn fn);
+
+}  // namespace testutil
+
+#include "tests/support/testutil_inl.h"
