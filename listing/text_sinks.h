@@ -1,0 +1,77 @@
+// Result sinks that do not need a window: a recorder for tests, and the three output formats
+// of the command-line tool.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "listing/result_sink.h"
+
+// Keeps every run and line break in order. `text()` is the plain text of the result area.
+class RecordingSink : public ResultSink {
+ public:
+  struct Run {
+    std::string text;
+    std::string colour;  // empty for a plain line break
+    bool italic = false;
+    bool isLineBreak() const { return colour.empty(); }
+  };
+
+  void appendRun(std::string_view text, std::string_view colour, bool italic) override;
+  void lineBreak() override;
+  void clear() override;
+  void scrollToStart() override { ++scrolls_; }
+
+  const std::vector<Run>& runs() const { return runs_; }
+  std::string text() const;
+  int scrolls() const { return scrolls_; }
+
+ private:
+  std::vector<Run> runs_;
+  int scrolls_ = 0;
+};
+
+// The result area's bytes exactly: run texts and "\n" for line breaks.
+class PlainTextSink : public ResultSink {
+ public:
+  explicit PlainTextSink(std::ostream& out) : out_(out) {}
+  void appendRun(std::string_view text, std::string_view colour, bool italic) override;
+  void lineBreak() override;
+  void clear() override {}
+  void scrollToStart() override {}
+
+ private:
+  std::ostream& out_;
+};
+
+// JSON Lines: {"text": "...", "colour": "RED", "italic": false} per run, {"text": "\n"} per
+// line break; bytes 0x80-0xFF written as \u0080-\u00ff.
+class JsonRunsSink : public ResultSink {
+ public:
+  explicit JsonRunsSink(std::ostream& out) : out_(out) {}
+  void appendRun(std::string_view text, std::string_view colour, bool italic) override;
+  void lineBreak() override;
+  void clear() override {}
+  void scrollToStart() override {}
+
+ private:
+  std::ostream& out_;
+};
+
+// The text with each run in its colour (24-bit SGR) and italic (SGR 3), reset after each run.
+class AnsiSink : public ResultSink {
+ public:
+  explicit AnsiSink(std::ostream& out) : out_(out) {}
+  void appendRun(std::string_view text, std::string_view colour, bool italic) override;
+  void lineBreak() override;
+  void clear() override {}
+  void scrollToStart() override {}
+
+ private:
+  std::ostream& out_;
+};
+
+// A JSON string literal (with quotes) for 8-bit text: bytes 0x80-0xFF as \u0080-\u00ff.
+std::string jsonString(std::string_view text);
