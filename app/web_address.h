@@ -1,0 +1,16 @@
+// The addresses of the three web lookups: the word of the current query, spaces replaced by the
+// service's rule and every other byte outside the unreserved characters percent-encoded.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+enum class WebService { google, wikipedia, onelook };
+
+// The host of each service, in one place.
+std::string_view webServiceHost(WebService service);
+
+// The full address ("https://" host path key word) for `currentQuery`: the text before its first
+// ":", spaces as "+" (Google, Onelook) or "_" (Wikipedia), other bytes percent-encoded as the
+// UTF-8 of the current locale's text.
+std::string webLookupAddress(WebService service, std::string_view currentQuery);
