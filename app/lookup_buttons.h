@@ -1,0 +1,12 @@
+// After each submitted query: enable the lookup buttons for what the hit-count file knows of the
+// text and label the Google button with its hit count.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Where "netdata" is read from: the resources directory, also when a data directory was given.
+std::string netdataPath();
+
+// Looks `text` up (only when it is letters and white space) and sets the three buttons.
+void updateLookupButtons(std::string_view text);
