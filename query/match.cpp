@@ -1,1 +1,178 @@
-// placeholder until written
+#include "query/match.h"
+
+// Every element other than "*" consumes exactly one character, so the leftmost placement of
+// each star-free run is always the best one: a greedy scan with one backtrack point (the last
+// star) finds a match exactly when the full recursive search would, in O(text x pattern).
+
+namespace {
+
+unsigned char foldCase(unsigned char c) {
+  return (c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c;
+}
+
+bool isVowel(unsigned char c) {
+  switch (foldCase(c)) {
+    case 'A':
+    case 'E':
+    case 'I':
+    case 'O':
+    case 'U':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A bracket element [list] or [-list] found at `open`: the list is [first, close).
+struct Bracket {
+  size_t first;
+  size_t close;
+  bool negated;
+};
+
+// The bracket at `open`, or close == npos when no "]" follows it.
+Bracket readBracket(std::string_view pattern, size_t open) {
+  Bracket b{open + 1, pattern.find(']', open + 1), false};
+  if (b.close != std::string_view::npos && b.first < b.close && pattern[b.first] == '-') {
+    b.negated = true;
+    ++b.first;
+  }
+  return b;
+}
+
+bool listHolds(std::string_view pattern, const Bracket& b, unsigned char c) {
+  unsigned char folded = foldCase(c);
+  for (size_t i = b.first; i < b.close; ++i)
+    if (foldCase(static_cast<unsigned char>(pattern[i])) == folded) return true;
+  return false;
+}
+
+// Whether the one-character element at `p` accepts `c`; `next` gets the position after it.
+// Requires that every "[" in the pattern has a closing "]".
+bool elementAccepts(std::string_view pattern, size_t p, unsigned char c, size_t& next) {
+  unsigned char e = static_cast<unsigned char>(pattern[p]);
+  next = p + 1;
+  switch (e) {
+    case '?':
+      return true;
+    case '@':
+      return isVowel(c) || foldCase(c) == 'Y';
+    case '#':
+      return !isVowel(c);
+    case '[': {
+      Bracket b = readBracket(pattern, p);
+      next = b.close + 1;
+      return listHolds(pattern, b, c) != b.negated;
+    }
+    default:
+      return foldCase(e) == foldCase(c);
+  }
+}
+
+// What one pass over a pattern tells before any text is looked at.
+struct Outline {
+  bool canMatch = true;  // false: an unclosed "[" or an empty "[]", which nothing passes
+  bool hasStar = false;
+  size_t minLength = 0;  // the number of one-character elements
+};
+
+Outline outline(std::string_view pattern) {
+  Outline o;
+  for (size_t p = 0; p < pattern.size(); ++p) {
+    if (pattern[p] == '*') {
+      o.hasStar = true;
+      continue;
+    }
+    ++o.minLength;
+    if (pattern[p] != '[') continue;
+    size_t close = pattern.find(']', p + 1);
+    if (close == std::string_view::npos || close == p + 1) {
+      o.canMatch = false;
+      break;
+    }
+    p = close;
+  }
+  return o;
+}
+
+}  // namespace
+
+bool matchPattern(std::string_view text, std::string_view pattern) {
+  const Outline o = outline(pattern);
+  const size_t n = text.size(), m = pattern.size();
+  // Settling the impossible cases here also keeps the loop below free of bracket rescans.
+  if (!o.canMatch || n < o.minLength || (!o.hasStar && n != o.minLength)) return false;
+  size_t t = 0, p = 0;
+  size_t afterStar = std::string_view::npos, starText = 0;
+  while (t < n) {
+    if (p < m && pattern[p] == '*') {
+      afterStar = ++p;
+      starText = t;
+      continue;
+    }
+    size_t next;
+    if (p < m && elementAccepts(pattern, p, static_cast<unsigned char>(text[t]), next)) {
+      p = next;
+      ++t;
+      continue;
+    }
+    if (afterStar == std::string_view::npos) return false;
+    p = afterStar;
+    t = ++starText;
+  }
+  while (p < m && pattern[p] == '*') ++p;
+  return p == m;
+}
+
+CompiledPattern::CompiledPattern(std::string_view pattern) {
+  neverMatches_ = !outline(pattern).canMatch;
+  if (neverMatches_) return;
+  segments_.push_back({0, 0});
+  for (size_t p = 0; p < pattern.size();) {
+    if (pattern[p] == '*') {
+      hasStar_ = true;
+      segments_.push_back({static_cast<uint32_t>(accepts_.size() / 256), 0});
+      ++p;
+      continue;
+    }
+    size_t next = p + 1;
+    size_t base = accepts_.size();
+    accepts_.resize(base + 256);
+    for (int c = 0; c < 256; ++c)
+      accepts_[base + c] = elementAccepts(pattern, p, static_cast<unsigned char>(c), next);
+    ++segments_.back().count;
+    ++minLength_;
+    p = next;
+  }
+}
+
+bool CompiledPattern::runMatches(const Segment& seg, std::string_view text, size_t at) const {
+  const unsigned char* row = accepts_.data() + static_cast<size_t>(seg.first) * 256;
+  const unsigned char* s = reinterpret_cast<const unsigned char*>(text.data()) + at;
+  for (uint32_t i = 0; i < seg.count; ++i, row += 256)
+    if (!row[s[i]]) return false;
+  return true;
+}
+
+bool CompiledPattern::matches(std::string_view text) const {
+  if (neverMatches_) return false;
+  const size_t n = text.size();
+  if (!hasStar_) return n == minLength_ && runMatches(segments_[0], text, 0);
+  if (n < minLength_) return false;
+  const Segment& head = segments_.front();
+  const Segment& tail = segments_.back();
+  if (!runMatches(head, text, 0) || !runMatches(tail, text, n - tail.count)) return false;
+  size_t t = head.count;
+  const size_t end = n - tail.count;
+  for (size_t s = 1; s + 1 < segments_.size(); ++s) {
+    const Segment& seg = segments_[s];
+    if (seg.count == 0) continue;
+    while (true) {
+      if (t + seg.count > end) return false;
+      if (runMatches(seg, text, t)) break;
+      ++t;
+    }
+    t += seg.count;
+  }
+  return true;
+}

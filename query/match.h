@@ -3,6 +3,8 @@
 // match without regard to case; every other byte exactly.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,9 +20,17 @@ class CompiledPattern {
   bool matches(std::string_view text) const;
 
  private:
-  struct Element;
-  std::vector<unsigned char> program_;  // implementation-defined encoding
-  std::vector<std::string> sets_;
-  bool neverMatches_ = false;
+  // A run of one-character elements between stars: rows [first, first + count) of accepts_.
+  struct Segment {
+    uint32_t first;
+    uint32_t count;
+  };
+  bool runMatches(const Segment& seg, std::string_view text, size_t at) const;
+
+  std::vector<unsigned char> accepts_;  // 256 entries per element: 1 where it takes that byte
+  std::vector<Segment> segments_;       // the runs in order; more than one only with a star
+  size_t minLength_ = 0;                // number of one-character elements
+  bool hasStar_ = false;
+  bool neverMatches_ = false;  // an unclosed "[" or an empty "[]"
   friend struct CompiledPatternAccess;
 };

@@ -1,1 +1,194 @@
-// written next
+#include "settings/settings_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cassert>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <type_traits>
+
+namespace {
+
+using Image = std::array<uint8_t, kSettingsRecordSize>;
+constexpr int32_t kRecordLength = static_cast<int32_t>(kSettingsRecordSize);
+
+// The image is encoded field by field, so the file is little-endian on any host.
+class ImageWriter {
+ public:
+  explicit ImageWriter(Image& image) : image_(image) {}
+  void i32(int32_t v) {
+    uint32_t u = static_cast<uint32_t>(v);
+    for (int i = 0; i < 4; ++i) image_[pos_++] = static_cast<uint8_t>(u >> (8 * i));
+  }
+  void byte(uint8_t v) { image_[pos_++] = v; }
+  size_t pos() const { return pos_; }
+
+ private:
+  Image& image_;
+  size_t pos_ = 0;
+};
+
+class ImageReader {
+ public:
+  explicit ImageReader(const Image& image) : image_(image) {}
+  int32_t i32() {
+    uint32_t u = 0;
+    for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(image_[pos_++]) << (8 * i);
+    return static_cast<int32_t>(u);
+  }
+  uint8_t byte() { return image_[pos_++]; }
+  size_t pos() const { return pos_; }
+
+ private:
+  const Image& image_;
+  size_t pos_ = 0;
+};
+
+// One walk over the fields in file order serves both directions.
+template <typename Io, typename Settings>
+void walkFields(Io& io, Settings& s) {
+  auto i32 = [&io](auto& field) {
+    if constexpr (std::is_const_v<std::remove_reference_t<decltype(field)>>)
+      io.i32(field);
+    else
+      field = io.i32();
+  };
+  auto flag = [&io](auto& field) {
+    if constexpr (std::is_const_v<std::remove_reference_t<decltype(field)>>)
+      io.byte(field.value);
+    else
+      field.value = io.byte();
+  };
+  auto raw = [&io](auto& field) {
+    if constexpr (std::is_const_v<std::remove_reference_t<decltype(field)>>)
+      io.byte(field);
+    else
+      field = io.byte();
+  };
+  for (auto& v : s.sortOrder) i32(v);
+  i32(s.maxCluesPerWord);
+  flag(s.rareFirst);
+  flag(s.recentFirst);
+  flag(s.hideThemeEntries);
+  flag(s.showThemeConflicts);
+  flag(s.punsOnly);
+  flag(s.trickyFirst);
+  for (auto& b : s.reserved) raw(b);
+  i32(s.targetDay);
+  for (auto& f : s.publisherSelected) flag(f);
+  for (auto& f : s.favoritePublishers) flag(f);
+  flag(s.showDifficulty);
+  flag(s.showUsage);
+  flag(s.showClue);
+  flag(s.showYear);
+  flag(s.showPublisher);
+  flag(s.showTrickiness);
+  flag(s.showTotalUsage);
+  flag(s.singlePublisher);
+  i32(s.currentPublisher);
+  i32(s.minYear);
+  i32(s.fontSize);
+  for (auto& v : s.publisherColor) i32(v);
+}
+
+Image encode(const UserSettings& settings) {
+  Image image{};
+  ImageWriter writer(image);
+  walkFields(writer, settings);
+  assert(writer.pos() == image.size());
+  return image;
+}
+
+UserSettings decode(const Image& image) {
+  UserSettings settings;
+  ImageReader reader(image);
+  walkFields(reader, settings);
+  assert(reader.pos() == image.size());
+  return settings;
+}
+
+// Writes all of `data`, retrying short writes; false on any error.
+bool writeAll(int fd, const uint8_t* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Creates the temporary file next to `path`; -1 when it cannot be made.
+int createTemporary(const std::string& name) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    // A leftover of an earlier run killed mid-save with the same process id.
+    if (errno != EEXIST || ::unlink(name.c_str()) != 0) return -1;
+  }
+  return -1;
+}
+
+}  // namespace
+
+void loadSettings(UserSettings& settings, int64_t& lastUpdateNotice, const std::string& path) {
+  for (auto& selected : settings.publisherSelected) selected = true;
+
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return;
+
+  uint8_t header[12];
+  size_t got = std::fread(header, 1, sizeof header, file);
+
+  // Bytes of the notice that are present replace the low-order bytes, as a raw read would.
+  uint64_t notice = static_cast<uint64_t>(lastUpdateNotice);
+  for (size_t i = 0; i < 8 && i < got; ++i) {
+    notice &= ~(uint64_t{0xff} << (8 * i));
+    notice |= static_cast<uint64_t>(header[i]) << (8 * i);
+  }
+  lastUpdateNotice = static_cast<int64_t>(notice);
+
+  if (got == sizeof header) {
+    uint32_t length = 0;
+    for (int i = 0; i < 4; ++i) length |= static_cast<uint32_t>(header[8 + i]) << (8 * i);
+    if (static_cast<int32_t>(length) == kRecordLength) {
+      Image image = encode(settings);
+      size_t present = std::fread(image.data(), 1, image.size(), file);
+      if (present > 0) settings = decode(image);
+    }
+  }
+  std::fclose(file);
+}
+
+bool saveSettings(const UserSettings& settings, int64_t lastUpdateNotice, const std::string& path) {
+  std::array<uint8_t, kSettingsFileSize> bytes{};
+  uint64_t notice = static_cast<uint64_t>(lastUpdateNotice);
+  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<uint8_t>(notice >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    bytes[8 + i] = static_cast<uint8_t>(static_cast<uint32_t>(kRecordLength) >> (8 * i));
+  Image image = encode(settings);
+  std::memcpy(bytes.data() + 12, image.data(), image.size());
+
+  // The new content goes to a temporary file first and is renamed over the old one only when
+  // complete, so a failed or interrupted save leaves the previous file as it was.
+  const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
+  int fd = createTemporary(temporary);
+  if (fd < 0) return false;
+
+  struct stat old;
+  if (::stat(path.c_str(), &old) == 0) (void)::fchmod(fd, old.st_mode & 07777);
+
+  bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
+  if (!ok) ::unlink(temporary.c_str());
+  return ok;
+}

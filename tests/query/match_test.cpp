@@ -1,0 +1,203 @@
+#include "query/match.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace {
+
+struct MatchCase {
+  const char* pattern;
+  const char* text;
+  bool expected;
+};
+
+void expectBoth(const MatchCase& c) {
+  SCOPED_TRACE(std::string("pattern \"") + c.pattern + "\" text \"" + c.text + "\"");
+  EXPECT_EQ(matchPattern(c.text, c.pattern), c.expected);
+  EXPECT_EQ(CompiledPattern(c.pattern).matches(c.text), c.expected);
+}
+
+TEST(MatchPattern, SingleCharacterElements) {
+  const MatchCase cases[] = {
+      {"O?T", "OAT", true},     {"O?T", "OFT", true},  {"O?T", "OT", false},
+      {"O?T", "OAAT", false},   {"O@T", "OAT", true},  {"O@T", "OFT", false},
+      {"O@T", "OYT", true},     {"O#T", "OFT", true},  {"O#T", "OYT", true},
+      {"O#T", "OAT", false},    {"O#T", "OuT", false}, {"O#T", "O7T", true},
+      {"O#T", "O T", true},     {"O#T", "O.T", true},  {"O#T", "O\xe9T", true},
+      {"O@T", "O\xc9T", false}, {"O@T", "O1T", false}, {"?", "\xff", true},
+  };
+  for (const auto& c : cases) expectBoth(c);
+}
+
+TEST(MatchPattern, BracketLists) {
+  const MatchCase cases[] = {
+      {"H[AE]LLO", "HALLO", true},
+      {"H[AE]LLO", "HELLO", true},
+      {"H[AE]LLO", "HULLO", false},
+      {"H[ae]LLO", "hEllo", true},
+      {"H[-AE]LLO", "HULLO", true},
+      {"H[-AE]LLO", "HALLO", false},
+      {"H[-AE]LLO", "HeLLO", false},
+      {"H[-]LLO", "HXLLO", true},
+      {"H[-]LLO", "H LLO", true},
+      {"H[-]LLO", "HLLO", false},
+      {"H[]LLO", "HLLO", false},
+      {"H[]LLO", "H]LLO", false},
+      {"H[]LLO", "H[]LLO", false},
+      {"H[AELLO", "HALLO", false},
+      {"H[AELLO", "H[AELLO", false},
+      {"*[", "", false},
+      {"[", "[", false},
+      // Everything inside a list is literal, the first "]" closes it.
+      {"[*?@#[]", "*", true},
+      {"[*?@#[]", "[", true},
+      {"[*?@#[]", "#", true},
+      {"[*?@#[]", "A", false},
+      {"[*?@#[]", "", false},
+      {"[a-z]", "-", true},
+      {"[a-z]", "m", false},
+      {"[-a-z]", "-", false},
+      {"[-a-z]", "m", true},
+      {"[--]", "-", false},
+      {"[--]", "+", true},
+      {"[-]]", "x]", true},
+      {"[]]", "]", false},
+      {"[a]]", "a]", true},
+      // Outside a list "]" and "-" are literals.
+      {"A]B", "A]B", true},
+      {"A-B", "A-B", true},
+      {"A-B", "AXB", false},
+      {"]", "]", true},
+  };
+  for (const auto& c : cases) expectBoth(c);
+}
+
+TEST(MatchPattern, StarsAndCase) {
+  const MatchCase cases[] = {
+      {"O*T", "OT", true},
+      {"O*T", "OAT", true},
+      {"O*T", "ORDERINTHECOURT", true},
+      {"O*T", "ORDERINTHECOURTS", false},
+      {"*?", "", false},
+      {"*?", "A", true},
+      {"?*", "", false},
+      {"?*", "AB", true},
+      {"*", "", true},
+      {"**", "", true},
+      {"*", "anything at all", true},
+      {"", "", true},
+      {"", "A", false},
+      {"A", "", false},
+      {"MANED", "maned", true},
+      {"maned", "MANED", true},
+      {"*HORSE*", "a horse of course", true},
+      {"*horse*", "HORSEPLAY", true},
+      {"*horse*", "hors e", false},
+      {"*a*b*", "xxaxxbxx", true},
+      {"*a*b*", "xxbxxaxx", false},
+      {"*ab", "aab", true},
+      {"*aab", "aaab", true},
+      {"a*a", "a", false},
+      {"a**a", "aa", true},
+      {"*?*?*", "x", false},
+      {"*?*?*", "xy", true},
+      {"*sea-lion*", "Sea-lion pup", true},
+      {"*[-abc]*", "abcabc", false},
+      {"*[-abc]*", "abcdabc", true},
+  };
+  for (const auto& c : cases) expectBoth(c);
+}
+
+TEST(MatchPattern, ManyStarsAgainstLongTextStayExact) {
+  std::string text(254, 'a');
+  const std::string pattern = "*a*a*a*a*a*a*a*a*b*";
+  EXPECT_FALSE(matchPattern(text, pattern));
+  EXPECT_FALSE(CompiledPattern(pattern).matches(text));
+  text += 'b';
+  EXPECT_TRUE(matchPattern(text, pattern));
+  EXPECT_TRUE(CompiledPattern(pattern).matches(text));
+  // Eight a's are needed before the b.
+  const std::string tooFew = "aaaaaaab";
+  EXPECT_FALSE(matchPattern(tooFew, pattern));
+  EXPECT_FALSE(CompiledPattern(pattern).matches(tooFew));
+}
+
+// The plain recursive search over the stars, element by element, as a reference.
+bool elementTakes(const std::string& p, size_t at, unsigned char c, size_t& next) {
+  auto up = [](unsigned char x) { return (x >= 'a' && x <= 'z') ? x - 32 : x; };
+  auto vowel = [&](unsigned char x) {
+    x = up(x);
+    return x == 'A' || x == 'E' || x == 'I' || x == 'O' || x == 'U';
+  };
+  next = at + 1;
+  switch (p[at]) {
+    case '?':
+      return true;
+    case '@':
+      return vowel(c) || up(c) == 'Y';
+    case '#':
+      return !vowel(c);
+    case '[': {
+      size_t close = p.find(']', at + 1);
+      if (close == std::string::npos) return false;
+      next = close + 1;
+      size_t from = at + 1;
+      bool negated = from < close && p[from] == '-';
+      if (negated) ++from;
+      bool found = false;
+      for (size_t i = from; i < close; ++i) found = found || up(p[i]) == up(c);
+      return found != negated;
+    }
+    default:
+      return up(p[at]) == up(c);
+  }
+}
+
+bool referenceMatch(const std::string& text, size_t t, const std::string& p, size_t at) {
+  if (t == text.size()) {
+    while (at < p.size() && p[at] == '*') ++at;
+    return at == p.size();
+  }
+  if (at == p.size()) return false;
+  if (p[at] == '*') {
+    if (referenceMatch(text, text.size(), p, at + 1)) return true;
+    for (size_t k = t; k < text.size(); ++k)
+      if (referenceMatch(text, k, p, at + 1)) return true;
+    return false;
+  }
+  size_t next;
+  if (!elementTakes(p, at, static_cast<unsigned char>(text[t]), next)) return false;
+  return referenceMatch(text, t + 1, p, next);
+}
+
+TEST(MatchPattern, AgreesWithRecursiveSearchOnRandomCases) {
+  const std::string patternAlphabet = "aAbyE1 -]*?@#[*[";
+  const std::string textAlphabet = "aAbByYeE1 -][*";
+  std::mt19937 rng(20240611);
+  auto draw = [&rng](const std::string& alphabet, size_t maxLength) {
+    std::string s(std::uniform_int_distribution<size_t>(0, maxLength)(rng), ' ');
+    for (auto& ch : s)
+      ch = alphabet[std::uniform_int_distribution<size_t>(0, alphabet.size() - 1)(rng)];
+    return s;
+  };
+  int matched = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const std::string pattern = draw(patternAlphabet, 9);
+    const CompiledPattern compiled(pattern);
+    for (int j = 0; j < 4; ++j) {
+      const std::string text = draw(textAlphabet, 8);
+      const bool expected = referenceMatch(text, 0, pattern, 0);
+      matched += expected;
+      ASSERT_EQ(matchPattern(text, pattern), expected)
+          << "pattern \"" << pattern << "\" text \"" << text << "\"";
+      ASSERT_EQ(compiled.matches(text), expected)
+          << "compiled pattern \"" << pattern << "\" text \"" << text << "\"";
+    }
+  }
+  // The draw must exercise both outcomes, or the comparison shows nothing.
+  EXPECT_GT(matched, 2000);
+}
+
+}  // namespace
