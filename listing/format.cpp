@@ -1,0 +1,141 @@
+#include "listing/format.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "db/publishers.h"
+#include "listing/colours.h"
+
+namespace {
+
+constexpr const char* kWeekdays[6] = {"Mo", "Tu", "We", "Th", "Fr", "Sa"};
+
+bool isOtherSources(int publisher) {
+  return publisherCode(publisher) == "unk";
+}
+
+}  // namespace
+
+std::string totalSuffix(const UserSettings& settings, const std::vector<KeptClue>& working) {
+  long long total = 0;
+  int counting = 0;
+  for (const KeptClue& clue : working) {
+    if (clue.yearCode() < 0) continue;
+    if (clue.publisherIndex() != -1 && isOtherSources(clue.publisherIndex())) continue;
+    total += clue.useCount();
+    ++counting;
+  }
+  if (counting < 2 || !settings.showTotalUsage) return {};
+  return " (" + std::to_string(total) + ")";
+}
+
+std::string usageColumn(const KeptClue& clue) {
+  if (clue.yearCode() < 0) return "    ";
+  char text[16];
+  std::snprintf(text, sizeof text, "%4d", static_cast<int>(clue.useCount()));
+  return text;
+}
+
+std::string difficultyColumn(const KeptClue& clue) {
+  // Without a use there is no average (the division would give no number): shown as no data.
+  if (!hasDifficulty(clue)) return "    ";
+  const float j =
+      static_cast<float>(clue.difficultySum()) / static_cast<float>(clue.useCount()) - 1.0f;
+  if (j < 0) return "    ";
+  // Averages of 6.5 and more (only from damaged or wrapped sums) show as Saturday, marked
+  // harder, rather than running past the weekday table.
+  const int k = std::min(static_cast<int>(static_cast<double>(j) + 0.5), 5);
+  const float below = static_cast<float>(k) - j;
+  const float above = j - static_cast<float>(k);
+  const char* mark = " ";
+  if (static_cast<double>(below) > 1.0 / 6.0) {
+    mark = "-";
+  } else if (static_cast<double>(above) > 1.0 / 6.0) {
+    mark = "+";
+  }
+  return std::string(" ") + kWeekdays[k] + mark;
+}
+
+std::string publisherColumn(const KeptClue& clue) {
+  if (clue.yearCode() < 0) return "    ";
+  if (clue.publisherIndex() == -1) return "  >1";
+  if (isOtherSources(clue.publisherIndex())) return "    ";
+  return " " + std::string(publisherCode(clue.publisherIndex()));
+}
+
+std::string yearColumn(const KeptClue& clue) {
+  if (clue.yearCode() < 0) return "   ";
+  char text[8];
+  std::snprintf(text, sizeof text, " %02d", clue.yearCode() % 100);
+  return text;
+}
+
+std::string trickinessColumn(ClueDatabase& db, const UserSettings& settings, const KeptClue& clue,
+                             std::string_view word) {
+  const bool thesaurus = settings.publisherSelected[kThesaurusIndex];
+  std::string text;
+  for (int32_t item : db.clueAnswers(clue.clueIndex())) {
+    if ((item & 1) && !thesaurus) continue;
+    const std::string_view answer = db.entryWord(static_cast<uint32_t>(item >> 1));
+    if (answer.empty() || answer.size() != word.size() || answer == word) continue;
+    text += ' ';
+    text += answer;
+  }
+  return text;
+}
+
+std::string_view clueColour(const UserSettings& settings, const KeptClue& clue) {
+  const int publisher = clue.publisherIndex();
+  if (publisher < 0 || publisher >= kSettingsPublishers) return colour::blue;
+  // A value other than Orange or Turquoise (only from a damaged settings file) is shown as None.
+  switch (settings.publisherColor[publisher]) {
+    case Orange:
+      return colour::orange;
+    case Turquoise:
+      return colour::mediumAquamarine;
+    default:
+      return colour::blue;
+  }
+}
+
+bool anyColumnShown(const UserSettings& settings) {
+  return settings.showUsage || settings.showDifficulty || settings.showPublisher ||
+         settings.showYear || settings.showClue || settings.showTrickiness;
+}
+
+void writeWord(ListingContext& context, std::string_view word, const std::vector<KeptClue>& working,
+               const std::vector<KeptClue>& cut) {
+  const UserSettings& settings = context.settings;
+  ResultSink& sink = context.sink;
+  const std::string suffix = totalSuffix(settings, working);
+  if (cut.empty()) return;
+  const std::string indent(word.size() + suffix.size(), ' ');
+  const bool allTheme = std::all_of(working.begin(), working.end(),
+                                    [](const KeptClue& clue) { return clue.isThemeEntry(); });
+  const bool columns = anyColumnShown(settings);
+  for (size_t i = 0; i < cut.size(); ++i) {
+    const KeptClue& clue = cut[i];
+    if (i == 0) {
+      appendStyled(sink, std::string(word) + suffix, colour::black, allTheme);
+    } else {
+      appendStyled(sink, indent, colour::black, true);
+    }
+    const bool italic = clue.isThemeEntry();
+    if (settings.showUsage) appendStyled(sink, usageColumn(clue), colour::darkOrchid, italic);
+    if (settings.showDifficulty) appendStyled(sink, difficultyColumn(clue), colour::red, italic);
+    if (settings.showPublisher) {
+      appendStyled(sink, publisherColumn(clue), colour::darkGreen, italic);
+    }
+    if (settings.showYear) appendStyled(sink, yearColumn(clue), colour::black, italic);
+    if (settings.showClue) {
+      const std::string text = " " + std::string(context.db.clueText(clue.clueIndex()));
+      appendStyled(sink, text, clueColour(settings, clue), italic);
+    }
+    if (settings.showTrickiness) {
+      appendStyled(sink, trickinessColumn(context.db, settings, clue, word), colour::magenta,
+                   italic);
+    }
+    if (i == 0 && !columns) return;
+    sink.lineBreak();
+  }
+}

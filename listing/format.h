@@ -1,0 +1,37 @@
+// Writing one listed word: the heading with the optional total usage, then one line per clue
+// with the columns the settings switch on, each column a run in its own colour.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "listing/kept_clue.h"
+#include "listing/list_entry.h"
+
+// " (N)" with N the summed useCount of the counting clues (known year, and several publishers
+// or a publisher other than "other sources") when at least two count and showTotalUsage is set;
+// otherwise "".
+std::string totalSuffix(const UserSettings& settings, const std::vector<KeptClue>& working);
+
+// Column texts of one clue. Each has the width of its column for the usual values (usage 4 or
+// more, difficulty 4, publisher 4, year 3); the clue and trickiness texts vary.
+std::string usageColumn(const KeptClue& clue);
+std::string difficultyColumn(const KeptClue& clue);
+std::string publisherColumn(const KeptClue& clue);
+std::string yearColumn(const KeptClue& clue);
+// The answers of the clue with as many bytes as `word`, other than `word` itself, each after a
+// space, in stored order (repeats kept); marked answers only while the Thesaurus is selected.
+std::string trickinessColumn(ClueDatabase& db, const UserSettings& settings, const KeptClue& clue,
+                             std::string_view word);
+// The colour of the clue text: by the publisher's PublisherColor, "BLUE" for several publishers.
+std::string_view clueColour(const UserSettings& settings, const KeptClue& clue);
+
+// True when some column option is set, so every clue line ends with a line break.
+bool anyColumnShown(const UserSettings& settings);
+
+// Writes `word` with `cut` (the ordered, cut list); `working` is the whole working list, for the
+// total and the heading's italic. Writes nothing when `cut` is empty. Without column options the
+// word gives only its heading and no line break.
+void writeWord(ListingContext& context, std::string_view word, const std::vector<KeptClue>& working,
+               const std::vector<KeptClue>& cut);

@@ -1,0 +1,29 @@
+// The order of one word's working list: the six-key priority list of the settings, refined by
+// the direction options and the target day, and the cut to the clue limit.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "db/clue_database.h"
+#include "listing/kept_clue.h"
+#include "settings/user_settings.h"
+
+// How many answers in the answer list of clue `clueIndex` have as many bytes as the word of
+// entry `entryIndex`; answers with the thesaurus mark count only while the Thesaurus is selected.
+// Reads the clue's block when it has not been read.
+unsigned trickiness(ClueDatabase& db, const UserSettings& settings, uint32_t clueIndex,
+                    uint32_t entryIndex);
+
+// True when `a` goes before `b`. A strict weak ordering over the clues of one entry word for any
+// settings; it computes trickiness afresh, so sorting with it is slow on long lists.
+bool compareClues(ClueDatabase& db, const UserSettings& settings, const KeptClue& a,
+                  const KeptClue& b);
+
+// Sorts one word's working list into the order of compareClues (the same result), computing
+// each clue's trickiness at most once. All clues must belong to one entry word.
+void orderClues(ClueDatabase& db, const UserSettings& settings, std::vector<KeptClue>& clues);
+
+// How many clues of a list of `size` are written: all when `maxCluesPerWord` is negative, else
+// at most `maxCluesPerWord`.
+size_t clueLimit(const UserSettings& settings, size_t size);

@@ -1,0 +1,86 @@
+#include "listing/select.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "db/publishers.h"
+
+ClueFilter::ClueFilter(const UserSettings& settings, const std::vector<std::string>& patterns,
+                       const std::vector<bool>& required)
+    : settings_(settings) {
+  patterns_.reserve(patterns.size());
+  for (size_t i = 0; i < patterns.size(); ++i) {
+    patterns_.emplace_back(patterns[i]);
+    required_.push_back(i < required.size() ? bool(required[i]) : true);
+  }
+}
+
+int recencyThreshold(int32_t minYear) {
+  switch (minYear) {
+    case 2005:
+      return 105;
+    case 2010:
+      return 110;
+    case 2015:
+      return 115;
+    default:
+      return 100;
+  }
+}
+
+bool ClueFilter::passes(ClueDatabase& db, const ClueEntry& clue) const {
+  const int publisher = clue.publisherIndex();
+  // Valid records name rows 0..17; anything else would index past the selection flags.
+  if (publisher < 0 || publisher >= kPublisherCount) return false;
+  if (!settings_.publisherSelected[publisher]) return false;
+  if (settings_.hideThemeEntries && clue.isThemeEntry()) return false;
+  if (settings_.punsOnly && !db.isPunny(clue)) return false;
+  if (publisher != kThesaurusIndex && settings_.minYear != 1 &&
+      clue.yearCode() < recencyThreshold(settings_.minYear)) {
+    return false;
+  }
+  if (patterns_.empty()) return true;
+  const std::string_view text = db.clueText(clue.clueIndex());
+  for (size_t i = 0; i < patterns_.size(); ++i) {
+    if (patterns_[i].matches(text) != required_[i]) return false;
+  }
+  return true;
+}
+
+namespace {
+
+int16_t add16(int16_t a, int16_t b) {
+  return static_cast<int16_t>(
+      static_cast<uint16_t>(static_cast<uint16_t>(a) + static_cast<uint16_t>(b)));
+}
+
+}  // namespace
+
+void mergeClue(KeptClue& kept, const ClueEntry& clue) {
+  if (kept.publisherIndex() > 15) {
+    kept = clue;
+    return;
+  }
+  kept.setUseCount(add16(kept.useCount(), clue.useCount()));
+  kept.setDifficultySum(add16(kept.difficultySum(), clue.difficultySum()));
+  kept.setYearCode(std::max(kept.yearCode(), clue.yearCode()));
+  if (kept.publisherIndex() != clue.publisherIndex()) kept.setPublisherIndex(-1);
+}
+
+std::vector<KeptClue> selectClues(ClueDatabase& db, const std::vector<ClueEntry>& clues,
+                                  const ClueFilter& filter) {
+  std::vector<KeptClue> working;
+  // A very common entry has thousands of distinct clue texts; finding the one possible match
+  // by a scan of the list would make the merge quadratic.
+  std::unordered_map<uint32_t, size_t> positionOfClue;
+  for (const ClueEntry& clue : clues) {
+    if (!filter.passes(db, clue)) continue;
+    auto [at, isNew] = positionOfClue.try_emplace(clue.clueIndex(), working.size());
+    if (isNew) {
+      working.push_back(clue);
+    } else {
+      mergeClue(working[at->second], clue);
+    }
+  }
+  return working;
+}

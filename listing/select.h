@@ -1,0 +1,41 @@
+// Which clue records of one word survive the user's filters, and how the survivors that share a
+// clue text are merged into the word's working list.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "db/clue_database.h"
+#include "listing/kept_clue.h"
+#include "query/match.h"
+#include "settings/user_settings.h"
+
+// The filters of one listing: publisher, theme, puns, recency and the clue-text patterns
+// (`required[i]` true: the text must match `patterns[i]`; false: it must not; a missing flag
+// counts as true). Keeps references to `settings`, which must outlive it.
+class ClueFilter {
+ public:
+  ClueFilter(const UserSettings& settings, const std::vector<std::string>& patterns,
+             const std::vector<bool>& required);
+
+  // True when `clue` passes every test. Reads the clue text only for the puns test and the
+  // patterns, after the tests that need no text.
+  bool passes(ClueDatabase& db, const ClueEntry& clue) const;
+
+ private:
+  const UserSettings& settings_;
+  std::vector<CompiledPattern> patterns_;
+  std::vector<bool> required_;
+};
+
+// The recency threshold for `minYear` as a year code; clues below it are dropped.
+int recencyThreshold(int32_t minYear);
+
+// Folds `clue` into `kept`, which has the same clue index: counts added (16-bit wrap), the later
+// year, -1 for differing publishers; a kept clue of "other sources" or the Thesaurus is replaced.
+void mergeClue(KeptClue& kept, const ClueEntry& clue);
+
+// The working list of one word: the records of `clues` that pass `filter`, in record order,
+// merged so that each clue index occurs once, at the place of its first survivor.
+std::vector<KeptClue> selectClues(ClueDatabase& db, const std::vector<ClueEntry>& clues,
+                                  const ClueFilter& filter);

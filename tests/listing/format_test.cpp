@@ -1,0 +1,307 @@
+#include "listing/format.h"
+
+#include <gtest/gtest.h>
+
+#include "listing/colours.h"
+#include "tests/listing/listing_helpers.h"
+
+namespace {
+
+using listingtest::ClueSpec;
+using listingtest::lines;
+using listingtest::listWord;
+using listingtest::makeClue;
+using listingtest::record;
+
+constexpr int8_t LAT = 7, NYT = 10, UNK = 16, ZZZ = 17;
+
+struct RunSpec {
+  std::string text;
+  std::string_view colour;  // empty for a line break
+  bool italic = false;
+};
+const RunSpec kBreak{"\n", "", false};
+
+void expectRuns(const RecordingSink& sink, const std::vector<RunSpec>& expected) {
+  ASSERT_EQ(sink.runs().size(), expected.size()) << sink.text();
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "run " << i << " \"" << expected[i].text << "\"");
+    EXPECT_EQ(sink.runs()[i].text, expected[i].text);
+    EXPECT_EQ(sink.runs()[i].colour, expected[i].colour);
+    EXPECT_EQ(sink.runs()[i].italic, expected[i].italic);
+  }
+}
+
+void showOnly(UserSettings& s, bool usage, bool difficulty, bool publisher, bool year, bool clue,
+              bool tricky, bool total) {
+  s.showUsage = usage;
+  s.showDifficulty = difficulty;
+  s.showPublisher = publisher;
+  s.showYear = year;
+  s.showClue = clue;
+  s.showTrickiness = tricky;
+  s.showTotalUsage = total;
+}
+
+TEST(Columns, TextsOfOneClue) {
+  const struct {
+    int16_t use, sum;
+    int8_t year, publisher;
+    const char *usage, *difficulty, *pub, *yearText;
+  } cases[] = {
+      {12, 48, 108, NYT, "  12", " Th ", " NYT", " 08"},
+      {12345, 0, 99, LAT, "12345", "    ", " LAT", " 99"},
+      {-3, 0, 100, ZZZ, "  -3", "    ", " ZZZ", " 00"},
+      {4, 17, 127, -1, "   4", " Th+", "  >1", " 27"},
+      {5, 18, 0, NYT, "   5", " Th-", " NYT", " 00"},
+      {2, 7, 115, UNK, "   2", " Th-", "    ", " 15"},
+      {1, 5, -1, NYT, "    ", " Fr ", "    ", "   "},
+      {1, 5, -1, -1, "    ", " Fr ", "    ", "   "},
+      {1, 1, 108, NYT, "   1", " Mo ", " NYT", " 08"},
+      {1, 6, 108, NYT, "   1", " Sa ", " NYT", " 08"},
+      // Single precision: 25/6 - 1 lies just below 3 + 1/6, 23/6 - 1 just below 3 - 1/6.
+      {6, 25, 108, NYT, "   6", " Th ", " NYT", " 08"},
+      {6, 23, 108, NYT, "   6", " Th-", " NYT", " 08"},
+      {6, 11, 108, NYT, "   6", " Tu ", " NYT", " 08"},
+      {6, 13, 108, NYT, "   6", " Tu+", " NYT", " 08"},
+      // No average, or none on the weekday scale.
+      {0, 5, 108, NYT, "   0", "    ", " NYT", " 08"},
+      {2, -3, 108, NYT, "   2", "    ", " NYT", " 08"},
+      {-2, 5, 108, NYT, "  -2", "    ", " NYT", " 08"},
+      {2, 13, 108, NYT, "   2", " Sa+", " NYT", " 08"},
+      {1, 30000, 108, NYT, "   1", " Sa+", " NYT", " 08"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.use << " uses, sum " << c.sum << ", year " << int(c.year)
+                                    << ", publisher " << int(c.publisher));
+    ClueSpec spec;
+    spec.use = c.use;
+    spec.sum = c.sum;
+    spec.year = c.year;
+    spec.publisher = c.publisher;
+    const KeptClue clue = makeClue(spec);
+    EXPECT_EQ(usageColumn(clue), c.usage);
+    EXPECT_EQ(difficultyColumn(clue), c.difficulty);
+    EXPECT_EQ(publisherColumn(clue), c.pub);
+    EXPECT_EQ(yearColumn(clue), c.yearText);
+  }
+}
+
+TEST(Columns, ClueColourFollowsThePublisher) {
+  const struct {
+    int8_t publisher;
+    int32_t setting;
+    std::string_view expected;
+  } cases[] = {
+      {NYT, None, colour::blue},
+      {NYT, Orange, colour::orange},
+      {NYT, Turquoise, colour::mediumAquamarine},
+      {-1, Orange, colour::blue},
+      {NYT, 3, colour::blue},
+      {NYT, -1, colour::blue},
+      {ZZZ, Orange, colour::orange},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.publisher) << " coloured " << c.setting);
+    UserSettings settings = defaultSettings();
+    settings.publisherColor[NYT] = c.setting;
+    settings.publisherColor[ZZZ] = c.setting;
+    if (c.publisher == -1) settings.publisherColor[LAT] = c.setting;
+    ClueSpec spec;
+    spec.publisher = c.publisher;
+    EXPECT_EQ(clueColour(settings, makeClue(spec)), c.expected);
+  }
+}
+
+TEST(Columns, TrickinessListsOtherAnswersOfTheWordLength) {
+  DatabaseLayout layout;
+  layout.entries = {"BAT", "CAT", "COW", "EMU", "MOUSE"};
+  layout.clueTexts = {"Pet", "Feline"};
+  // BAT twice, CAT itself, MOUSE of another length, EMU with the thesaurus mark.
+  layout.clueAnswers = {{0 << 1, 1 << 1, 4 << 1, 0 << 1, (3 << 1) | 1}, {1 << 1}};
+  StoredRecord r;
+  r.entryIndex = 1;
+  r.publisherIndex = NYT;
+  layout.records = {r};
+  layout.entryBlocks = {{"CAT", 0}};
+  layout.publishers = {NYT};
+  ClueDatabase db;
+  listingtest::loadLayout(db, layout);
+
+  UserSettings settings = defaultSettings();
+  ClueSpec spec;
+  spec.entry = 1;
+  const KeptClue pet = makeClue(spec);
+  spec.clue = 1;
+  const KeptClue feline = makeClue(spec);
+  EXPECT_EQ(trickinessColumn(db, settings, pet, "CAT"), " BAT BAT EMU");
+  EXPECT_EQ(trickinessColumn(db, settings, pet, "COW"), " BAT CAT BAT EMU");
+  EXPECT_EQ(trickinessColumn(db, settings, pet, "HORSE"), " MOUSE");
+  EXPECT_EQ(trickinessColumn(db, settings, feline, "CAT"), "");
+  settings.publisherSelected[ZZZ] = false;
+  EXPECT_EQ(trickinessColumn(db, settings, pet, "CAT"), " BAT BAT");
+}
+
+TEST(WriteWord, EveryColumnInItsColourAndStyle) {
+  ClueDatabase db;
+  testutil::loadRecords(
+      db, {record("BAT", "Pet", 1, 1, 2001, NYT), record("CAT", "Pet", 3, 12, 2008, NYT),
+           record("COW", "Pet", 1, 1, 2001, NYT)});
+  UserSettings settings = defaultSettings();
+  settings.publisherColor[NYT] = Orange;
+  auto listed = listWord(db, settings, "CAT");
+  EXPECT_TRUE(listed.kept);
+  expectRuns(listed.sink, {{"CAT", colour::black},
+                           {"   3", colour::darkOrchid},
+                           {" Th ", colour::red},
+                           {" NYT", colour::darkGreen},
+                           {" 08", colour::black},
+                           {" Pet", colour::orange},
+                           {" BAT COW", colour::magenta},
+                           kBreak});
+}
+
+TEST(WriteWord, ThemeCluesAreItalicAndUnknownYearsBlank) {
+  ClueDatabase db;
+  testutil::loadRecords(
+      db, {record("CAT", "Big cat", 2, 8, 2015, NYT, true), record("CAT", "Pet", 1, 5, 0, NYT)});
+  auto listed = listWord(db, defaultSettings(), "CAT");
+  expectRuns(listed.sink, {{"CAT", colour::black, false},
+                           {"   2", colour::darkOrchid, true},
+                           {" Th ", colour::red, true},
+                           {" NYT", colour::darkGreen, true},
+                           {" 15", colour::black, true},
+                           {" Big cat", colour::blue, true},
+                           {"", colour::magenta, true},
+                           kBreak,
+                           {"   ", colour::black, true},
+                           {"    ", colour::darkOrchid, false},
+                           {" Fr ", colour::red, false},
+                           {"    ", colour::darkGreen, false},
+                           {"   ", colour::black, false},
+                           {" Pet", colour::blue, false},
+                           {"", colour::magenta, false},
+                           kBreak});
+
+  ClueDatabase allTheme;
+  testutil::loadRecords(allTheme, {record("CAT", "Big cat", 2, 8, 2015, NYT, true)});
+  auto heading = listWord(allTheme, defaultSettings(), "CAT");
+  ASSERT_FALSE(heading.sink.runs().empty());
+  EXPECT_TRUE(heading.sink.runs()[0].italic);
+}
+
+TEST(WriteWord, TotalUsageOfCountingClues) {
+  const struct {
+    const char* name;
+    std::vector<DatabaseRecord> records;
+    bool showTotal;
+    std::string heading;
+  } cases[] = {
+      {"two counting clues",
+       {record("CAT", "a", 3, 0, 2008, NYT), record("CAT", "b", 4, 0, 2009, LAT)},
+       true,
+       "CAT (7)"},
+      {"total switched off",
+       {record("CAT", "a", 3, 0, 2008, NYT), record("CAT", "b", 4, 0, 2009, LAT)},
+       false,
+       "CAT"},
+      {"unknown years and other sources do not count",
+       {record("CAT", "a", 7, 0, 2008, NYT), record("CAT", "b", 2, 0, 2010, UNK),
+        record("CAT", "c", 3, 0, 0, LAT), record("CAT", "d", 3, 0, 0, UNK)},
+       true,
+       "CAT"},
+      {"a clue of several publishers counts",
+       {record("CAT", "a", 2, 0, 2008, NYT), record("CAT", "a", 3, 0, 2008, UNK),
+        record("CAT", "b", 1, 0, 2001, ZZZ), record("CAT", "c", 9, 0, 2001, UNK)},
+       true,
+       "CAT (6)"},
+      {"five-digit uses",
+       {record("CAT", "a", 30000, 0, 2008, NYT), record("CAT", "b", 30000, 0, 2009, LAT)},
+       true,
+       "CAT (60000)"},
+  };
+  UserSettings settings = defaultSettings();
+  showOnly(settings, false, false, false, false, false, false, true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClueDatabase db;
+    testutil::loadRecords(db, c.records);
+    settings.showTotalUsage = c.showTotal;
+    auto listed = listWord(db, settings, "CAT");
+    expectRuns(listed.sink, {{c.heading, colour::black}});
+  }
+}
+
+TEST(WriteWord, LaterLinesAreIndentedByTheHeading) {
+  ClueDatabase db;
+  testutil::loadRecords(db,
+                        {record("CAT", "a", 3, 0, 2008, NYT), record("CAT", "b", 4, 0, 2009, LAT),
+                         record("CAT", "c", 5, 0, 2010, UNK), record("CAT", "d", 6, 0, 0, NYT)});
+  UserSettings settings = defaultSettings();
+  showOnly(settings, true, false, false, false, false, false, true);
+  auto listed = listWord(db, settings, "CAT");
+  EXPECT_EQ(lines(listed.sink),
+            (std::vector<std::string>{"CAT (7)   3", "          4", "          5", "           "}));
+  ASSERT_GE(listed.sink.runs().size(), 4u);
+  EXPECT_EQ(listed.sink.runs()[3].text, "       ");
+  EXPECT_TRUE(listed.sink.runs()[3].italic);
+}
+
+TEST(WriteWord, TheCutKeepsTheTotalOfTheWholeList) {
+  std::vector<DatabaseRecord> records;
+  for (int i = 0; i < 40; ++i) {
+    records.push_back(record("CAT", "clue " + std::to_string(100 + i), 1, 0, 2008, NYT));
+  }
+  ClueDatabase db;
+  testutil::loadRecords(db, records);
+  UserSettings settings = defaultSettings();
+  showOnly(settings, false, false, false, false, true, false, true);
+  const struct {
+    int32_t max;
+    size_t lines;
+  } cases[] = {{25, 25}, {-1, 40}, {100, 40}, {0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.max);
+    settings.maxCluesPerWord = c.max;
+    auto listed = listWord(db, settings, "CAT");
+    EXPECT_TRUE(listed.kept);
+    const auto written = lines(listed.sink);
+    ASSERT_EQ(written.size(), c.lines);
+    if (c.lines == 0) continue;
+    EXPECT_EQ(written.front(), "CAT (40) clue 100");
+    EXPECT_EQ(written.back(), "         clue " + std::to_string(100 + c.lines - 1));
+  }
+}
+
+TEST(WriteWord, DisplayPresets) {
+  ThemeGroups groups;
+  groups.wordsOfGroup = {{"CAT", "DOG"}};
+  groups.groupsOfWord = {{"CAT", {0}}, {"DOG", {0}}};
+  ClueDatabase db;
+  testutil::loadRecords(
+      db,
+      {record("CAT", "Mouser", 4, 20, 2009, LAT), record("CAT", "Pet", 3, 12, 2008, NYT),
+       record("DOG", "Pet", 1, 4, 2010, NYT)},
+      groups);
+  UserSettings settings = defaultSettings();
+  EXPECT_EQ(listWord(db, settings, "CAT").sink.text(),
+            "CAT (7)   3 Th  NYT 08 Pet DOG\n"
+            "          4 Fr  LAT 09 Mouser\n");
+
+  showOnly(settings, false, false, false, false, false, false, true);
+  expectRuns(listWord(db, settings, "CAT").sink, {{"CAT (7)", colour::black}});
+  expectRuns(listWord(db, settings, "DOG").sink, {{"DOG", colour::black}});
+
+  showOnly(settings, false, false, false, false, false, false, false);
+  expectRuns(listWord(db, settings, "CAT").sink, {{"CAT", colour::black}});
+
+  // Headings alone of a word and its theme-conflict words go on separate lines; the last one is
+  // left open for the separator between entries.
+  settings.showThemeConflicts = true;
+  expectRuns(listWord(db, settings, "CAT").sink,
+             {{"CAT", colour::black}, kBreak, {"DOG", colour::black}});
+  settings.showTotalUsage = true;
+  EXPECT_EQ(listWord(db, settings, "DOG").sink.text(), "DOG\nCAT (7)");
+}
+
+}  // namespace

@@ -1,0 +1,289 @@
+#include "listing/select.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "listing/list_entry.h"
+#include "tests/listing/listing_helpers.h"
+
+namespace {
+
+using listingtest::listWord;
+using listingtest::record;
+
+constexpr int8_t ACP = 0, LAT = 7, NYT = 10, UNK = 16, ZZZ = 17;
+
+struct Kept {
+  std::string clue;
+  int use, sum, yearCode, publisher;
+  bool theme;
+};
+
+struct SelectCase {
+  const char* name;
+  std::vector<DatabaseRecord> records;  // all of the entry CAT
+  std::function<void(UserSettings&)> adjust;
+  std::vector<std::string> filters;
+  std::vector<bool> required;
+  std::vector<Kept> kept;
+};
+
+void noChange(UserSettings&) {}
+auto minYear(int32_t year) {
+  return [year](UserSettings& s) { s.minYear = year; };
+}
+
+TEST(SelectClues, FiltersAndMergesInRecordOrder) {
+  const SelectCase cases[] = {
+      {"unselected publishers drop every clue",
+       {record("CAT", "Pet", 1, 4, 2008, NYT), record("CAT", "Mouser", 1, 4, 2008, LAT)},
+       [](UserSettings& s) { s.publisherSelected[NYT] = s.publisherSelected[LAT] = false; },
+       {},
+       {},
+       {}},
+      {"only the unselected publisher's clue is dropped",
+       {record("CAT", "Pet", 1, 4, 2008, NYT), record("CAT", "Mouser", 2, 6, 2009, LAT)},
+       [](UserSettings& s) { s.publisherSelected[NYT] = false; },
+       {},
+       {},
+       {{"Mouser", 2, 6, 109, LAT, false}}},
+      {"minYear 2010",
+       {record("CAT", "a2010", 1, 4, 2010, NYT), record("CAT", "b2009", 1, 4, 2009, NYT),
+        record("CAT", "cUnknown", 1, 4, 0, NYT), record("CAT", "dThesaurus", 1, 4, 0, ZZZ),
+        record("CAT", "eThesaurus2009", 1, 4, 2009, ZZZ)},
+       minYear(2010),
+       {},
+       {},
+       {{"a2010", 1, 4, 110, NYT, false},
+        {"dThesaurus", 1, 4, -1, ZZZ, false},
+        {"eThesaurus2009", 1, 4, 109, ZZZ, false}}},
+      {"minYear 2000",
+       {record("CAT", "a1999", 1, 4, 1999, NYT), record("CAT", "b2000", 1, 4, 2000, NYT),
+        record("CAT", "cUnknown", 1, 4, 0, UNK), record("CAT", "dThesaurus", 1, 4, 0, ZZZ)},
+       minYear(2000),
+       {},
+       {},
+       {{"b2000", 1, 4, 100, NYT, false}, {"dThesaurus", 1, 4, -1, ZZZ, false}}},
+      {"minYear 1 keeps every year",
+       {record("CAT", "a1999", 1, 4, 1999, NYT), record("CAT", "b1900", 1, 4, 1900, NYT),
+        record("CAT", "cUnknown", 1, 4, 0, NYT)},
+       minYear(1),
+       {},
+       {},
+       {{"a1999", 1, 4, 99, NYT, false},
+        {"b1900", 1, 4, 0, NYT, false},
+        {"cUnknown", 1, 4, -1, NYT, false}}},
+      {"minYear 2005",
+       {record("CAT", "a2004", 1, 4, 2004, NYT), record("CAT", "b2005", 1, 4, 2005, NYT)},
+       minYear(2005),
+       {},
+       {},
+       {{"b2005", 1, 4, 105, NYT, false}}},
+      {"minYear 2015",
+       {record("CAT", "a2014", 1, 4, 2014, NYT), record("CAT", "b2015", 1, 4, 2015, NYT)},
+       minYear(2015),
+       {},
+       {},
+       {{"b2015", 1, 4, 115, NYT, false}}},
+      {"another minYear uses 2000",
+       {record("CAT", "a1999", 1, 4, 1999, NYT), record("CAT", "b2000", 1, 4, 2000, NYT)},
+       minYear(2012),
+       {},
+       {},
+       {{"b2000", 1, 4, 100, NYT, false}}},
+      {"two publishers merge into several",
+       {record("CAT", "Pet", 3, 12, 2008, NYT), record("CAT", "Pet", 1, 2, 2015, LAT)},
+       noChange,
+       {},
+       {},
+       {{"Pet", 4, 14, 115, -1, false}}},
+      {"one publisher merges and stays",
+       {record("CAT", "Pet", 3, 12, 2010, NYT), record("CAT", "Pet", 2, 8, 2008, NYT)},
+       noChange,
+       {},
+       {},
+       {{"Pet", 5, 20, 110, NYT, false}}},
+      {"other sources then NY Times: replaced",
+       {record("CAT", "Pet", 5, 20, 2015, UNK, true), record("CAT", "Pet", 3, 12, 2008, NYT)},
+       noChange,
+       {},
+       {},
+       {{"Pet", 3, 12, 108, NYT, false}}},
+      {"NY Times then other sources: merged",
+       {record("CAT", "Pet", 3, 12, 2008, NYT), record("CAT", "Pet", 2, 9, 2015, UNK)},
+       noChange,
+       {},
+       {},
+       {{"Pet", 5, 12, 115, -1, false}}},
+      {"Thesaurus then ACPT: replaced",
+       {record("CAT", "Pet", 1, 0, 0, ZZZ), record("CAT", "Pet", 2, 6, 2001, ACP)},
+       noChange,
+       {},
+       {},
+       {{"Pet", 2, 6, 101, ACP, false}}},
+      {"a merge keeps the first record's theme mark",
+       {record("CAT", "Pet", 1, 4, 2008, NYT, true), record("CAT", "Pet", 1, 4, 2008, LAT)},
+       noChange,
+       {},
+       {},
+       {{"Pet", 2, 8, 108, -1, true}}},
+      {"sums wrap at 16 bits",
+       {record("CAT", "Pet", 30000, 30000, 2008, NYT),
+        record("CAT", "Pet", 30000, 30000, 2008, NYT)},
+       noChange,
+       {},
+       {},
+       {{"Pet", -5536, -5536, 108, NYT, false}}},
+      {"required LION, excluded HORSE",
+       {record("CAT", "Horse and lion", 1, 4, 2008, NYT),
+        record("CAT", "Lion king", 1, 4, 2008, NYT), record("CAT", "Big cat", 1, 4, 2008, NYT)},
+       noChange,
+       {"*LION*", "*horse*"},
+       {true, false},
+       {{"Lion king", 1, 4, 108, NYT, false}}},
+      {"the pattern order does not matter",
+       {record("CAT", "Horse and lion", 1, 4, 2008, NYT),
+        record("CAT", "Lion king", 1, 4, 2008, NYT), record("CAT", "Big cat", 1, 4, 2008, NYT)},
+       noChange,
+       {"*horse*", "*LION*"},
+       {false, true},
+       {{"Lion king", 1, 4, 108, NYT, false}}},
+      {"punsOnly",
+       {record("CAT", "Big cat", 1, 4, 2008, NYT), record("CAT", "Big cat?", 1, 4, 2008, NYT)},
+       [](UserSettings& s) { s.punsOnly = true; },
+       {},
+       {},
+       {{"Big cat?", 1, 4, 108, NYT, false}}},
+      {"hidden theme clues are dropped before the merge",
+       {record("CAT", "Pet", 2, 8, 2015, NYT, true), record("CAT", "Pet", 1, 4, 2008, LAT)},
+       [](UserSettings& s) { s.hideThemeEntries = true; },
+       {},
+       {},
+       {{"Pet", 1, 4, 108, LAT, false}}},
+      {"a merged clue keeps the place of its first record",
+       {record("CAT", "b", 1, 1, 2001, NYT), record("CAT", "a", 1, 2, 2002, NYT),
+        record("CAT", "b", 1, 3, 2003, NYT)},
+       noChange,
+       {},
+       {},
+       {{"b", 2, 4, 103, NYT, false}, {"a", 1, 2, 102, NYT, false}}},
+  };
+  for (const SelectCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClueDatabase db;
+    testutil::loadRecords(db, c.records);
+    UserSettings settings = defaultSettings();
+    c.adjust(settings);
+    const ClueFilter filter(settings, c.filters, c.required);
+    const std::vector<KeptClue> kept = selectClues(db, db.cluesOfEntry("CAT"), filter);
+    ASSERT_EQ(kept.size(), c.kept.size());
+    for (size_t i = 0; i < kept.size(); ++i) {
+      SCOPED_TRACE(c.kept[i].clue);
+      EXPECT_EQ(db.clueText(kept[i].clueIndex()), c.kept[i].clue);
+      EXPECT_EQ(kept[i].useCount(), c.kept[i].use);
+      EXPECT_EQ(kept[i].difficultySum(), c.kept[i].sum);
+      EXPECT_EQ(kept[i].yearCode(), c.kept[i].yearCode);
+      EXPECT_EQ(kept[i].publisherIndex(), c.kept[i].publisher);
+      EXPECT_EQ(kept[i].isThemeEntry(), c.kept[i].theme);
+    }
+  }
+}
+
+TEST(ListEntryClues, WritesNothingAndReturnsFalseWhenNoClueSurvives) {
+  ClueDatabase db;
+  testutil::loadRecords(db, {record("CAT", "Pet", 1, 4, 2008, NYT)});
+  UserSettings settings = defaultSettings();
+  settings.publisherSelected[NYT] = false;
+  auto none = listWord(db, settings, "CAT");
+  EXPECT_FALSE(none.kept);
+  EXPECT_TRUE(none.sink.runs().empty());
+
+  auto unknown = listWord(db, defaultSettings(), "DOG");
+  EXPECT_FALSE(unknown.kept);
+  EXPECT_TRUE(unknown.sink.runs().empty());
+
+  auto some = listWord(db, defaultSettings(), "CAT");
+  EXPECT_TRUE(some.kept);
+  EXPECT_FALSE(some.sink.runs().empty());
+}
+
+TEST(ListEntryClues, ReadsClueTextsOnlyForPunsAndPatterns) {
+  // Enough clue texts for two clue blocks: CAT's selected clue lies in block 0, its clue from an
+  // unselected publisher in block 1.
+  std::vector<DatabaseRecord> records{record("CAT", "a pet", 1, 4, 2008, NYT),
+                                      record("CAT", "zz other", 1, 4, 2008, LAT)};
+  for (int i = 0; i < 1200; ++i) {
+    records.push_back(record("DOG", "m" + std::to_string(10000 + i), 1, 4, 2008, NYT));
+  }
+  UserSettings settings = defaultSettings();
+  settings.publisherSelected[LAT] = false;
+  settings.showClue = settings.showTrickiness = false;
+  {
+    ClueDatabase db;
+    testutil::loadRecords(db, records);
+    const uint64_t before = db.blockReads();
+    EXPECT_TRUE(listWord(db, settings, "CAT").kept);
+    EXPECT_EQ(db.blockReads() - before, 1u) << "only the entry block";
+  }
+  {
+    ClueDatabase db;
+    testutil::loadRecords(db, records);
+    const uint64_t before = db.blockReads();
+    EXPECT_TRUE(listWord(db, settings, "CAT", {"*pet*"}, {true}).kept);
+    EXPECT_EQ(db.blockReads() - before, 2u) << "the entry block and clue block 0";
+  }
+}
+
+TEST(ThemeConflictWords, ListsOtherGroupMembersSortedOnce) {
+  ThemeGroups groups;
+  groups.wordsOfGroup = {
+      {"ZEBRA"}, {"CAT", "DOG", "ABC", "\xc9LAN"}, {}, {"DOG", "CAT", "AB", "CAT", "DOG"}};
+  groups.groupsOfWord = {{"CAT", {3, 1, 3}}, {"DOG", {1, 3}}, {"AB", {3}},
+                         {"ABC", {1}},       {"ZEBRA", {0}},  {"\xc9LAN", {1}}};
+  ClueDatabase db;
+  testutil::loadRecords(db, {record("CAT", "Pet", 1, 4, 2008, NYT)}, groups);
+  const struct {
+    std::string word;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"CAT", {"CAT", "AB", "ABC", "DOG", "\xc9LAN"}},
+      {"ZEBRA", {"ZEBRA"}},
+      {"LONER", {"LONER"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    EXPECT_EQ(themeConflictWords(db, c.word), c.expected);
+  }
+}
+
+TEST(ListEntryClues, ListsThemeConflictWordsWithTheClueFilters) {
+  ThemeGroups groups;
+  groups.wordsOfGroup = {{"TIGER", "LION", "PUMA"}, {"LION", "TIGER"}};
+  groups.groupsOfWord = {{"LION", {0, 1}}, {"TIGER", {0, 1}}, {"PUMA", {0}}};
+  ClueDatabase db;
+  testutil::loadRecords(
+      db,
+      {record("LION", "Big cat", 1, 4, 2008, NYT), record("TIGER", "Striped cat", 2, 8, 2009, NYT),
+       record("TIGER", "Golfer", 1, 4, 2009, NYT)},
+      groups);
+  UserSettings settings = defaultSettings();
+  settings.showThemeConflicts = true;
+  settings.showDifficulty = settings.showUsage = settings.showPublisher = false;
+  settings.showYear = settings.showTrickiness = false;
+  // PUMA has no clues and writes nothing; TIGER's clues pass the same pattern as LION's.
+  auto listed = listWord(db, settings, "LION", {"*cat"}, {true});
+  EXPECT_TRUE(listed.kept);
+  EXPECT_EQ(listed.sink.text(), "LION Big cat\nTIGER Striped cat\n");
+
+  settings.showThemeConflicts = false;
+  EXPECT_EQ(listWord(db, settings, "LION").sink.text(), "LION Big cat\n");
+
+  // Only a conflict word keeps clues: still a listing with clues.
+  settings.showThemeConflicts = true;
+  auto onlyConflict = listWord(db, settings, "LION", {"golf*"}, {true});
+  EXPECT_TRUE(onlyConflict.kept);
+  EXPECT_EQ(onlyConflict.sink.text(), "TIGER Golfer\n");
+}
+
+}  // namespace
