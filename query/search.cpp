@@ -1,1 +1,79 @@
-// placeholder until written
+#include <string>
+#include <string_view>
+
+#include "listing/list_entry.h"
+#include "listing/result_sink.h"
+#include "query/match.h"
+#include "query/query.h"
+#include "query/quip.h"
+#include "query/session.h"
+#include "settings/settings_file.h"
+
+namespace {
+
+constexpr std::string_view kWildcards = "*?@#[]";
+constexpr std::string_view kHighTail = "ZZZZZZZZZ";
+
+struct KeyRange {
+  std::string lowKey;
+  std::string highKey;
+};
+
+// The entry list has no index beyond its order, so the literal prefix of the pattern is all
+// that narrows the walk; without one the walk spans "A" to nine Z.
+KeyRange keyRangeOf(const WordPattern& pattern) {
+  const size_t literal = pattern.find_first_of(kWildcards);
+  if (literal == 0 || pattern.empty()) return {"A", std::string(kHighTail)};
+  std::string prefix = pattern.substr(0, literal);
+  std::string high = prefix;
+  high += kHighTail;
+  return {std::move(prefix), std::move(high)};
+}
+
+void searchEntries(Session& session, const std::string& text) {
+  ResultSink& sink = *session.sink;
+  const Query query = parseQuery(text);
+  const KeyRange range = keyRangeOf(query.wordPattern);
+  const CompiledPattern pattern(query.wordPattern);
+  ListingContext context{session.db, session.settings, sink};
+
+  bool lastListed = false;
+  bool anyListed = false;
+  const size_t end = session.db.keyCount();
+  for (size_t pos = session.db.lowerBound(range.lowKey); pos < end; ++pos) {
+    const std::string_view key = session.db.key(pos);
+    if (key > range.highKey) break;
+    if (!pattern.matches(key)) continue;
+    if (lastListed) sink.lineBreak();
+    lastListed = listEntryClues(context, key, query.clueFilters, query.filterRequired);
+    anyListed = anyListed || lastListed;
+  }
+  if (!anyListed) appendStyled(sink, text + ": NO CLUES\n", "BLACK", false);
+}
+
+}  // namespace
+
+void runQuery(Session& session, std::string_view text) {
+  if (!text.empty()) {
+    // `text` may be currentQuery itself (applySettings); copy before replacing it and read
+    // only the stored copy afterwards.
+    session.currentQuery = std::string(text);
+    const std::string& query = session.currentQuery;
+    if (isQuipText(query)) {
+      splitQuip(*session.sink, query);
+    } else {
+      searchEntries(session, query);
+    }
+  }
+  session.sink->scrollToStart();
+}
+
+void applySettings(Session& session) {
+  if (!session.currentQuery.empty()) {
+    session.sink->clear();
+    runQuery(session, session.currentQuery);
+  }
+  if (session.saveEnabled) {
+    saveSettings(session.settings, session.lastUpdateNotice, session.settingsPath);
+  }
+}

@@ -1,0 +1,123 @@
+// Search driver over a database of one million entries: a literal word, a literal prefix with
+// a wildcard, and a leading wildcard that walks the whole entry list; plus loading that
+// database from its files, the start-up cost of the command-line tool.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "listing/result_sink.h"
+#include "query/session.h"
+#include "tests/support/testutil.h"
+
+namespace {
+
+constexpr size_t kEntries = 1000000;
+
+// Counts what would be written, so the figures leave out any display.
+class CountingSink : public ResultSink {
+ public:
+  void appendRun(std::string_view text, std::string_view, bool) override { bytes += text.size(); }
+  void lineBreak() override { ++bytes; }
+  void clear() override { bytes = 0; }
+  void scrollToStart() override {}
+  size_t bytes = 0;
+};
+
+// One million distinct upper-case words of 3 to 12 letters, one to three clues each, from a
+// fixed seed; MANED is among them.
+const EncodedDatabase& millionEntries() {
+  static const EncodedDatabase files = [] {
+    std::mt19937 rng(20240611);
+    std::uniform_int_distribution<int> length(3, 12), letter('A', 'Z'), clues(1, 3);
+    std::set<std::string> words{"MANED"};
+    while (words.size() < kEntries) {
+      std::string word(static_cast<size_t>(length(rng)), 'A');
+      for (char& c : word) c = static_cast<char>(letter(rng));
+      words.insert(std::move(word));
+    }
+    std::vector<DatabaseRecord> records;
+    records.reserve(2 * kEntries);
+    size_t n = 0;
+    for (const std::string& word : words) {
+      for (int k = clues(rng); k > 0; --k, ++n) {
+        DatabaseRecord r;
+        r.entry = word;
+        r.clue = "Clue number " + std::to_string(n % 50000);
+        r.useCount = static_cast<uint16_t>(1 + n % 7);
+        r.difficultySum = static_cast<uint16_t>(r.useCount * (1 + n % 6));
+        r.year = static_cast<int16_t>(1990 + n % 30);
+        r.publisherIndex = static_cast<int8_t>(n % 16);
+        records.push_back(std::move(r));
+      }
+    }
+    return encodeDatabase(layoutDatabase(records));
+  }();
+  return files;
+}
+
+Session& loadedSession() {
+  static Session session;
+  static const bool loaded = [] {
+    testutil::loadFromMemory(session.db, millionEntries());
+    session.saveEnabled = false;
+    return true;
+  }();
+  (void)loaded;
+  return session;
+}
+
+void runSearch(benchmark::State& state, const char* query) {
+  Session& session = loadedSession();
+  CountingSink sink;
+  session.sink = &sink;
+  for (auto _ : state) {
+    sink.clear();
+    runQuery(session, query);
+    benchmark::DoNotOptimize(sink.bytes);
+  }
+  state.counters["bytes"] = static_cast<double>(sink.bytes);
+  session.sink = nullptr;
+}
+
+void BM_LiteralSearch(benchmark::State& state) {
+  runSearch(state, "maned");
+}
+void BM_PrefixWildcardSearch(benchmark::State& state) {
+  runSearch(state, "MA?ED");
+}
+void BM_LeadingWildcardSearch(benchmark::State& state) {
+  runSearch(state, "?ANED");
+}
+void BM_LeadingStarSearch(benchmark::State& state) {
+  runSearch(state, "*QZJ");
+}
+
+// Reading the index and the entry list from files, as the tool does before its first query.
+void BM_LoadFromFiles(benchmark::State& state) {
+  testutil::TempDir dir;
+  if (!writeDatabaseFiles(dir.path(), millionEntries())) {
+    state.SkipWithError("cannot write the database files");
+    return;
+  }
+  const std::wstring wideDir(dir.path().begin(), dir.path().end());
+  for (auto _ : state) {
+    ClueDatabase db;
+    std::string message;
+    if (!tryLoadDatabase(db, wideDir, &message)) state.SkipWithError(message.c_str());
+    benchmark::DoNotOptimize(db.keyCount());
+  }
+}
+
+BENCHMARK(BM_LiteralSearch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrefixWildcardSearch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LeadingWildcardSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LeadingStarSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFromFiles)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,34 @@
+// The progress bar of a build on standard error: bytes read of the total, uses per second and
+// the time left, redrawn in place on one terminal line.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+class Progress {
+ public:
+  // Draws nothing unless `enabled` (the builder enables it when standard error is a terminal).
+  Progress(std::FILE* terminal, bool enabled, uint64_t totalBytes);
+
+  // Thread-safe: counts `bytes` more input read and `uses` more uses parsed.
+  void add(uint64_t bytes, uint64_t uses);
+  // Redraws the bar; call from one thread.
+  void draw();
+  // Clears the bar's line.
+  void finish();
+
+  // The bar's text for the given state (no line control characters).
+  static std::string barText(uint64_t done, uint64_t total, uint64_t uses, double seconds);
+
+ private:
+  std::FILE* terminal_;
+  bool enabled_;
+  uint64_t total_;
+  std::atomic<uint64_t> bytes_{0};
+  std::atomic<uint64_t> uses_{0};
+  std::chrono::steady_clock::time_point start_;
+  bool drawn_ = false;
+};

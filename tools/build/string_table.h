@@ -1,0 +1,50 @@
+// Interning of the builder's texts (entry words, clue texts, puzzle ids) into integer ids from
+// many threads at once, and their ranking in byte order once all are in. Ids are small and
+// records are sorted by them instead of by the texts.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class StringTable {
+ public:
+  // Returned by intern when the table holds as many texts as it can.
+  static constexpr uint32_t kFull = UINT32_MAX;
+
+  StringTable();
+  ~StringTable();
+  StringTable(const StringTable&) = delete;
+  StringTable& operator=(const StringTable&) = delete;
+
+  // Thread-safe until rank(). The id of `text`, adding it when new. With `copy` the table keeps
+  // its own copy of a new text; without, `text` must stay valid for the table's lifetime.
+  // Ids are not dense and not ordered; they are only good for rankOf.
+  uint32_t intern(std::string_view text, bool copy);
+
+  // Number of distinct texts interned so far.
+  size_t size() const;
+
+  // Ends interning: sorts the texts in byte order. Call once, from one thread.
+  void rank(unsigned threads);
+
+  // After rank(): the position of a text in byte order (0 = smallest), by id or by rank.
+  uint32_t rankOf(uint32_t id) const { return rankOfDense_[shardBase_[id >> kLocalBits] + (id & kLocalMask)]; }
+  std::string_view textOfRank(uint32_t rank) const { return sorted_[rank]; }
+
+ private:
+  static constexpr unsigned kShardBits = 8;
+  static constexpr unsigned kShards = 1u << kShardBits;
+  static constexpr unsigned kLocalBits = 24;
+  static constexpr uint32_t kLocalMask = (1u << kLocalBits) - 1;
+  struct Shard;
+
+  std::unique_ptr<std::array<Shard, kShards>> shards_;
+  std::vector<size_t> shardBase_;
+  std::vector<uint32_t> rankOfDense_;
+  std::vector<std::string_view> sorted_;
+};

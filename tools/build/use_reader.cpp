@@ -1,0 +1,178 @@
+#include "tools/build/use_reader.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "tools/build/use_line.h"
+
+namespace {
+
+constexpr size_t kReportedBadLines = 10;
+
+struct Chunk {
+  size_t file;
+  const char* begin;
+  const char* end;
+  bool startsFile;
+  // Filled by the worker that reads the chunk.
+  std::vector<UseRef> uses;
+  std::vector<ThemeRef> themes;
+  uint64_t lines = 0;
+  uint64_t badCount = 0;
+  uint64_t droppedYears = 0;
+  std::vector<std::pair<uint64_t, std::string>> bad;  // (line within the chunk, message)
+  bool tableFull = false;
+};
+
+std::vector<Chunk> cutIntoChunks(const std::vector<InputFile>& files, size_t chunkBytes) {
+  std::vector<Chunk> chunks;
+  for (size_t f = 0; f < files.size(); ++f) {
+    const std::string_view bytes = files[f].bytes();
+    const char* const end = bytes.data() + bytes.size();
+    const char* at = bytes.data();
+    bool first = true;
+    do {
+      const char* cut = end;
+      if (static_cast<size_t>(end - at) > chunkBytes) {
+        const void* lf = std::memchr(at + chunkBytes, '\n', static_cast<size_t>(end - at) - chunkBytes);
+        cut = lf ? static_cast<const char*>(lf) + 1 : end;
+      }
+      chunks.push_back(Chunk{f, at, cut, first, {}, {}, 0, 0, 0, {}, false});
+      first = false;
+      at = cut;
+    } while (at < end);
+  }
+  return chunks;
+}
+
+// Reads the lines of one chunk. `firstBadChunk` is the lowest chunk known to hold a bad line
+// (when bad lines stop the build); a chunk after it stops early, its uses being of no use.
+void readChunk(Chunk& chunk, const UseReadOptions& options, UseTables& tables, size_t chunkIndex,
+               std::atomic<size_t>& firstBadChunk) {
+  std::string scratch, message;
+  ParsedUse use;
+  const size_t keptBad = options.skipInvalid ? kReportedBadLines : 1;
+  chunk.uses.reserve(static_cast<size_t>(chunk.end - chunk.begin) / 48);
+  for (const char* at = chunk.begin; at < chunk.end;) {
+    const void* lf = std::memchr(at, '\n', static_cast<size_t>(chunk.end - at));
+    const char* lineEnd = lf ? static_cast<const char*>(lf) : chunk.end;
+    const std::string_view line(at, static_cast<size_t>(lineEnd - at));
+    at = lineEnd + 1;
+    ++chunk.lines;
+    if ((chunk.lines & 4095) == 0 && chunkIndex > firstBadChunk.load(std::memory_order_relaxed)) {
+      return;
+    }
+    if (line.empty() || line == "\r") continue;
+    if (chunk.startsFile && chunk.lines == 1 && isHeaderLine(line)) continue;
+    if (!parseUseLine(line, scratch, use, message)) {
+      ++chunk.badCount;
+      if (chunk.bad.size() < keptBad) chunk.bad.emplace_back(chunk.lines, message);
+      if (!options.skipInvalid) {
+        // Chunks after this one cannot hold the first bad line any more.
+        size_t seen = firstBadChunk.load();
+        while (chunkIndex < seen && !firstBadChunk.compare_exchange_weak(seen, chunkIndex)) {
+        }
+        return;
+      }
+      continue;
+    }
+    const uint32_t entry = tables.entries.intern(use.entry, true);
+    const uint32_t clue = tables.clues.intern(use.clue, false);
+    if (entry == StringTable::kFull || clue == StringTable::kFull) {
+      chunk.tableFull = true;
+      return;
+    }
+    chunk.uses.push_back(UseRef{entry, clue, static_cast<uint8_t>(use.publisher),
+                                static_cast<uint8_t>(use.year == 0 ? 0 : use.year - 1899),
+                                static_cast<uint8_t>(use.difficulty),
+                                static_cast<uint8_t>(use.theme ? 1 : 0)});
+    if (use.yearDropped) ++chunk.droppedYears;
+    if (use.theme && !use.puzzle.empty()) {
+      const uint32_t puzzle = tables.puzzles.intern(use.puzzle, true);
+      if (puzzle == StringTable::kFull) {
+        chunk.tableFull = true;
+        return;
+      }
+      chunk.themes.push_back(ThemeRef{puzzle, entry});
+    }
+  }
+}
+
+}  // namespace
+
+bool readUses(const std::vector<InputFile>& files, const UseReadOptions& options,
+              UseTables& tables, UseReading& reading, Progress& progress, std::string& error) {
+  const unsigned threads = std::max(1u, options.threads);
+  size_t total = 0;
+  for (const auto& f : files) total += f.bytes().size();
+  size_t chunkBytes = options.chunkBytes;
+  if (chunkBytes == 0) {
+    chunkBytes = std::clamp<size_t>(total / (threads * 16 + 1), size_t{1} << 20, size_t{32} << 20);
+  }
+  std::vector<Chunk> chunks = cutIntoChunks(files, chunkBytes);
+
+  std::atomic<size_t> next{0};
+  std::atomic<size_t> firstBadChunk{SIZE_MAX};
+  std::atomic<unsigned> running{threads};
+  std::mutex doneLock;
+  std::condition_variable doneSignal;
+  std::vector<std::thread> team;
+  for (unsigned t = 0; t < threads; ++t) {
+    team.emplace_back([&] {
+      for (size_t c; (c = next.fetch_add(1)) < chunks.size();) {
+        if (c > firstBadChunk.load()) break;
+        readChunk(chunks[c], options, tables, c, firstBadChunk);
+        progress.add(static_cast<uint64_t>(chunks[c].end - chunks[c].begin), chunks[c].uses.size());
+      }
+      std::lock_guard<std::mutex> hold(doneLock);
+      if (--running == 0) doneSignal.notify_all();
+    });
+  }
+  {
+    std::unique_lock<std::mutex> hold(doneLock);
+    while (running > 0) {
+      doneSignal.wait_for(hold, std::chrono::milliseconds(200));
+      if (running > 0) {
+        hold.unlock();
+        progress.draw();
+        hold.lock();
+      }
+    }
+  }
+  for (auto& th : team) th.join();
+  progress.draw();
+  progress.finish();
+
+  // Line numbers: the lines of the file's earlier chunks plus the line within the chunk.
+  uint64_t lineBase = 0;
+  for (size_t c = 0; c < chunks.size(); ++c) {
+    Chunk& chunk = chunks[c];
+    if (chunk.startsFile) lineBase = 0;
+    if (chunk.tableFull) {
+      error = "too many distinct texts for the database";
+      return false;
+    }
+    for (const auto& [line, message] : chunk.bad) {
+      if (reading.badLines.size() < kReportedBadLines) {
+        reading.badLines.push_back(files[chunk.file].name() + ":" + std::to_string(lineBase + line) +
+                                   ": " + message);
+      }
+    }
+    if (chunk.badCount > 0 && !options.skipInvalid) {
+      error = reading.badLines.front();
+      return false;
+    }
+    reading.skippedLines += chunk.badCount;
+    reading.droppedYears += chunk.droppedYears;
+    reading.useCount += chunk.uses.size();
+    lineBase += chunk.lines;
+    reading.themes.insert(reading.themes.end(), chunk.themes.begin(), chunk.themes.end());
+    std::vector<ThemeRef>().swap(chunk.themes);
+    reading.uses.push_back(std::move(chunk.uses));
+  }
+  return true;
+}
