@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class ByteSource {
  public:
@@ -13,10 +14,19 @@ class ByteSource {
   // Copies up to `n` bytes starting at `offset` into `buf` and returns how many were copied:
   // fewer at the end of the data, 0 past it or when the underlying file cannot be read.
   virtual size_t readAt(uint64_t offset, void* buf, size_t n) = 0;
+  // The number of bytes the source holds. The default finds it by probing with readAt; the
+  // sources made below know it directly. The loader bounds every count it reads by it.
+  virtual uint64_t size();
+  // The `n` bytes at `offset` (fewer at the end of the data) as a view that stays valid and
+  // unchanged for the life of the source, or an empty view when the source cannot give one;
+  // callers then read with readAt. The default gives none.
+  virtual std::string_view view(uint64_t offset, size_t n);
 };
 
-// Opens `path` for reading; null when it cannot be opened. The file stays open for the life of
-// the source, so a file replaced on disk keeps being read as it was when opened.
+// Opens the regular file `path` for reading; null when it cannot be opened. The file stays open
+// for the life of the source, so a file replaced on disk (renamed over) keeps being read as it
+// was when opened. `view` maps the file read-only; the file must then not be cut short in place
+// while the source lives.
 std::unique_ptr<ByteSource> openFileSource(const std::string& path);
 
 // A source over bytes held in memory.

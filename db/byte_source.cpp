@@ -1,0 +1,124 @@
+#include "db/byte_source.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+uint64_t ByteSource::size() {
+  unsigned char byte;
+  if (readAt(0, &byte, 1) == 0) return 0;
+  // Double past the end, then halve back: about 2 log2(size) one-byte reads.
+  uint64_t readable = 0;
+  uint64_t step = 1;
+  while (step < (uint64_t{1} << 62) && readAt(readable + step, &byte, 1) == 1) {
+    readable += step;
+    step *= 2;
+  }
+  for (; step > 0; step /= 2) {
+    if (readAt(readable + step, &byte, 1) == 1) readable += step;
+  }
+  return readable + 1;
+}
+
+std::string_view ByteSource::view(uint64_t, size_t) {
+  return {};
+}
+
+namespace {
+
+class FileSource : public ByteSource {
+ public:
+  FileSource(int fd, uint64_t size) : fd_(fd), size_(size) {}
+  ~FileSource() override {
+    if (map_) munmap(map_, static_cast<size_t>(size_));
+    close(fd_);
+  }
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+
+  size_t readAt(uint64_t offset, void* buf, size_t n) override {
+    if (offset >= size_) return 0;
+    n = static_cast<size_t>(std::min<uint64_t>(n, size_ - offset));
+    auto* out = static_cast<char*>(buf);
+    size_t done = 0;
+    while (done < n) {
+      const ssize_t got = pread(fd_, out + done, n - done, static_cast<off_t>(offset + done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      done += static_cast<size_t>(got);
+    }
+    return done;
+  }
+
+  uint64_t size() override { return size_; }
+
+  // Mapped whole on first use: the pages come straight from the page cache, without the copy
+  // and the fresh memory a read needs, which matters for a start-up that scans megabytes.
+  std::string_view view(uint64_t offset, size_t n) override {
+    if (!map_ && !mapFailed_) {
+      void* p = size_ > 0 && size_ <= SIZE_MAX
+                    ? mmap(nullptr, static_cast<size_t>(size_), PROT_READ, MAP_PRIVATE, fd_, 0)
+                    : MAP_FAILED;
+      if (p == MAP_FAILED) {
+        mapFailed_ = true;
+      } else {
+        map_ = p;
+      }
+    }
+    if (!map_ || offset >= size_) return {};
+    return std::string_view(static_cast<const char*>(map_) + offset,
+                            static_cast<size_t>(std::min<uint64_t>(n, size_ - offset)));
+  }
+
+ private:
+  int fd_;
+  uint64_t size_;  // fixed at open: the file is read-only data for the whole run
+  void* map_ = nullptr;
+  bool mapFailed_ = false;
+};
+
+class MemorySource : public ByteSource {
+ public:
+  explicit MemorySource(std::string bytes) : bytes_(std::move(bytes)) {}
+
+  size_t readAt(uint64_t offset, void* buf, size_t n) override {
+    if (offset >= bytes_.size()) return 0;
+    n = static_cast<size_t>(std::min<uint64_t>(n, bytes_.size() - offset));
+    std::memcpy(buf, bytes_.data() + offset, n);
+    return n;
+  }
+
+  uint64_t size() override { return bytes_.size(); }
+
+  std::string_view view(uint64_t offset, size_t n) override {
+    if (offset >= bytes_.size()) return {};
+    return std::string_view(bytes_).substr(static_cast<size_t>(offset), n);
+  }
+
+ private:
+  std::string bytes_;
+};
+
+}  // namespace
+
+std::unique_ptr<ByteSource> openFileSource(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  // Only a regular file has a fixed size to read at offsets; a directory opens fine but cannot
+  // be read, so it counts as missing, like any other kind of file.
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return nullptr;
+  }
+  return std::make_unique<FileSource>(fd, static_cast<uint64_t>(st.st_size));
+}
+
+std::unique_ptr<ByteSource> memorySource(std::string bytes) {
+  return std::make_unique<MemorySource>(std::move(bytes));
+}

@@ -1,0 +1,111 @@
+// Finding and opening the database files: paths in the data directory, `longs` in the current
+// directory, and the one fatal case, a missing index file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <clocale>
+#include <string>
+
+#include "db/clue_database.h"
+#include "db/database_writer.h"
+#include "tests/support/testutil.h"
+
+namespace {
+
+std::wstring wide(const std::string& ascii) {
+  return std::wstring(ascii.begin(), ascii.end());
+}
+
+EncodedDatabase smallDatabase() {
+  DatabaseRecord r;
+  r.entry = "OREO";
+  r.clue = "Cookie?";
+  r.publisherIndex = 10;
+  return encodeDatabase(layoutDatabase({r}));
+}
+
+TEST(DataFilePath, JoinsWithASlashAlways) {
+  const struct {
+    std::wstring dir;
+    std::string expected;
+  } cases[] = {
+      {L"", "clueptrs"},
+      {L"/data", "/data/clueptrs"},
+      {L"/data/", "/data//clueptrs"},
+      {L"rel/dir", "rel/dir/clueptrs"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    EXPECT_EQ(dataFilePath(c.dir, "clueptrs"), c.expected);
+  }
+}
+
+TEST(DataFilePath, ConvertsWithTheCurrentLocale) {
+  const std::string saved = std::setlocale(LC_CTYPE, nullptr);
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  EXPECT_EQ(dataFilePath(L"/d\u00e9j\u00e0", "cluedata"), "/d\xC3\xA9j\xC3\xA0/cluedata");
+  // The "C" locale cannot represent the name; it falls back to UTF-8 instead of failing.
+  std::setlocale(LC_CTYPE, "C");
+  EXPECT_EQ(dataFilePath(L"/d\u00e9j\u00e0", "cluedata"), "/d\xC3\xA9j\xC3\xA0/cluedata");
+  std::setlocale(LC_CTYPE, saved.c_str());
+}
+
+TEST(LoadDatabase, ReadsTheDataDirectoryAndLongsFromTheCurrentDirectory) {
+  testutil::TempDir data, work;
+  const std::string groupsInDataDir = "7 OREO\n";
+  ASSERT_TRUE(writeDatabaseFiles(data.path(), smallDatabase(), &groupsInDataDir));
+  testutil::writeFile(work.file("longs"), "2 OREO\n");
+  ClueDatabase db;
+  testutil::inDirectory(work.path(), [&] { loadDatabase(db, wide(data.path())); });
+  EXPECT_EQ(db.keyCount(), 1u);
+  ASSERT_EQ(db.cluesOfEntry("OREO").size(), 1u);
+  EXPECT_TRUE(db.isPunny(db.cluesOfEntry("OREO")[0]));
+  EXPECT_EQ(db.databasePublishers(), (std::set<uint32_t>{10}));
+  // Only the `longs` of the current directory counts.
+  EXPECT_EQ(db.themeGroups().groupsOfWord.at("OREO"), (std::vector<uint32_t>{2}));
+}
+
+TEST(LoadDatabase, EmptyDirectoryOpensTheBareNames) {
+  testutil::TempDir work;
+  ASSERT_TRUE(writeDatabaseFiles(work.path(), smallDatabase()));
+  ClueDatabase db;
+  testutil::inDirectory(work.path(), [&] { loadDatabase(db, L""); });
+  EXPECT_EQ(db.key(0), "OREO");
+  EXPECT_EQ(db.cluesOfEntry("OREO").size(), 1u);
+  EXPECT_TRUE(db.themeGroups().wordsOfGroup.empty());
+}
+
+TEST(LoadDatabase, MissingClueDataLeavesNoEntriesAndNoClues) {
+  testutil::TempDir data;
+  testutil::writeFile(data.file("clueptrs"), smallDatabase().clueptrs);
+  ClueDatabase db;
+  ASSERT_TRUE(tryLoadDatabase(db, wide(data.path()), nullptr));
+  EXPECT_EQ(db.entryCount(), 0u);
+  EXPECT_EQ(db.keyCount(), 0u);
+  EXPECT_EQ(db.clueCount(), 0u);
+  EXPECT_TRUE(db.cluesOfEntry("OREO").empty());
+  EXPECT_EQ(db.clueText(0), "");
+  EXPECT_EQ(db.databasePublishers(), (std::set<uint32_t>{10}));
+}
+
+TEST(LoadDatabase, MissingIndexIsReportedAndEndsTheProgram) {
+  testutil::TempDir data;
+  const std::string dir = data.file("nowhere");
+  const std::string expected =
+      "cannot find clueptrs from dir " + dir + " and adjfile " + dir + "/clueptrs\n";
+
+  ClueDatabase db;
+  std::string message;
+  EXPECT_FALSE(tryLoadDatabase(db, wide(dir), &message));
+  EXPECT_EQ(message, expected);
+
+  EXPECT_EXIT(loadDatabase(db, wide(dir)), testing::ExitedWithCode(1), "^" + expected + "$");
+  // A directory by the index's name cannot be read either.
+  testutil::writeFile(data.file("cluedata"), smallDatabase().cluedata);
+  ASSERT_EQ(mkdir(data.file("clueptrs").c_str(), 0700), 0);
+  EXPECT_EXIT(loadDatabase(db, wide(data.path())), testing::ExitedWithCode(1),
+              "^cannot find clueptrs from dir " + data.path() + " and adjfile " +
+                  data.file("clueptrs") + "\n$");
+}
+
+}  // namespace
