@@ -34,10 +34,7 @@ namespace {
 class FileSource : public ByteSource {
  public:
   FileSource(int fd, uint64_t size) : fd_(fd), size_(size) {}
-  ~FileSource() override {
-    if (map_) munmap(map_, static_cast<size_t>(size_));
-    close(fd_);
-  }
+  ~FileSource() override { close(fd_); }
   FileSource(const FileSource&) = delete;
   FileSource& operator=(const FileSource&) = delete;
 
@@ -57,29 +54,9 @@ class FileSource : public ByteSource {
 
   uint64_t size() override { return size_; }
 
-  // Mapped whole on first use: the pages come straight from the page cache, without the copy
-  // and the fresh memory a read needs, which matters for a start-up that scans megabytes.
-  std::string_view view(uint64_t offset, size_t n) override {
-    if (!map_ && !mapFailed_) {
-      void* p = size_ > 0 && size_ <= SIZE_MAX
-                    ? mmap(nullptr, static_cast<size_t>(size_), PROT_READ, MAP_PRIVATE, fd_, 0)
-                    : MAP_FAILED;
-      if (p == MAP_FAILED) {
-        mapFailed_ = true;
-      } else {
-        map_ = p;
-      }
-    }
-    if (!map_ || offset >= size_) return {};
-    return std::string_view(static_cast<const char*>(map_) + offset,
-                            static_cast<size_t>(std::min<uint64_t>(n, size_ - offset)));
-  }
-
  private:
   int fd_;
   uint64_t size_;  // fixed at open: the file is read-only data for the whole run
-  void* map_ = nullptr;
-  bool mapFailed_ = false;
 };
 
 class MemorySource : public ByteSource {

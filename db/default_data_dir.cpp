@@ -3,23 +3,25 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 
 #ifndef WORDLODE_DATA_DIR
 #error "WORDLODE_DATA_DIR must name the installed data directory"
 #endif
 
+// The window toolkit takes everything before the last "/bin/" of the executable's path as the
+// install prefix, wherever that "bin" is; the same rule keeps both programs on one directory.
 std::string dataDirectoryForExecutable(const std::string& executablePath,
                                        const std::string& installedDataDir) {
-  const size_t slash = executablePath.rfind('/');
-  if (slash == std::string::npos) return installedDataDir;
-  const std::string dir = executablePath.substr(0, slash);
-  const size_t parentSlash = dir.rfind('/');
-  if (parentSlash == std::string::npos || dir.compare(parentSlash + 1, std::string::npos, "bin"))
-    return installedDataDir;
-  return dir.substr(0, parentSlash) + "/share/wordlode";
+  const size_t bin = executablePath.rfind("/bin/");
+  if (bin == std::string::npos) return installedDataDir;
+  return executablePath.substr(0, bin) + "/share/wordlode";
 }
 
 std::string defaultDataDirectory() {
+  // The toolkit lets this variable override its data directory; honour it as well.
+  if (const char* overridden = std::getenv("WX_WORDLODE_DATA_DIR"); overridden && *overridden)
+    return overridden;
   char buf[PATH_MAX];
   const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf);
   // A path that fills the buffer may have been cut; treat it as unknown.

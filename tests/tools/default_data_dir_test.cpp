@@ -15,7 +15,8 @@ TEST(DataDirectoryForExecutable, ShareBesideTheBinDirectoryElseTheInstalledOne) 
       {"/opt/wl 1/bin/wordlode", "/opt/wl 1/share/wordlode"},
       {"/home/u/stage/bin/wordlode-query", "/home/u/stage/share/wordlode"},
       {"/bin/wordlode", "/share/wordlode"},
-      {"/usr/bin/tools/wordlode", installed},  // bin is not the directory of the program
+      {"/usr/bin/tools/wordlode", "/usr/share/wordlode"},  // the last "/bin/" anywhere
+      {"/a/bin/b/bin/c/wordlode", "/a/bin/b/share/wordlode"},
       {"/usr/sbin/wordlode", installed},
       {"/usr/binary/wordlode", installed},
       {"/work/build/tools/query/wordlode-query", installed},

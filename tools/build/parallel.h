@@ -33,51 +33,63 @@ void forSlices(size_t n, unsigned threads, Fn fn) {
   });
 }
 
-// Sorts `v` by `less`. `bucketOf` gives each element a number below 65536 that never decreases
-// along the sorted order (typically the top 16 bits of its key); the elements are first moved
-// into those buckets, then the buckets are sorted on all threads.
-template <typename T, typename BucketFn, typename Less>
-void parallelSort(std::vector<T>& v, BucketFn bucketOf, Less less, unsigned threads) {
+// Moves the elements of `v` into buckets by `bucketOf` (a number below 65536, kept in order
+// of first appearance within a bucket) and then calls sortBucket(begin, end) for every bucket
+// of two or more elements, spread over all threads. Sorts `v` when `bucketOf` never decreases
+// along the wanted order and sortBucket sorts its range.
+template <typename T, typename BucketFn, typename SortFn>
+void parallelSortBuckets(std::vector<T>& v, BucketFn bucketOf, SortFn sortBucket,
+                         unsigned threads) {
   constexpr size_t kBuckets = 65536;
-  if (threads <= 1 || v.size() < 65536) {
-    std::sort(v.begin(), v.end(), less);
-    return;
-  }
-  std::vector<std::vector<uint32_t>> counts(threads, std::vector<uint32_t>(kBuckets, 0));
+  if (threads == 0) threads = 1;
   const size_t n = v.size();
   const auto sliceOf = [&](unsigned t) {
     return std::pair<size_t, size_t>(n * t / threads, n * (t + 1) / threads);
   };
+  std::vector<std::vector<size_t>> pos(threads, std::vector<size_t>(kBuckets, 0));
   runOnThreads(threads, [&](unsigned t) {
     const auto [begin, end] = sliceOf(t);
-    for (size_t i = begin; i < end; ++i) ++counts[t][bucketOf(v[i])];
+    auto& count = pos[t];
+    for (size_t i = begin; i < end; ++i) ++count[bucketOf(v[i])];
   });
-  // Bucket-major, thread-minor write positions; counts become positions in place.
+  // Counts become write positions: bucket-major, thread-minor.
   std::vector<size_t> bucketStart(kBuckets + 1, 0);
   size_t at = 0;
-  std::vector<std::vector<size_t>> pos(threads, std::vector<size_t>(kBuckets));
   for (size_t b = 0; b < kBuckets; ++b) {
     bucketStart[b] = at;
     for (unsigned t = 0; t < threads; ++t) {
+      const size_t count = pos[t][b];
       pos[t][b] = at;
-      at += counts[t][b];
+      at += count;
     }
   }
   bucketStart[kBuckets] = at;
-  std::vector<std::vector<uint32_t>>().swap(counts);
   std::vector<T> out(n);
   runOnThreads(threads, [&](unsigned t) {
     const auto [begin, end] = sliceOf(t);
     auto& p = pos[t];
     for (size_t i = begin; i < end; ++i) out[p[bucketOf(v[i])]++] = std::move(v[i]);
   });
+  std::vector<std::vector<size_t>>().swap(pos);
+  std::vector<T>().swap(v);
   std::atomic<size_t> next{0};
   runOnThreads(threads, [&](unsigned) {
     for (size_t b; (b = next.fetch_add(1)) < kBuckets;) {
       if (bucketStart[b + 1] - bucketStart[b] > 1) {
-        std::sort(out.begin() + bucketStart[b], out.begin() + bucketStart[b + 1], less);
+        sortBucket(out.data() + bucketStart[b], out.data() + bucketStart[b + 1]);
       }
     }
   });
   v.swap(out);
+}
+
+// Sorts `v` by `less`, with buckets as parallelSortBuckets takes them.
+template <typename T, typename BucketFn, typename Less>
+void parallelSort(std::vector<T>& v, BucketFn bucketOf, Less less, unsigned threads) {
+  if (threads <= 1 || v.size() < 65536) {
+    std::sort(v.begin(), v.end(), less);
+    return;
+  }
+  parallelSortBuckets(
+      v, bucketOf, [&less](T* begin, T* end) { std::sort(begin, end, less); }, threads);
 }

@@ -1,9 +1,10 @@
 #include "tools/build/record_layout.h"
 
-#include <cmath>
+#include <algorithm>
 
 #include "db/publishers.h"
 #include "tools/build/parallel.h"
+#include "tools/build/text_sort.h"
 
 namespace {
 
@@ -11,8 +12,8 @@ namespace {
 // clue rank, publisher, theme mark), its year and difficulty below.
 constexpr unsigned kEntryShift = 41, kClueShift = 17, kPublisherShift = 12, kThemeShift = 11,
                    kYearShift = 3;
-constexpr uint64_t kRecordShift = kThemeShift;  // key >> 11 names the record
-constexpr uint64_t kPairShift = kClueShift;     // key >> 17 names the (entry, clue) pair
+constexpr unsigned kRecordShift = kThemeShift;  // key >> 11 names the record
+constexpr unsigned kPairShift = kClueShift;     // key >> 17 names the (entry, clue) pair
 
 uint64_t useKey(const UseRef& u, uint32_t entryRank, uint32_t clueRank) {
   return (uint64_t{entryRank} << kEntryShift) | (uint64_t{clueRank} << kClueShift) |
@@ -20,68 +21,30 @@ uint64_t useKey(const UseRef& u, uint32_t entryRank, uint32_t clueRank) {
          (uint64_t{u.yearCode} << kYearShift) | u.difficulty;
 }
 
-}  // namespace
-
-void storedCounts(uint64_t uses, uint64_t sum, uint16_t& useCount, uint16_t& difficultySum) {
-  const uint64_t larger = std::max(uses, sum);
-  if (larger <= kMaxStoredCount) {
-    useCount = static_cast<uint16_t>(uses);
-    difficultySum = static_cast<uint16_t>(sum);
-    return;
-  }
-  const double scale = static_cast<double>(kMaxStoredCount) / static_cast<double>(larger);
-  useCount = static_cast<uint16_t>(std::max<long>(1, std::lround(uses * scale)));
-  difficultySum = static_cast<uint16_t>(std::lround(sum * scale));
-}
-
-DatabaseLayout layoutUses(const std::vector<std::vector<UseRef>>& chunks,
-                          const StringTable& entries, const StringTable& clues, unsigned threads,
-                          const LayoutOptions& options) {
-  std::vector<size_t> chunkStart(chunks.size() + 1, 0);
-  for (size_t c = 0; c < chunks.size(); ++c) chunkStart[c + 1] = chunkStart[c] + chunks[c].size();
-  std::vector<uint64_t> keys(chunkStart.back());
-  std::atomic<size_t> nextChunk{0};
-  runOnThreads(threads, [&](unsigned) {
-    for (size_t c; (c = nextChunk.fetch_add(1)) < chunks.size();) {
-      uint64_t* out = keys.data() + chunkStart[c];
-      for (const UseRef& u : chunks[c]) {
-        *out++ = useKey(u, entries.rankOf(u.entry), clues.rankOf(u.clue));
-      }
-    }
-  });
-  parallelSort(
-      keys, [](uint64_t k) { return static_cast<uint32_t>(k >> 48); },
-      [](uint64_t a, uint64_t b) { return a < b; }, threads);
-
-  DatabaseLayout layout;
-  layout.entries.resize(entries.size());
-  layout.clueTexts.resize(clues.size());
-  forSlices(entries.size(), threads, [&](size_t begin, size_t end) {
-    for (size_t r = begin; r < end; ++r) layout.entries[r] = entries.textOfRank(r);
-  });
-  forSlices(clues.size(), threads, [&](size_t begin, size_t end) {
-    for (size_t r = begin; r < end; ++r) layout.clueTexts[r] = clues.textOfRank(r);
-  });
-
-  // Answer items by (entry, clue) pair, in entry order; grouped by clue further down.
-  std::vector<uint64_t> pairs;  // clue rank << 32 | answer item
+// The records (and answer items) of sorted keys [begin, end), which start and end at entries'
+// boundaries.
+struct RecordRun {
+  std::vector<StoredRecord> records;
+  std::vector<uint64_t> answers;  // clue rank << 32 | answer item
   bool publisherSeen[kPublisherCount] = {};
-  size_t recordsInBlock = 0;
-  uint32_t lastEntry = UINT32_MAX;
-  for (size_t i = 0; i < keys.size();) {
-    const uint64_t pair = keys[i] >> kPairShift;
+};
+
+void makeRecords(const uint64_t* begin, const uint64_t* end, RecordRun& run) {
+  run.records.reserve(static_cast<size_t>(end - begin));
+  for (const uint64_t* k = begin; k < end;) {
+    const uint64_t pair = *k >> kPairShift;
     bool thesaurusOnly = true;
-    while (i < keys.size() && (keys[i] >> kPairShift) == pair) {
-      const uint64_t record = keys[i] >> kRecordShift;
+    while (k < end && (*k >> kPairShift) == pair) {
+      const uint64_t record = *k >> kRecordShift;
       uint64_t uses = 0, sum = 0;
       bool allKnown = true;
       uint32_t yearCode = 0;
-      for (; i < keys.size() && (keys[i] >> kRecordShift) == record; ++i) {
-        const uint32_t difficulty = keys[i] & 7;
+      for (; k < end && (*k >> kRecordShift) == record; ++k) {
+        const auto difficulty = static_cast<uint32_t>(*k & 7);
         ++uses;
         sum += difficulty;
         allKnown = allKnown && difficulty != 0;
-        yearCode = std::max(yearCode, static_cast<uint32_t>((keys[i] >> kYearShift) & 0xFF));
+        yearCode = std::max(yearCode, static_cast<uint32_t>((*k >> kYearShift) & 0xFF));
       }
       StoredRecord r;
       r.entryIndex = static_cast<uint32_t>(record >> (kEntryShift - kRecordShift));
@@ -90,41 +53,167 @@ DatabaseLayout layoutUses(const std::vector<std::vector<UseRef>>& chunks,
       r.themeMark = static_cast<uint8_t>(record & 1);
       r.year = static_cast<int16_t>(yearCode == 0 ? 0 : yearCode + 1899);
       storedCounts(uses, allKnown ? sum : 0, r.useCount, r.difficultySum);
-      if (r.entryIndex != lastEntry) {
-        if (layout.entryBlocks.empty() || recordsInBlock >= options.recordsPerBlock) {
-          layout.entryBlocks.push_back({layout.entries[r.entryIndex], layout.records.size()});
-          recordsInBlock = 0;
-        }
-        lastEntry = r.entryIndex;
-      }
-      layout.records.push_back(r);
-      ++recordsInBlock;
-      publisherSeen[r.publisherIndex] = true;
+      run.records.push_back(r);
+      run.publisherSeen[r.publisherIndex] = true;
       thesaurusOnly = thesaurusOnly && r.publisherIndex == kThesaurusIndex;
     }
     const auto entry = static_cast<uint32_t>(pair >> (kEntryShift - kPairShift));
     const auto clue = static_cast<uint32_t>(pair & 0xFFFFFF);
-    pairs.push_back((uint64_t{clue} << 32) | ((entry << 1) | (thesaurusOnly ? 1u : 0u)));
+    run.answers.push_back((uint64_t{clue} << 32) | ((entry << 1) | (thesaurusOnly ? 1u : 0u)));
   }
+}
+
+}  // namespace
+
+ClueRanking rankClues(std::vector<UseBatch>& batches, unsigned threads) {
+  std::vector<size_t> batchStart(batches.size() + 1, 0);
+  for (size_t b = 0; b < batches.size(); ++b) {
+    batchStart[b + 1] = batchStart[b] + batches[b].clues.size();
+  }
+  const size_t n = batchStart.back();
+  std::vector<TextItem> items(n);
+  std::atomic<size_t> nextBatch{0};
+  runOnThreads(threads, [&](unsigned) {
+    for (size_t b; (b = nextBatch.fetch_add(1)) < batches.size();) {
+      auto& clues = batches[b].clues;
+      for (size_t i = 0; i < clues.size(); ++i) {
+        items[batchStart[b] + i] = makeTextItem(clues[i], static_cast<uint32_t>(batchStart[b] + i));
+      }
+      std::vector<std::string_view>().swap(clues);
+    }
+  });
+  sortTextItems(items, threads);
+
+  // Ranks: how many distinct texts come before; counted per slice, then the slices' totals added.
+  ClueRanking ranking;
+  ranking.rankOfUse.resize(n);
+  const unsigned slices = std::max(1u, threads);
+  std::vector<size_t> distinctBefore(slices + 1, 0);
+  runOnThreads(slices, [&](unsigned t) {
+    size_t distinct = 0;
+    for (size_t i = n * t / slices; i < n * (t + 1) / slices; ++i) distinct += items[i].repeat == 0;
+    distinctBefore[t + 1] = distinct;
+  });
+  for (unsigned s = 0; s < slices; ++s) distinctBefore[s + 1] += distinctBefore[s];
+  ranking.texts.resize(distinctBefore[slices]);
+  runOnThreads(slices, [&](unsigned t) {
+    size_t rank = distinctBefore[t];
+    for (size_t i = n * t / slices; i < n * (t + 1) / slices; ++i) {
+      if (items[i].repeat == 0) {
+        ranking.texts[rank] = std::string_view(items[i].text, items[i].length);
+        ++rank;
+      }
+      ranking.rankOfUse[items[i].index] = static_cast<uint32_t>(rank - 1);
+    }
+  });
+  return ranking;
+}
+
+void storedCounts(uint64_t uses, uint64_t sum, uint16_t& useCount, uint16_t& difficultySum) {
+  const uint64_t larger = std::max(uses, sum);
+  if (larger <= kMaxStoredCount) {
+    useCount = static_cast<uint16_t>(uses);
+    difficultySum = static_cast<uint16_t>(sum);
+    return;
+  }
+  // Both scaled by kMaxStoredCount / larger, rounded to the nearest.
+  const auto scaled = [larger](uint64_t v) { return (v * kMaxStoredCount + larger / 2) / larger; };
+  useCount = static_cast<uint16_t>(std::max<uint64_t>(1, scaled(uses)));
+  difficultySum = static_cast<uint16_t>(scaled(sum));
+}
+
+DatabaseLayout layoutUses(const std::vector<UseBatch>& batches, const StringTable& entries,
+                          const ClueRanking& clues, unsigned threads,
+                          const LayoutOptions& options) {
+  if (threads == 0) threads = 1;
+  std::vector<size_t> batchStart(batches.size() + 1, 0);
+  for (size_t b = 0; b < batches.size(); ++b) {
+    batchStart[b + 1] = batchStart[b] + batches[b].uses.size();
+  }
+  std::vector<uint64_t> keys(batchStart.back());
+  std::atomic<size_t> nextBatch{0};
+  runOnThreads(threads, [&](unsigned) {
+    for (size_t b; (b = nextBatch.fetch_add(1)) < batches.size();) {
+      const auto& uses = batches[b].uses;
+      for (size_t i = 0; i < uses.size(); ++i) {
+        const size_t use = batchStart[b] + i;
+        keys[use] = useKey(uses[i], entries.rankOf(uses[i].entry), clues.rankOfUse[use]);
+      }
+    }
+  });
+  parallelSort(
+      keys, [](uint64_t k) { return static_cast<uint32_t>(k >> 48); },
+      [](uint64_t a, uint64_t b) { return a < b; }, threads);
+
+  // Records on all threads, each over a slice of keys cut at an entry boundary.
+  std::vector<size_t> cut(threads + 1, keys.size());
+  cut[0] = 0;
+  for (unsigned t = 1; t < threads; ++t) {
+    size_t at = std::max(cut[t - 1], keys.size() * t / threads);
+    while (at > cut[t - 1] && at < keys.size() &&
+           (keys[at] >> kEntryShift) == (keys[at - 1] >> kEntryShift)) {
+      ++at;
+    }
+    cut[t] = at;
+  }
+  std::vector<RecordRun> runs(threads);
+  runOnThreads(threads, [&](unsigned t) {
+    if (cut[t] < cut[t + 1]) makeRecords(keys.data() + cut[t], keys.data() + cut[t + 1], runs[t]);
+  });
   std::vector<uint64_t>().swap(keys);
+
+  DatabaseLayout layout;
+  size_t recordCount = 0, answerCount = 0;
+  for (const auto& run : runs) {
+    recordCount += run.records.size();
+    answerCount += run.answers.size();
+  }
+  layout.records.reserve(recordCount);
+  std::vector<uint64_t> answers;
+  answers.reserve(answerCount);
+  bool publisherSeen[kPublisherCount] = {};
+  for (auto& run : runs) {
+    layout.records.insert(layout.records.end(), run.records.begin(), run.records.end());
+    answers.insert(answers.end(), run.answers.begin(), run.answers.end());
+    for (int p = 0; p < kPublisherCount; ++p) publisherSeen[p] |= run.publisherSeen[p];
+    run = RecordRun();
+  }
   for (int p = 0; p < kPublisherCount; ++p) {
     if (publisherSeen[p]) layout.publishers.push_back(static_cast<uint32_t>(p));
   }
 
-  // Counting sort by clue keeps each list in entry order.
-  std::vector<uint32_t> listStart(clues.size() + 1, 0);
-  for (uint64_t p : pairs) ++listStart[(p >> 32) + 1];
-  for (size_t c = 0; c < clues.size(); ++c) listStart[c + 1] += listStart[c];
-  std::vector<int32_t> items(pairs.size());
-  {
-    std::vector<uint32_t> fill(listStart.begin(), listStart.end() - 1);
-    for (uint64_t p : pairs) items[fill[p >> 32]++] = static_cast<int32_t>(p & 0xFFFFFFFF);
+  const size_t entryCount = entries.size(), clueCount = clues.texts.size();
+  layout.entries.resize(entryCount);
+  for (size_t r = 0; r < entryCount; ++r) layout.entries[r] = entries.textOfRank(r);
+  size_t recordsInBlock = 0;
+  for (size_t i = 0; i < layout.records.size(); ++i) {
+    if (i > 0 && layout.records[i].entryIndex == layout.records[i - 1].entryIndex) {
+      ++recordsInBlock;
+      continue;
+    }
+    if (layout.entryBlocks.empty() || recordsInBlock >= options.recordsPerBlock) {
+      layout.entryBlocks.push_back({layout.entries[layout.records[i].entryIndex], i});
+      recordsInBlock = 0;
+    }
+    ++recordsInBlock;
   }
-  std::vector<uint64_t>().swap(pairs);
-  layout.clueAnswers.resize(clues.size());
-  forSlices(clues.size(), threads, [&](size_t begin, size_t end) {
+
+  // Answer lists: the items sorted by clue, each clue's run in entry order.
+  parallelSort(
+      answers, [](uint64_t a) { return static_cast<uint32_t>(a >> 48); },
+      [](uint64_t a, uint64_t b) { return a < b; }, threads);
+  layout.clueTexts.resize(clueCount);
+  layout.clueAnswers.resize(clueCount);
+  forSlices(clueCount, threads, [&](size_t begin, size_t end) {
+    size_t at = std::lower_bound(answers.begin(), answers.end(), uint64_t{begin} << 32) -
+                answers.begin();
     for (size_t c = begin; c < end; ++c) {
-      layout.clueAnswers[c].assign(items.begin() + listStart[c], items.begin() + listStart[c + 1]);
+      layout.clueTexts[c] = clues.texts[c];
+      auto& list = layout.clueAnswers[c];
+      const size_t first = at;
+      while (at < answers.size() && (answers[at] >> 32) == c) ++at;
+      list.reserve(at - first);
+      for (size_t i = first; i < at; ++i) list.push_back(static_cast<int32_t>(answers[i]));
     }
   });
   return layout;

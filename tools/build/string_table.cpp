@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "tools/build/parallel.h"
+#include "tools/build/text_sort.h"
 
 namespace {
 
@@ -60,8 +61,15 @@ struct alignas(64) StringTable::Shard {
 StringTable::StringTable() : shards_(std::make_unique<std::array<Shard, kShards>>()) {}
 StringTable::~StringTable() = default;
 
-uint32_t StringTable::intern(std::string_view text, bool copy) {
-  const uint64_t hash = std::hash<std::string_view>()(text);
+uint64_t StringTable::hashOf(std::string_view text) {
+  return std::hash<std::string_view>()(text);
+}
+
+std::string_view StringTable::textOf(uint32_t id) const {
+  return (*shards_)[id >> kLocalBits].texts[id & kLocalMask];
+}
+
+uint32_t StringTable::intern(std::string_view text, bool copy, uint64_t hash) {
   const unsigned shardIndex = static_cast<unsigned>(hash >> (64 - kShardBits));
   const uint64_t tag = hash & kHashMask;
   Shard& shard = (*shards_)[shardIndex];
@@ -96,40 +104,22 @@ void StringTable::rank(unsigned threads) {
     shardBase_[s] = n;
     n += (*shards_)[s].texts.size();
   }
-  struct Item {
-    uint64_t prefix;  // the first 8 bytes, big-endian, zero-padded
-    std::string_view text;
-    uint32_t dense;
-  };
-  std::vector<Item> items(n);
+  std::vector<TextItem> items(n);
   runOnThreads(threads, [&](unsigned t) {
     for (unsigned s = t; s < kShards; s += threads) {
       const auto& texts = (*shards_)[s].texts;
       for (size_t j = 0; j < texts.size(); ++j) {
-        uint64_t prefix = 0;
-        const size_t k = std::min<size_t>(8, texts[j].size());
-        for (size_t b = 0; b < 8; ++b) {
-          prefix = (prefix << 8) | (b < k ? static_cast<unsigned char>(texts[j][b]) : 0);
-        }
-        items[shardBase_[s] + j] = {prefix, texts[j], static_cast<uint32_t>(shardBase_[s] + j)};
+        items[shardBase_[s] + j] = makeTextItem(texts[j], static_cast<uint32_t>(shardBase_[s] + j));
       }
     }
   });
-  // Equal prefixes need the whole texts; a shorter text's zero padding never sorts it after a
-  // longer one that it is a prefix of.
-  parallelSort(
-      items, [](const Item& a) { return static_cast<uint32_t>(a.prefix >> 48); },
-      [](const Item& a, const Item& b) {
-        if (a.prefix != b.prefix) return a.prefix < b.prefix;
-        return a.text < b.text;
-      },
-      threads);
+  sortTextItems(items, threads);
   rankOfDense_.assign(n, 0);
   sorted_.assign(n, {});
   forSlices(n, threads, [&](size_t begin, size_t end) {
     for (size_t r = begin; r < end; ++r) {
-      rankOfDense_[items[r].dense] = static_cast<uint32_t>(r);
-      sorted_[r] = items[r].text;
+      rankOfDense_[items[r].index] = static_cast<uint32_t>(r);
+      sorted_[r] = std::string_view(items[r].text, items[r].length);
     }
   });
 }

@@ -24,7 +24,10 @@ class StringTable {
   // Thread-safe until rank(). The id of `text`, adding it when new. With `copy` the table keeps
   // its own copy of a new text; without, `text` must stay valid for the table's lifetime.
   // Ids are not dense and not ordered; they are only good for rankOf.
-  uint32_t intern(std::string_view text, bool copy);
+  uint32_t intern(std::string_view text, bool copy) { return intern(text, copy, hashOf(text)); }
+  // The same with the text's hashOf() already at hand.
+  uint32_t intern(std::string_view text, bool copy, uint64_t hash);
+  static uint64_t hashOf(std::string_view text);
 
   // Number of distinct texts interned so far.
   size_t size() const;
@@ -32,9 +35,14 @@ class StringTable {
   // Ends interning: sorts the texts in byte order. Call once, from one thread.
   void rank(unsigned threads);
 
-  // After rank(): the position of a text in byte order (0 = smallest), by id or by rank.
-  uint32_t rankOf(uint32_t id) const { return rankOfDense_[shardBase_[id >> kLocalBits] + (id & kLocalMask)]; }
+  // After rank(): the position of a text in byte order (0 = smallest) by its id, and the text
+  // at a position.
+  uint32_t rankOf(uint32_t id) const {
+    return rankOfDense_[shardBase_[id >> kLocalBits] + (id & kLocalMask)];
+  }
   std::string_view textOfRank(uint32_t rank) const { return sorted_[rank]; }
+  // After intern: the text of an id.
+  std::string_view textOf(uint32_t id) const;
 
  private:
   static constexpr unsigned kShardBits = 8;

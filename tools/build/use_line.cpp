@@ -166,5 +166,9 @@ bool parseUseLine(std::string_view line, std::string& scratch, ParsedUse& use,
     return fail(error, "bad theme mark " + quoteForMessage(theme) + " (expected 0, 1 or nothing)");
   }
   if (count > 6) use.puzzle = field[6];
+  if (use.puzzle.size() > kMaxTextBytes) {
+    return fail(error, "puzzle id too long: " + std::to_string(use.puzzle.size()) +
+                           " bytes (expected at most 255)");
+  }
   return true;
 }

@@ -1,5 +1,6 @@
 #include "tools/build/use_reader.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
@@ -19,7 +20,7 @@ struct Chunk {
   const char* end;
   bool startsFile;
   // Filled by the worker that reads the chunk.
-  std::vector<UseRef> uses;
+  UseBatch uses;
   std::vector<ThemeRef> themes;
   uint64_t lines = 0;
   uint64_t badCount = 0;
@@ -56,7 +57,16 @@ void readChunk(Chunk& chunk, const UseReadOptions& options, UseTables& tables, s
   std::string scratch, message;
   ParsedUse use;
   const size_t keptBad = options.skipInvalid ? kReportedBadLines : 1;
-  chunk.uses.reserve(static_cast<size_t>(chunk.end - chunk.begin) / 48);
+  const size_t expected = static_cast<size_t>(chunk.end - chunk.begin) / 48;
+  chunk.uses.uses.reserve(expected);
+  chunk.uses.clues.reserve(expected);
+  // Most uses are of entries seen just before; a small cache spares the shared table's lock.
+  struct Cached {
+    uint64_t hash = 0;
+    std::string_view text;
+    uint32_t id = 0;
+  };
+  std::vector<Cached> cache(1024);
   for (const char* at = chunk.begin; at < chunk.end;) {
     const void* lf = std::memchr(at, '\n', static_cast<size_t>(chunk.end - at));
     const char* lineEnd = lf ? static_cast<const char*>(lf) : chunk.end;
@@ -80,13 +90,19 @@ void readChunk(Chunk& chunk, const UseReadOptions& options, UseTables& tables, s
       }
       continue;
     }
-    const uint32_t entry = tables.entries.intern(use.entry, true);
-    const uint32_t clue = tables.clues.intern(use.clue, false);
-    if (entry == StringTable::kFull || clue == StringTable::kFull) {
-      chunk.tableFull = true;
-      return;
+    const uint64_t hash = StringTable::hashOf(use.entry);
+    Cached& cached = cache[hash & (cache.size() - 1)];
+    if (cached.hash != hash || cached.text != use.entry) {
+      const uint32_t id = tables.entries.intern(use.entry, true, hash);
+      if (id == StringTable::kFull) {
+        chunk.tableFull = true;
+        return;
+      }
+      cached = Cached{hash, tables.entries.textOf(id), id};
     }
-    chunk.uses.push_back(UseRef{entry, clue, static_cast<uint8_t>(use.publisher),
+    const uint32_t entry = cached.id;
+    chunk.uses.clues.push_back(use.clue);
+    chunk.uses.uses.push_back(UseRef{entry, static_cast<uint8_t>(use.publisher),
                                 static_cast<uint8_t>(use.year == 0 ? 0 : use.year - 1899),
                                 static_cast<uint8_t>(use.difficulty),
                                 static_cast<uint8_t>(use.theme ? 1 : 0)});
@@ -126,7 +142,8 @@ bool readUses(const std::vector<InputFile>& files, const UseReadOptions& options
       for (size_t c; (c = next.fetch_add(1)) < chunks.size();) {
         if (c > firstBadChunk.load()) break;
         readChunk(chunks[c], options, tables, c, firstBadChunk);
-        progress.add(static_cast<uint64_t>(chunks[c].end - chunks[c].begin), chunks[c].uses.size());
+        progress.add(static_cast<uint64_t>(chunks[c].end - chunks[c].begin),
+                     chunks[c].uses.uses.size());
       }
       std::lock_guard<std::mutex> hold(doneLock);
       if (--running == 0) doneSignal.notify_all();
@@ -168,7 +185,7 @@ bool readUses(const std::vector<InputFile>& files, const UseReadOptions& options
     }
     reading.skippedLines += chunk.badCount;
     reading.droppedYears += chunk.droppedYears;
-    reading.useCount += chunk.uses.size();
+    reading.useCount += chunk.uses.uses.size();
     lineBase += chunk.lines;
     reading.themes.insert(reading.themes.end(), chunk.themes.begin(), chunk.themes.end());
     std::vector<ThemeRef>().swap(chunk.themes);

@@ -14,12 +14,11 @@
 
 struct UseTables {
   StringTable entries;  // entry words (copied)
-  StringTable clues;    // clue texts (views into the input files)
   StringTable puzzles;  // puzzle ids of theme uses (copied)
 };
 
 struct UseReading {
-  std::vector<std::vector<UseRef>> uses;  // by chunk, in file and line order
+  std::vector<UseBatch> uses;  // by chunk, in file and line order; clue texts point into the files
   std::vector<ThemeRef> themes;           // theme uses that name a puzzle
   uint64_t useCount = 0;
   uint64_t skippedLines = 0;
@@ -34,7 +33,7 @@ struct UseReadOptions {
   size_t chunkBytes = 0;  // 0: chosen from the input size and thread count
 };
 
-// Reads every line of `files` (which must outlive `tables`, whose clue texts point into them).
+// Reads every line of `files` (which must outlive `reading`, whose clue texts point into them).
 // Returns false when a line is bad and not skipped, or when a table overflows; `error` then
 // holds the message ("FILE:LINE: what is wrong (what was expected)" for a bad line).
 bool readUses(const std::vector<InputFile>& files, const UseReadOptions& options,

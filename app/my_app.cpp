@@ -1,0 +1,11 @@
+#include "app/my_app.h"
+
+#include "app/startup.h"
+
+bool MyApp::OnInit() {
+  prepareApplication(*this);
+  StartupOptions options;
+  options.dataDir = dataDirectory(argv.GetArguments());
+  startUp(options);
+  return true;
+}

@@ -1,0 +1,78 @@
+#include "app/startup.h"
+
+#include <wx/filename.h>
+#include <wx/icon.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/stdpaths.h>
+#include <wx/utils.h>
+
+#include <clocale>
+
+#include "app/menus.h"
+#include "app/my_frame.h"
+#include "app/publishers_menu.h"
+#include "app/update_check.h"
+#include "app/window_refs.h"
+#include "query/session.h"
+#include "settings/settings_file.h"
+
+namespace {
+
+// The icon installed with the program (share/icons/hicolor/48x48/apps/wordlode.png).
+void setAppIcon(wxFrame* frame) {
+  const wxString path =
+      wxStandardPaths::Get().GetInstallPrefix() + "/share/icons/hicolor/48x48/apps/wordlode.png";
+  if (!wxFileName::FileExists(path)) return;
+  wxLogNull quiet;
+  wxIcon icon;
+  if (icon.LoadFile(path, wxBITMAP_TYPE_PNG)) frame->SetIcon(icon);
+}
+
+}  // namespace
+
+wxString resourcesDirectory() {
+  return wxStandardPaths::Get().GetResourcesDir();
+}
+
+wxString dataDirectory(const wxArrayString& args) {
+  if (args.size() >= 2) return args[1];
+  return resourcesDirectory();
+}
+
+void prepareApplication(wxApp& app) {
+  std::setlocale(LC_ALL, "");
+  // strtod and printf follow LC_NUMERIC: a decimal comma would cut "2.5e3" in the hit-count
+  // file to 2 and print labels the tests and the file format do not expect.
+  std::setlocale(LC_NUMERIC, "C");
+  app.SetAppName("wordlode");
+  auto& paths = static_cast<wxStandardPaths&>(wxStandardPaths::Get());
+  if (paths.GetExecutablePath().rfind("/bin/") == wxString::npos) {
+    paths.SetInstallPrefix(WORDLODE_INSTALL_PREFIX);
+  }
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+}
+
+MyFrame* startUp(const StartupOptions& options) {
+  Session& session = appSession();
+  loadSettings(session.settings, session.lastUpdateNotice, session.settingsPath);
+  applySettings(session);
+
+  auto* frame = new MyFrame(nullptr, "Clue database", wxPoint(50, 50), wxSize(700, 550));
+  frame->SetSizeHints(500, 400, -1, -1, -1, -1);
+  frame->SetMenuBar(buildMenuBar(session.settings));
+  setAppIcon(frame);
+  frame->Show(true);
+
+  if (options.updateCheck) {
+    options.updateCheck(frame);
+  } else {
+    checkForUpdate(frame);
+  }
+
+  wxBeginBusyCursor();
+  loadDatabase(session.db, options.dataDir.ToStdWstring());
+  fillPublishersMenu(session.db.databasePublishers());
+  wxEndBusyCursor();
+  return frame;
+}

@@ -1,0 +1,37 @@
+// The start-up sequence of the window program, in its fixed order: settings, the frame and its
+// menus, the update check, then the database load and the Publishers menu under the busy
+// cursor. Factored out of MyApp so that the window tests start the very same way.
+#pragma once
+
+#include <wx/app.h>
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+class MyFrame;
+class wxWindow;
+
+// The data directory: the first argument after the program name exactly as typed, or the
+// toolkit's resources directory for the application (PREFIX/share/wordlode on Unix, where
+// PREFIX is the parent of the executable's "bin" directory).
+wxString dataDirectory(const wxArrayString& args);
+
+// The default database location, wxStandardPaths' resources directory. Needs the application
+// name "wordlode" set.
+wxString resourcesDirectory();
+
+// What the program sets before starting up: the user's locale for texts (LC_ALL from the
+// environment) with numbers kept in the "C" form, so that the number fields of the data files
+// and labels read and print the same everywhere; the application name "wordlode"; the install
+// prefix for an executable outside any "bin" directory (the one configured at build time, not
+// the toolkit's guess /usr/local); and PNG reading for the icon.
+void prepareApplication(wxApp& app);
+
+struct StartupOptions {
+  wxString dataDir;
+  // Step 9; the window tests put a probe here instead of asking the network.
+  void (*updateCheck)(wxWindow* frame) = nullptr;
+};
+
+// Runs the whole sequence and returns the shown frame. Ends the process when the database
+// index cannot be found (after printing the loader's line).
+MyFrame* startUp(const StartupOptions& options);

@@ -1,0 +1,104 @@
+// The database loader over any pair of index and data files: every entry's clues, every clue's
+// text and answers, then a few searches with different settings. Beyond the sanitizers it traps
+// on broken promises: keys not strictly ascending, a record filed under another word, a list
+// that changes or a block read twice.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "db/clue_database.h"
+#include "fuzz/fuzz_support.h"
+#include "listing/text_sinks.h"
+#include "query/session.h"
+
+namespace {
+
+void check(bool ok) {
+  if (!ok) __builtin_trap();
+}
+
+struct Seen {
+  const std::vector<ClueEntry>* list;
+  size_t size;
+};
+
+// One pass over everything the database holds; the first pass records what it saw, later ones
+// must see the same.
+void walk(ClueDatabase& db, std::vector<Seen>& seen) {
+  const bool first = seen.empty();
+  for (size_t p = 0; p < db.keyCount(); ++p) {
+    const std::string_view key = db.key(p);
+    if (p > 0) check(db.key(p - 1) < key);
+    check(db.lowerBound(key) == p);
+    const std::vector<ClueEntry>& clues = db.cluesOfEntry(key);
+    if (first) {
+      seen.push_back({&clues, clues.size()});
+    } else {
+      check(seen[p].list == &clues && seen[p].size == clues.size());
+    }
+    for (const ClueEntry& c : clues) {
+      check(db.entryWord(c.entryIndex()) == key);
+      check(db.clueText(c.clueIndex()).size() <= 255);
+      db.isPunny(c);
+    }
+  }
+  for (uint32_t i = 0; i < db.entryCount(); ++i) {
+    const std::string_view word = db.entryWord(i);
+    const size_t p = db.lowerBound(word);
+    check(p < db.keyCount() && db.key(p) == word);
+  }
+  check(db.entryWord(db.entryCount()).empty());
+  int64_t sum = 0;
+  for (uint32_t c = 0; c < db.clueCount(); ++c) {
+    check(db.clueText(c).size() <= 255);
+    for (int32_t item : db.clueAnswers(c)) sum += item;
+  }
+  check(db.clueText(db.clueCount()).empty() && db.clueAnswers(db.clueCount()).empty());
+  (void)sum;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string clueptrs, cluedata;
+  fuzzing::splitLoaderInput(data, size, clueptrs, cluedata);
+
+  Session session;
+  RecordingSink sink;
+  session.sink = &sink;
+  session.saveEnabled = false;
+  auto index = memorySource(clueptrs);
+  session.db.load(*index, memorySource(cluedata), fuzzing::sampleThemeGroups());
+
+  std::vector<Seen> seen;
+  walk(session.db, seen);
+  const uint64_t reads = session.db.blockReads();
+  walk(session.db, seen);
+  check(session.db.blockReads() == reads);
+
+  static const char* const kQueries[] = {"*", "?R*A", "*:-a", "@#*: pride & -?"};
+  UserSettings& s = session.settings;
+  for (int round = 0; round < 3; ++round) {
+    if (round == 1) {
+      s.showThemeConflicts = true;
+      s.hideThemeEntries = true;
+      s.maxCluesPerWord = 25;
+      s.minYear = 2010;
+    } else if (round == 2) {
+      s = UserSettings{};
+      s.punsOnly = true;
+      s.publisherSelected[0] = false;
+      s.sortOrder[0] = Alphabetic;
+      s.sortOrder[2] = Difficulty;
+      s.rareFirst = false;
+      s.recentFirst = false;
+    }
+    for (const char* q : kQueries) {
+      sink.clear();
+      runQuery(session, q);
+      check(!sink.runs().empty());
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,230 @@
+// Writes the seed corpora of the fuzz targets: small real databases and a few odd ones for the
+// loader, settings files for the settings target, hit-count files and patterns. Run from the
+// source root: fuzz_seeds [CORPUS_DIR] (default fuzz/corpus). Existing seeds are overwritten;
+// regression inputs (regress-*) are left alone.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "db/database_writer.h"
+#include "fuzz/fuzz_support.h"
+#include "settings/settings_file.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+std::string corpus = "fuzz/corpus";
+
+void seed(const std::string& target, const std::string& name, const std::string& bytes) {
+  const std::string dir = corpus + "/" + target;
+  std::filesystem::create_directories(dir);
+  fuzzing::writeWhole(dir + "/seed-" + name, bytes);
+}
+
+StoredRecord stored(uint32_t entry, uint32_t clue, int8_t publisher, int16_t year) {
+  StoredRecord r;
+  r.entryIndex = entry;
+  r.clueIndex = clue;
+  r.publisherIndex = publisher;
+  r.year = year;
+  r.useCount = static_cast<uint16_t>(1 + entry);
+  r.difficultySum = static_cast<uint16_t>(3 + clue);
+  r.themeMark = static_cast<uint8_t>(clue % 2);
+  return r;
+}
+
+// Two clue blocks: 1003 short clue texts, a few entries using some of them.
+DatabaseLayout twoClueBlocks() {
+  DatabaseLayout layout;
+  layout.entries = {"ACE", "BEE", "CEE", "DEE", "EEE"};
+  for (int c = 0; c < 1003; ++c) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04d", c);
+    layout.clueTexts.push_back(c % 97 == 0 ? std::string(text) + "?" : text);
+    layout.clueAnswers.push_back({(c % 5) << 1 | (c % 7 == 0)});
+  }
+  const uint32_t clues[] = {0, 5, 999, 1000, 1002, 10, 15, 995};
+  for (uint32_t e = 0; e < 5; ++e) {
+    for (uint32_t k = 0; k < 3; ++k) {
+      layout.records.push_back(stored(e, clues[(e + k) % 8], static_cast<int8_t>(e * 3 + k), 2000));
+    }
+  }
+  layout.entryBlocks = {{"ACE", 0}, {"CEE", 6}};
+  layout.publishers = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+  return layout;
+}
+
+// What a valid database never holds: entries out of order and repeated, block keys that are no
+// entries and one given twice, a record of an empty word ending the last block, indices past
+// the tables, publishers outside the table.
+DatabaseLayout oddLayout() {
+  DatabaseLayout layout;
+  layout.entries = {"B", "A", "B", "", "C", "ZZ"};
+  layout.clueTexts = {"a clue", "why?", "", "last"};
+  layout.clueAnswers = {{0, 2, 4}, {1}, {}, {9999 << 1}};
+  layout.records = {stored(1, 0, 3, 1990),  stored(0, 1, 17, 0),   stored(2, 2, 16, 2030),
+                    stored(4, 7, 40, 2001), stored(9, 3, 5, 2001), stored(5, 3, 5, 2011),
+                    stored(3, 0, 0, 2000),  stored(5, 1, 2, 2005)};
+  layout.entryBlocks = {{"AA", 0}, {"C", 3}, {"AA", 1}, {"Y", 5}};
+  layout.publishers = {3, 3, 17, 99};
+  return layout;
+}
+
+void loaderSeeds() {
+  seed("loader", "sample", fuzzing::loaderInput(fuzzing::sampleDatabase()));
+  seed("loader", "one-block",
+       fuzzing::loaderInput(encodeDatabase(layoutDatabase(fuzzing::sampleRecords()))));
+  seed("loader", "two-clue-blocks", fuzzing::loaderInput(encodeDatabase(twoClueBlocks())));
+  seed("loader", "odd", fuzzing::loaderInput(encodeDatabase(oddLayout())));
+  EncodedDatabase indexOnly = fuzzing::sampleDatabase();
+  indexOnly.cluedata.clear();
+  seed("loader", "index-only", fuzzing::loaderInput(indexOnly));
+}
+
+std::string settingsFile(const UserSettings& s, int64_t notice) {
+  const std::string path = fuzzing::scratchFile("seed.ini");
+  if (!saveSettings(s, notice, path)) std::abort();
+  return fuzzing::readWhole(path);
+}
+
+void settingsSeeds() {
+  seed("settings", "defaults", settingsFile(defaultSettings(), 0));
+
+  UserSettings varied;
+  const int32_t order[6] = {Recency, PublisherName, Alphabetic, Frequency, Trickiness, Difficulty};
+  std::copy(order, order + 6, varied.sortOrder);
+  varied.maxCluesPerWord = 25;
+  varied.rareFirst = false;
+  varied.showThemeConflicts = true;
+  varied.hideThemeEntries = true;
+  varied.targetDay = 6;
+  varied.minYear = 2010;
+  varied.currentPublisher = 3;
+  varied.fontSize = 20;
+  for (int p = 0; p < kSettingsPublishers; ++p) {
+    varied.publisherSelected[p] = p % 3 != 0;
+    varied.publisherColor[p] = p % 3;
+  }
+  const std::string variedFile = settingsFile(varied, 1700000000);
+  seed("settings", "varied", variedFile);
+  seed("settings", "cut-in-record", variedFile.substr(0, 100));
+  seed("settings", "header-only", variedFile.substr(0, 12));
+  std::string badLength = variedFile;
+  badLength[8] = static_cast<char>(167);
+  seed("settings", "bad-length", badLength);
+
+  // Values no menu command would store.
+  UserSettings damaged;
+  const int32_t broken[6] = {9, -1, Difficulty, Difficulty, 1 << 30, Recency};
+  std::copy(broken, broken + 6, damaged.sortOrder);
+  damaged.maxCluesPerWord = 0;
+  damaged.targetDay = -7;
+  damaged.minYear = 1 << 30;
+  damaged.fontSize = -2;
+  damaged.currentPublisher = 40;
+  damaged.punsOnly = true;
+  damaged.showClue = false;
+  damaged.showYear = false;
+  damaged.reserved[0] = 0xFF;
+  for (int p = 0; p < kSettingsPublishers; ++p) damaged.publisherColor[p] = p * 1000 - 7;
+  seed("settings", "damaged", settingsFile(damaged, -1));
+
+  UserSettings bare;
+  bare.showDifficulty = bare.showUsage = bare.showClue = bare.showYear = false;
+  bare.showPublisher = bare.showTrickiness = bare.showTotalUsage = false;
+  bare.singlePublisher = true;
+  bare.showThemeConflicts = true;
+  seed("settings", "no-columns", settingsFile(bare, 0));
+}
+
+std::string withPrefix(const std::string& head, const std::string& rest) {
+  return std::string(1, static_cast<char>(head.size())) + head + rest;
+}
+
+void hitCountSeeds() {
+  const std::string file =
+      "netdata hit counts\n"
+      "1 1 2.5e3 lion\n"
+      "0 1 120000 maned\n"
+      "1 0 0 oat\n"
+      "0 0 -5 oft\n"
+      "1 1 1234567 sea lion\n"
+      "0 1 +77.25 zebra crossing\n";
+  seed("hit_counts", "found", withPrefix("sea lion", file));
+  seed("hit_counts", "absent", withPrefix("seal", file));
+  seed("hit_counts", "first-line", withPrefix("netdata hit counts", file));
+  seed("hit_counts", "no-final-line-feed",
+       withPrefix("zebra crossing", file.substr(0, file.size() - 1)));
+  seed("hit_counts", "damaged", withPrefix("oat", "x\n1 one 5 oat\r\n\xff\n1 1 nan lion\n\0\0 1"s));
+}
+
+void matchSeeds() {
+  const std::pair<const char*, const char*> cases[] = {
+      {"O?T", "OAT"},
+      {"O@T", "oyt"},
+      {"O#T", "OFT"},
+      {"H[AE]LLO", "hello"},
+      {"H[-AE]LLO", "HULLO"},
+      {"H[-]LLO", "H LLO"},
+      {"H[]LLO", "HALLO"},
+      {"H[AELLO", "HALLO"},
+      {"O*T", "ORDERINTHECOURT"},
+      {"*?", ""},
+      {"**", ""},
+      {"*lion*", "Big cat with a mane?"},
+      {"A*B*C*D", "AXBXCXBXCD"},
+      {"maned : lion & -horse", "x"},
+      {"[*?]*[-]", "?ab"},
+  };
+  int n = 0;
+  for (const auto& [pattern, text] : cases) {
+    seed("match", std::to_string(n++), withPrefix(pattern, text));
+  }
+  seed("match", "quip", withPrefix("", "a stitch in time saves nine"));
+}
+
+void builderSeeds() {
+  const auto both = [](const std::string& name, const std::string& text) {
+    seed("builder", name, text);
+    seed("use_line", name, text);
+  };
+  both("header-and-uses",
+       "answer\tclue\tpublisher\tdate\tdifficulty\ttheme\tpuzzle\n"
+       "lion\tManed cat\tNYT\t2019-03-14\t4\t0\t\n"
+       "LION\tManed cat\tNYT\t2021-06-05\t6\n"
+       "Sea lion\tFlippered barker\tLAT\t2016\n"
+       "oat\tGrain\tunk\t\n"
+       "ZEBRA\tStriped horse\tWSJ\t2002-01-01\t\t1\tp1\n"
+       "AREA\tLength times width\tWSJ\t2002-01-01\t\t1\tp1\n"
+       "ERA\tAge\tZZZ\t1899-12-31\n");
+  both("bad-lines",
+       "lion\tManed cat\n"
+       "\tNo answer\tNYT\t2019\n"
+       "LION\t\tNYT\t2019\n"
+       "LION\tBad date\tNYT\t2019-02-30\n"
+       "LION\tBad publisher\tXYZ\t2019\n"
+       "LION\tBad difficulty\tNYT\t2019\t7\n"
+       "LION\tToo many\tNYT\t2019\t1\t0\tp\textra\n"
+       "LION\tGood one\tNYT\t2019\n");
+  both("crlf-and-latin1",
+       "caf\xe9\tCoffee house\tNYT\t2010\r\n"
+       "\r\n"
+       "Stra\xc3\x9f"
+       "e\tRoad, in Berlin\tLAT\t2011-11-11\r\n"
+       "\xc6on\tLong time\tunk\t\r\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1) corpus = argv[1];
+  loaderSeeds();
+  settingsSeeds();
+  hitCountSeeds();
+  matchSeeds();
+  builderSeeds();
+  return 0;
+}

@@ -1,0 +1,253 @@
+// The option commands driven as the menus drive them: the settings fields they set, the marks
+// they leave, the settings file they write and the listing they re-run at once.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/menu.h>
+#include <wx/textctrl.h>
+
+#include <functional>
+#include <vector>
+
+#include "app/command_ids.h"
+#include "app/option_commands.h"
+#include "app/window_refs.h"
+#include "query/session.h"
+#include "tests/app/window_helpers.h"
+
+namespace {
+
+using windowtest::isChecked;
+
+enum class Act { toggle, choose, command };
+struct Step {
+  Act act;
+  int id;
+};
+
+void perform(const std::vector<Step>& steps) {
+  for (const Step& step : steps) {
+    switch (step.act) {
+      case Act::toggle:
+        windowtest::toggle(step.id);
+        break;
+      case Act::choose:
+        windowtest::choose(step.id);
+        break;
+      case Act::command:
+        windowtest::command(step.id);
+        break;
+    }
+  }
+}
+
+class Commands : public testing::Test {
+ protected:
+  void SetUp() override {
+    windowtest::resetWindow();
+    windowtest::submit("maned");
+  }
+  UserSettings& settings() { return appSession().settings; }
+};
+
+TEST_F(Commands, EachCommandSetsItsFieldsMarksFileAndReRunsTheListing) {
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    std::function<void(const UserSettings&)> expect;
+    std::vector<int> checked;
+    std::vector<int> unchecked;
+  };
+  const Case cases[] = {
+      {"Frequency then Recency of use",
+       {{Act::choose, 500}, {Act::choose, 504}},
+       [](const UserSettings& s) {
+         const std::vector<int32_t> order(s.sortOrder, s.sortOrder + 6);
+         EXPECT_EQ(order, (std::vector<int32_t>{Recency, Frequency, Difficulty, Trickiness,
+                                                Alphabetic, PublisherName}));
+       },
+       {504},
+       {500, 501}},
+      {"Publisher name first",
+       {{Act::choose, 505}},
+       [](const UserSettings& s) { EXPECT_EQ(s.sortOrder[0], PublisherName); },
+       {505},
+       {501}},
+      {"direction switches off",
+       {{Act::toggle, 506}, {Act::toggle, 507}, {Act::toggle, 508}},
+       [](const UserSettings& s) {
+         EXPECT_FALSE(s.rareFirst);
+         EXPECT_FALSE(s.trickyFirst);
+         EXPECT_FALSE(s.recentFirst);
+       },
+       {},
+       {506, 507, 508}},
+      {"Monday",
+       {{Act::choose, 513}},
+       [](const UserSettings& s) { EXPECT_EQ(s.targetDay, 1); },
+       {513},
+       {516}},
+      {"Saturday",
+       {{Act::choose, 518}},
+       [](const UserSettings& s) { EXPECT_EQ(s.targetDay, 6); },
+       {518},
+       {516}},
+      {"50 clues twice in a row",
+       {{Act::toggle, 611}, {Act::toggle, 611}},
+       [](const UserSettings& s) { EXPECT_EQ(s.maxCluesPerWord, 50); },
+       {611},
+       {610, 612, 613}},
+      {"25 clues then No limit",
+       {{Act::toggle, 610}, {Act::toggle, 613}},
+       [](const UserSettings& s) { EXPECT_EQ(s.maxCluesPerWord, -1); },
+       {613},
+       {610, 611, 612}},
+      {"2010 and later",
+       {{Act::toggle, 615}},
+       [](const UserSettings& s) { EXPECT_EQ(s.minYear, 2010); },
+       {615},
+       {614, 616, 617, 618}},
+      {"2000 and later chosen twice",
+       {{Act::toggle, 617}, {Act::toggle, 617}},
+       [](const UserSettings& s) { EXPECT_EQ(s.minYear, 2000); },
+       {617},
+       {618}},
+      {"Clear all then Usage",
+       {{Act::command, 609}, {Act::toggle, 600}},
+       [](const UserSettings& s) {
+         EXPECT_TRUE(s.showUsage);
+         EXPECT_FALSE(s.showTotalUsage || s.showDifficulty || s.showTrickiness || s.showPublisher ||
+                      s.showYear || s.showClue);
+       },
+       {600},
+       {601, 602, 603, 604, 605, 606}},
+      {"Total only",
+       {{Act::command, 608}},
+       [](const UserSettings& s) {
+         EXPECT_TRUE(s.showTotalUsage);
+         EXPECT_FALSE(s.showUsage || s.showDifficulty || s.showTrickiness || s.showPublisher ||
+                      s.showYear || s.showClue);
+       },
+       {601},
+       {600, 602, 603, 604, 605, 606}},
+      {"Clear all then Select all",
+       {{Act::command, 609}, {Act::command, 607}},
+       [](const UserSettings& s) {
+         EXPECT_TRUE(s.showUsage && s.showTotalUsage && s.showDifficulty && s.showTrickiness &&
+                     s.showPublisher && s.showYear && s.showClue);
+       },
+       {600, 601, 602, 603, 604, 605, 606},
+       {}},
+      {"single columns off",
+       {{Act::toggle, 602}, {Act::toggle, 605}, {Act::toggle, 604}},
+       [](const UserSettings& s) {
+         EXPECT_FALSE(s.showDifficulty);
+         EXPECT_FALSE(s.showTrickiness);
+         EXPECT_FALSE(s.showYear);
+         EXPECT_TRUE(s.showPublisher);
+       },
+       {600, 601, 603, 606},
+       {602, 604, 605}},
+      {"Ctrl-H, Ctrl-T and Ctrl-P on",
+       {{Act::toggle, 519}, {Act::toggle, 520}, {Act::toggle, 521}},
+       [](const UserSettings& s) {
+         EXPECT_TRUE(s.hideThemeEntries);
+         EXPECT_TRUE(s.showThemeConflicts);
+         EXPECT_TRUE(s.punsOnly);
+       },
+       {519, 520, 521},
+       {}},
+      {"Ctrl-P twice",
+       {{Act::toggle, 521}, {Act::toggle, 521}},
+       [](const UserSettings& s) { EXPECT_FALSE(s.punsOnly); },
+       {},
+       {521}},
+      {"Bigger font",
+       {{Act::command, 523}},
+       [](const UserSettings& s) { EXPECT_EQ(s.fontSize, 14); },
+       {},
+       {}},
+      {"Smaller font six times reaches 0, then goes on",
+       {{Act::command, 522},
+        {Act::command, 522},
+        {Act::command, 522},
+        {Act::command, 522},
+        {Act::command, 522},
+        {Act::command, 522},
+        {Act::command, 522}},
+       [](const UserSettings& s) { EXPECT_EQ(s.fontSize, -2); },
+       {},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    perform(c.steps);
+    c.expect(settings());
+    for (int id : c.checked) EXPECT_TRUE(isChecked(id)) << id;
+    for (int id : c.unchecked) EXPECT_FALSE(isChecked(id)) << id;
+    EXPECT_TRUE(windowtest::sameRecord(windowtest::settingsOnDisk(), settings()));
+    EXPECT_EQ(appSession().currentQuery, "maned");
+    windowtest::expectShows(*resultCtrl, windowtest::expectedListing("maned"));
+    windowtest::resetWindow();
+    windowtest::submit("maned");
+  }
+}
+
+TEST_F(Commands, ListingFollowsTheColumnsAndTheFontSize) {
+  windowtest::command(idClearAllColumns);
+  EXPECT_EQ(resultCtrl->GetValue(), "MANED");
+  windowtest::command(idTotalOnly);
+  EXPECT_EQ(resultCtrl->GetValue(), "MANED (11)");
+  windowtest::command(idSelectAllColumns);
+  windowtest::command(idBiggerFont);
+  wxTextAttr style;
+  ASSERT_TRUE(resultCtrl->GetStyle(0, style));
+  EXPECT_EQ(style.GetFont().GetPointSize(), 14);
+  EXPECT_TRUE(style.GetFont().IsFixedWidth());
+  EXPECT_EQ(style.GetTextColour(), wxColour(0, 0, 0));
+  EXPECT_EQ(style.GetBackgroundColour(), wxColour(255, 255, 255));
+}
+
+TEST_F(Commands, RadioCommandReportedUncheckedChangesNothing) {
+  wxCommandEvent event(wxEVT_MENU, idSortFrequency);
+  event.SetInt(0);
+  wxTheApp->GetTopWindow()->GetEventHandler()->ProcessEvent(event);
+  EXPECT_EQ(settings().sortOrder[0], Difficulty);
+  event.SetId(idMonday);
+  wxTheApp->GetTopWindow()->GetEventHandler()->ProcessEvent(event);
+  EXPECT_EQ(settings().targetDay, 4);
+}
+
+TEST(MoveSortKeyToFront, KeepsTheOthersInOrderAndRepairsAMissingKey) {
+  struct Case {
+    std::vector<int32_t> before;
+    int32_t key;
+    std::vector<int32_t> after;
+  };
+  const Case cases[] = {
+      {{0, 5, 1, 3, 2, 4}, 1, {1, 0, 5, 3, 2, 4}},
+      {{0, 5, 1, 3, 2, 4}, 0, {0, 5, 1, 3, 2, 4}},
+      {{0, 5, 1, 3, 2, 4}, 4, {4, 0, 5, 1, 3, 2}},
+      {{0, 5, 1, 3, 2, 4}, 5, {5, 0, 1, 3, 2, 4}},
+      // A damaged list without the key: everything moves down and the last entry drops out.
+      {{0, 0, 1, 1, 2, 2}, 3, {3, 0, 0, 1, 1, 2}},
+      // Only the first occurrence moves.
+      {{0, 2, 1, 2, 3, 4}, 2, {2, 0, 1, 2, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "key " << c.key);
+    UserSettings s;
+    std::copy(c.before.begin(), c.before.end(), s.sortOrder);
+    moveSortKeyToFront(s, c.key);
+    EXPECT_EQ(std::vector<int32_t>(s.sortOrder, s.sortOrder + 6), c.after);
+  }
+}
+
+TEST_F(Commands, CommandsWithoutAQuerySaveButLeaveTheResultAreaAlone) {
+  windowtest::resetWindow();
+  resultCtrl->AppendText("logged line\n");
+  windowtest::toggle(idHideThemeEntries);
+  EXPECT_EQ(resultCtrl->GetValue(), "logged line\n");
+  EXPECT_TRUE(windowtest::settingsOnDisk().hideThemeEntries);
+}
+
+}  // namespace

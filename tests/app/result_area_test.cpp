@@ -1,0 +1,195 @@
+// The result area: the buffered sink must leave exactly what the plain per-run way leaves, clear
+// fast and completely, show every byte of a Latin-1 text, and carry the toolkit's log.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/log.h>
+#include <wx/textctrl.h>
+
+#include <clocale>
+#include <string>
+
+#include "app/my_panel.h"
+#include "app/my_text_ctrl.h"
+#include "app/rich_text_sink.h"
+#include "app/text_encoding.h"
+#include "app/window_refs.h"
+#include "query/session.h"
+#include "tests/app/window_helpers.h"
+
+namespace {
+
+class ResultArea : public testing::Test {
+ protected:
+  void SetUp() override {
+    windowtest::resetWindow();
+    frame_ = new wxFrame(nullptr, wxID_ANY, "sinks");
+    fast_ = makeCtrl();
+    plain_ = makeCtrl();
+  }
+  void TearDown() override {
+    appSession().sink = windowSink_;
+    frame_->Destroy();
+  }
+  wxTextCtrl* makeCtrl() {
+    auto* ctrl = new wxTextCtrl(frame_, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                wxSize(400, 300), wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH);
+    ctrl->SetDefaultStyle(resultDefaultStyle());
+    return ctrl;
+  }
+  // Runs `query` into `sink` as the window would: cleared first, then the search.
+  void run(ResultSink& sink, const std::string& query) {
+    Session& session = appSession();
+    session.sink = &sink;
+    sink.clear();
+    runQuery(session, query);
+    session.sink = windowSink_;
+  }
+
+  ResultSink* windowSink_ = appSession().sink;
+  wxFrame* frame_ = nullptr;
+  wxTextCtrl* fast_ = nullptr;
+  wxTextCtrl* plain_ = nullptr;
+};
+
+TEST_F(ResultArea, BufferedSinkLeavesWhatThePlainWayLeaves) {
+  UserSettings& s = appSession().settings;
+  struct Case {
+    const char* query;
+    int fontSize;
+    bool themeConflicts;
+  };
+  // "*" lists every entry (italic theme clue, Latin-1 text, several colours and line breaks).
+  const Case cases[] = {{"*", 12, false}, {"L*", 16, true}, {"mxyzzq", 8, false}};
+  for (RichTextSink::Writer writer :
+       {RichTextSink::Writer::nativeBuffer, RichTextSink::Writer::textCtrl}) {
+    RichTextSink sink(*fast_, s, writer);
+    DirectTextSink direct(*plain_, s);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "writer " << (writer == RichTextSink::Writer::textCtrl)
+                                      << " query " << c.query << " size " << c.fontSize);
+      s.fontSize = c.fontSize;
+      s.showThemeConflicts = c.themeConflicts;
+      run(sink, c.query);
+      run(direct, c.query);
+      EXPECT_EQ(sink.pendingRuns(), 0u);
+      ASSERT_FALSE(plain_->IsEmpty());
+      EXPECT_EQ(fast_->GetValue(), plain_->GetValue());
+      const auto fastStyles = windowtest::charStyles(*fast_);
+      const auto plainStyles = windowtest::charStyles(*plain_);
+      ASSERT_EQ(fastStyles.size(), plainStyles.size());
+      for (size_t pos = 0; pos < fastStyles.size(); ++pos) {
+        ASSERT_TRUE(fastStyles[pos] == plainStyles[pos])
+            << "at " << pos << ": " << windowtest::describe(fastStyles[pos]) << " vs "
+            << windowtest::describe(plainStyles[pos]);
+      }
+      EXPECT_EQ(fast_->GetInsertionPoint(), 0);
+    }
+  }
+}
+
+TEST_F(ResultArea, RunsStayBufferedUntilTheQueryEndsAndClearDropsThem) {
+  RichTextSink sink(*fast_, appSession().settings);
+  sink.appendRun("MANED", "BLACK", false);
+  sink.lineBreak();
+  sink.appendRun("  12", "DARK ORCHID", true);
+  EXPECT_TRUE(fast_->IsEmpty());
+  EXPECT_EQ(sink.pendingRuns(), 3u);
+  sink.clear();
+  sink.scrollToStart();
+  EXPECT_TRUE(fast_->IsEmpty());
+
+  sink.appendRun("x", "RED", false);
+  sink.flush();
+  EXPECT_EQ(fast_->GetValue(), "x");
+  wxTextAttr style;
+  fast_->GetStyle(0, style);
+  EXPECT_EQ(style.GetTextColour(), wxColour(255, 0, 0));
+}
+
+TEST_F(ResultArea, ClearEmptiesALongStyledListing) {
+  for (RichTextSink::Writer writer :
+       {RichTextSink::Writer::nativeBuffer, RichTextSink::Writer::textCtrl}) {
+    RichTextSink sink(*fast_, appSession().settings, writer);
+    for (int line = 0; line < 3000; ++line) {
+      sink.appendRun("WORD", "BLACK", false);
+      sink.appendRun("  12", "DARK ORCHID", line % 2 == 0);
+      sink.appendRun(" Clue text", "BLUE", false);
+      sink.lineBreak();
+    }
+    sink.scrollToStart();
+    EXPECT_EQ(fast_->GetNumberOfLines(), 3001);
+    sink.clear();
+    EXPECT_TRUE(fast_->IsEmpty());
+    EXPECT_EQ(fast_->GetValue(), "");
+    fast_->AppendText("after");
+    EXPECT_EQ(fast_->GetValue(), "after");
+    fast_->Clear();
+  }
+}
+
+TEST_F(ResultArea, Latin1ClueTextIsShownWhereTheLocaleCannotDecodeIt) {
+  windowtest::submit("cafe");
+  const wxString shown = resultCtrl->GetValue();
+  EXPECT_NE(shown.Find(wxString::FromUTF8("Caf\xc3\xa9 au lait spot")), wxNOT_FOUND) << shown;
+  windowtest::expectShows(*resultCtrl, windowtest::expectedListing("cafe"));
+}
+
+TEST(TextEncoding, LocaleFirstThenLatin1BothWays) {
+  struct Case {
+    const char* locale;
+    std::string bytes;
+    wxString wide;
+    std::string back;  // fromWx(wide)
+  };
+  const wxString eAcute = wxString::FromUTF8("\xc3\xa9");
+  const wxString euro = wxString::FromUTF8("\xe2\x82\xac");
+  const Case cases[] = {
+      {"C.UTF-8", "plain", "plain", "plain"},
+      {"C.UTF-8", "caf\xc3\xa9", "caf" + eAcute, "caf\xc3\xa9"},
+      {"C.UTF-8", "caf\xe9", "caf" + eAcute, "caf\xc3\xa9"},
+      {"C.UTF-8", "\xff\xfe", wxString::FromUTF8("\xc3\xbf\xc3\xbe"), "\xc3\xbf\xc3\xbe"},
+      {"C.UTF-8", "5 \xe2\x82\xac", "5 " + euro, "5 \xe2\x82\xac"},
+      {"C", "caf\xe9", "caf" + eAcute, "caf\xe9"},
+      {"C", "", "", ""},
+  };
+  const std::string saved = std::setlocale(LC_ALL, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.locale << " '" << c.bytes << "'");
+    ASSERT_NE(std::setlocale(LC_ALL, c.locale), nullptr);
+    EXPECT_EQ(toWx(c.bytes), c.wide);
+    EXPECT_EQ(fromWx(c.wide), c.back);
+  }
+  // A character the locale cannot encode and Latin-1 cannot hold.
+  std::setlocale(LC_ALL, "C");
+  EXPECT_EQ(fromWx("a" + euro), "a?");
+  std::setlocale(LC_ALL, saved.c_str());
+}
+
+TEST_F(ResultArea, ToolkitLogLinesAppearInTheResultAreaUntilThePanelIsGone) {
+  resultCtrl->Clear();
+  wxLogMessage("network unreachable");
+  EXPECT_TRUE(resultCtrl->GetValue().EndsWith("network unreachable\n")) << resultCtrl->GetValue();
+
+  // A second panel takes the log and gives it back when destroyed.
+  wxLog* before = wxLog::GetActiveTarget();
+  wxTextCtrl* const keptResult = resultCtrl;
+  MyTextCtrl* const keptEntry = entryCtrl;
+  wxButton* const kept[3] = {googleButton, wikipediaButton, onelookButton};
+  auto* other = new wxFrame(nullptr, wxID_ANY, "other");
+  auto* panel = new MyPanel(other, wxPoint(10, 10), wxSize(300, 100));
+  wxTextCtrl* otherResult = resultCtrl;
+  wxLogMessage("to the second panel");
+  EXPECT_TRUE(otherResult->GetValue().EndsWith("to the second panel\n"));
+  EXPECT_NE(wxLog::GetActiveTarget(), before);
+  delete panel;
+  EXPECT_EQ(wxLog::GetActiveTarget(), before);
+  other->Destroy();
+  resultCtrl = keptResult;
+  entryCtrl = keptEntry;
+  googleButton = kept[0];
+  wikipediaButton = kept[1];
+  onelookButton = kept[2];
+}
+
+}  // namespace

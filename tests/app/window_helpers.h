@@ -1,0 +1,76 @@
+// Driving and reading the real main window in the window tests: the test database, menu
+// commands sent as a click would send them, queries typed into the entry line, and the result
+// area's text and styles read back character by character.
+#pragma once
+
+#include <wx/colour.h>
+#include <wx/string.h>
+
+#include <string>
+#include <vector>
+
+#include "db/database_writer.h"
+#include "settings/user_settings.h"
+
+class wxMenu;
+class wxTextCtrl;
+class ResultSink;
+
+namespace windowtest {
+
+// The clue records of the test database. Publishers present: 0, 3, 7, 10 (NY Times), 16, 17.
+std::vector<DatabaseRecord> testRecords();
+// The publisher indices the test database lists, ascending.
+std::vector<int> testPublishers();
+
+// The menu that holds item `id` (any of the five), or null.
+wxMenu* menuOf(int id);
+
+// Sends the command of a normal item.
+void command(int id);
+// Changes a check item's mark as a click would and sends its event with the new state.
+void toggle(int id);
+// Checks a radio item (or a check item) as a click would and sends the event as checked.
+void choose(int id);
+bool isChecked(int id);
+
+// Types `text` into the entry line and presses Enter.
+void submit(const wxString& text);
+
+// Back to a known state: default settings (font size, colours, favourites, current publisher
+// and thesaurus included), every mark in line, no history, no query, an empty result area.
+void resetWindow();
+
+// The settings record in the settings file of the current directory.
+UserSettings settingsOnDisk();
+bool sameRecord(const UserSettings& a, const UserSettings& b);
+
+// The look of one character of the result area as GetStyle reports it.
+struct CharStyle {
+  wxColour foreground;
+  wxColour background;
+  int pointSize = 0;
+  bool italic = false;
+  bool bold = false;
+  bool underlined = false;
+  wxString faceName;
+  bool operator==(const CharStyle& other) const;
+};
+std::string describe(const CharStyle& style);
+
+// The style of every character of `ctrl`.
+std::vector<CharStyle> charStyles(wxTextCtrl& ctrl);
+
+// What the result area must show for `query` with the current settings: the listing run into
+// a recording sink, as text and as the style of every character (runs in their colour, italic
+// flag and font size on white; line breaks in the control's default style).
+struct ExpectedListing {
+  wxString text;
+  std::vector<CharStyle> styles;
+};
+ExpectedListing expectedListing(const std::string& query);
+
+// Checks (with gtest) that `ctrl` shows exactly `expected`, naming the first differing position.
+void expectShows(wxTextCtrl& ctrl, const ExpectedListing& expected);
+
+}  // namespace windowtest

@@ -1,0 +1,34 @@
+// Helpers for the builder's tests: running the command on files in a scratch directory and
+// reading a built database back through the loader as plain text rows.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "db/clue_database.h"
+
+namespace buildtest {
+
+struct CommandResult {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs the builder's command line (without the program name), never drawing progress.
+CommandResult runCommand(const std::vector<std::string>& args);
+
+// Loads the database in `dir` (its `longs` too).
+void loadBuilt(ClueDatabase& db, const std::string& dir);
+
+// Every record of the database in `dir` as "ENTRY|clue|code|uses|difficulty sum|year|theme",
+// in entry order and then file order. The year is 0 when unknown.
+std::vector<std::string> recordRows(const std::string& dir);
+
+// Every clue's answer list as "clue: ENTRY ENTRY* ..." in clue order, "*" marking the
+// thesaurus mark.
+std::vector<std::string> answerRows(const std::string& dir);
+
+// The names in `dir`, sorted.
+std::vector<std::string> listDir(const std::string& dir);
+
+}  // namespace buildtest
