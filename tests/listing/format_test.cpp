@@ -7,7 +7,7 @@
 
 namespace {
 
-using listingtest::ClueSpec;
+using listingtest::ClueFields;
 using listingtest::lines;
 using listingtest::listWord;
 using listingtest::makeClue;
@@ -74,12 +74,12 @@ TEST(Columns, TextsOfOneClue) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.use << " uses, sum " << c.sum << ", year " << int(c.year)
                                     << ", publisher " << int(c.publisher));
-    ClueSpec spec;
-    spec.use = c.use;
-    spec.sum = c.sum;
-    spec.year = c.year;
-    spec.publisher = c.publisher;
-    const KeptClue clue = makeClue(spec);
+    ClueFields fields;
+    fields.use = c.use;
+    fields.sum = c.sum;
+    fields.year = c.year;
+    fields.publisher = c.publisher;
+    const KeptClue clue = makeClue(fields);
     EXPECT_EQ(usageColumn(clue), c.usage);
     EXPECT_EQ(difficultyColumn(clue), c.difficulty);
     EXPECT_EQ(publisherColumn(clue), c.pub);
@@ -107,9 +107,9 @@ TEST(Columns, ClueColourFollowsThePublisher) {
     settings.publisherColor[NYT] = c.setting;
     settings.publisherColor[ZZZ] = c.setting;
     if (c.publisher == -1) settings.publisherColor[LAT] = c.setting;
-    ClueSpec spec;
-    spec.publisher = c.publisher;
-    EXPECT_EQ(clueColour(settings, makeClue(spec)), c.expected);
+    ClueFields fields;
+    fields.publisher = c.publisher;
+    EXPECT_EQ(clueColour(settings, makeClue(fields)), c.expected);
   }
 }
 
@@ -129,11 +129,11 @@ TEST(Columns, TrickinessListsOtherAnswersOfTheWordLength) {
   listingtest::loadLayout(db, layout);
 
   UserSettings settings = defaultSettings();
-  ClueSpec spec;
-  spec.entry = 1;
-  const KeptClue pet = makeClue(spec);
-  spec.clue = 1;
-  const KeptClue feline = makeClue(spec);
+  ClueFields fields;
+  fields.entry = 1;
+  const KeptClue pet = makeClue(fields);
+  fields.clue = 1;
+  const KeptClue feline = makeClue(fields);
   EXPECT_EQ(trickinessColumn(db, settings, pet, "CAT"), " BAT BAT EMU");
   EXPECT_EQ(trickinessColumn(db, settings, pet, "COW"), " BAT CAT BAT EMU");
   EXPECT_EQ(trickinessColumn(db, settings, pet, "HORSE"), " MOUSE");

@@ -15,7 +15,7 @@
 
 namespace listingtest {
 
-struct ClueSpec {
+struct ClueFields {
   int16_t use = 1;
   int16_t sum = 0;
   int8_t year = 108;  // year code: 2008
@@ -25,15 +25,15 @@ struct ClueSpec {
   uint32_t entry = 0;
 };
 
-inline KeptClue makeClue(const ClueSpec& spec) {
+inline KeptClue makeClue(const ClueFields& fields) {
   KeptClue clue;
-  clue.setUseCount(spec.use);
-  clue.setDifficultySum(spec.sum);
-  clue.setYearCode(spec.year);
-  clue.setPublisherIndex(spec.publisher);
-  clue.setClueIndex(spec.clue);
-  clue.setThemeEntry(spec.theme);
-  clue.setEntryIndex(spec.entry);
+  clue.setUseCount(fields.use);
+  clue.setDifficultySum(fields.sum);
+  clue.setYearCode(fields.year);
+  clue.setPublisherIndex(fields.publisher);
+  clue.setClueIndex(fields.clue);
+  clue.setThemeEntry(fields.theme);
+  clue.setEntryIndex(fields.entry);
   return clue;
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-using listingtest::ClueSpec;
+using listingtest::ClueFields;
 using listingtest::makeClue;
 
 // Three-letter entries around CAT, and one of another length.
@@ -82,23 +82,23 @@ TEST(Trickiness, CountsAnswersOfTheEntryLength) {
   EXPECT_EQ(trickiness(db, settings, 0, kCat), 3u);
 }
 
-ClueSpec diff(int16_t use, int16_t sum, uint32_t clue) {
-  ClueSpec s;
+ClueFields diff(int16_t use, int16_t sum, uint32_t clue) {
+  ClueFields s;
   s.use = use;
   s.sum = sum;
   s.clue = clue;
   return s;
 }
-ClueSpec uses(int16_t use, uint32_t clue) {
+ClueFields uses(int16_t use, uint32_t clue) {
   return diff(use, 0, clue);
 }
-ClueSpec year(int8_t yearCode, uint32_t clue) {
-  ClueSpec s = diff(1, 0, clue);
+ClueFields year(int8_t yearCode, uint32_t clue) {
+  ClueFields s = diff(1, 0, clue);
   s.year = yearCode;
   return s;
 }
-ClueSpec publisher(int8_t index, uint32_t clue) {
-  ClueSpec s = diff(1, 0, clue);
+ClueFields publisher(int8_t index, uint32_t clue) {
+  ClueFields s = diff(1, 0, clue);
   s.publisher = index;
   return s;
 }
@@ -106,7 +106,7 @@ ClueSpec publisher(int8_t index, uint32_t clue) {
 struct OrderCase {
   const char* name;
   void (*adjust)(UserSettings&);
-  std::vector<ClueSpec> expected;  // in the expected order
+  std::vector<ClueFields> expected;  // in the expected order
 };
 
 TEST(OrderClues, EachKeyAndDirection) {
@@ -171,9 +171,9 @@ TEST(OrderClues, EachKeyAndDirection) {
     UserSettings settings = defaultSettings();
     c.adjust(settings);
     std::vector<KeptClue> expected;
-    for (ClueSpec spec : c.expected) {
-      spec.entry = kCat;
-      expected.push_back(makeClue(spec));
+    for (ClueFields fields : c.expected) {
+      fields.entry = kCat;
+      expected.push_back(makeClue(fields));
     }
     for (size_t i = 0; i + 1 < expected.size(); ++i) {
       EXPECT_TRUE(compareClues(db, settings, expected[i], expected[i + 1])) << i;
@@ -221,15 +221,15 @@ struct RandomPool {
     const int8_t years[] = {-1, 99, 108, 115};
     const int8_t publishers[] = {-1, 0, 7, 10, 16, 17};
     for (size_t i = 0; i < copies; ++i) {
-      ClueSpec spec;
-      spec.sum = sums[random() % 8];
-      spec.use = uses[random() % 6];
-      spec.year = years[random() % 4];
-      spec.publisher = publishers[random() % 6];
-      spec.clue = static_cast<uint32_t>(distinct ? i : random() % clueTexts);
-      spec.theme = random() % 2;
-      spec.entry = kCat;
-      clues.push_back(makeClue(spec));
+      ClueFields fields;
+      fields.sum = sums[random() % 8];
+      fields.use = uses[random() % 6];
+      fields.year = years[random() % 4];
+      fields.publisher = publishers[random() % 6];
+      fields.clue = static_cast<uint32_t>(distinct ? i : random() % clueTexts);
+      fields.theme = random() % 2;
+      fields.entry = kCat;
+      clues.push_back(makeClue(fields));
     }
     std::shuffle(clues.begin(), clues.end(), random);
   }
