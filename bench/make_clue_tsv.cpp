@@ -27,8 +27,8 @@ struct Random {
 
 std::vector<std::string> makeWords(size_t n) {
   static const char* const kSyllables[] = {
-      "ba", "ce", "di", "fo", "gu", "ha", "je", "ki", "lo", "mu", "na", "pe", "qui", "ro",
-      "su", "ta", "ve", "wi", "xo", "yu", "za", "an", "er", "in", "on", "ur", "st", "th",
+      "ba", "ce", "di", "fo", "gu", "ha", "je",  "ki", "lo", "mu", "na", "pe", "qui", "ro",
+      "su", "ta", "ve", "wi", "xo", "yu", "za",  "an", "er", "in", "on", "ur", "st",  "th",
       "ch", "sh", "el", "ar", "or", "ly", "ing", "ed", "es", "al", "ic", "ous"};
   constexpr size_t kCount = sizeof kSyllables / sizeof kSyllables[0];
   Random r{42};
@@ -73,9 +73,9 @@ int main(int argc, char** argv) {
     }
     answers.push_back(a);
   }
-  static const char* const kPublishers[] = {"NYT", "NYT", "NYT", "NYT", "NY Times", "NYT",
-                                            "LAT", "LAT", "LAT", "WSJ", "USA", "Nsd", "CSy",
-                                            "WaP", "unk", "Frb", "Ind", "AVC", "ZZZ", "NYT"};
+  static const char* const kPublishers[] = {"NYT", "NYT", "NYT", "NYT", "NY Times", "NYT", "LAT",
+                                            "LAT", "LAT", "WSJ", "USA", "Nsd",      "CSy", "WaP",
+                                            "unk", "Frb", "Ind", "AVC", "ZZZ",      "NYT"};
   constexpr size_t kPublisherCount = sizeof kPublishers / sizeof kPublishers[0];
 
   std::string out = "answer\tclue\tpublisher\tdate\tdifficulty\ttheme\tpuzzle\n";

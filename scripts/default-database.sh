@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the open default database (Debian's WordNet glosses and English thesaurus) into
 # stage/share/wordlode, the installed program's data directory. Runs after `cmake --install`
-# into stage/; rebuilds only when the database is missing or older than the installed builder.
+# into stage/; rebuilds only when the database is missing or older than the installed builder
+# or the dictionary data.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 builder=stage/bin/wordlode-build
@@ -11,9 +12,13 @@ if [ ! -x "$builder" ]; then
   echo "default-database.sh: $builder is missing; build and install into stage/ first" >&2
   exit 1
 fi
-if [ -f "$dir/clueptrs" ] && [ -f "$dir/cluedata" ] && [ -f "$dir/longs" ] &&
-  [ ! "$builder" -nt "$dir/cluedata" ] && [ ! "$builder" -nt "$dir/clueptrs" ]; then
-  exit 0
+current=yes
+for f in clueptrs cluedata longs; do [ -f "$dir/$f" ] || current=no; done
+if [ "$current" = yes ]; then
+  for source in "$builder" /usr/share/wordnet/data.noun /usr/share/mythes/th_en_US_v2.dat; do
+    if [ "$source" -nt "$dir/cluedata" ]; then current=no; fi
+  done
 fi
+[ "$current" = yes ] && exit 0
 echo "Building the default database in $dir"
 "$builder" --open-data -o "$dir"

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config git
   libwxgtk3.2-dev libgtk-3-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
-  wordnet-base mythes-en-us xdg-utils valgrind
+  wordnet-base mythes-en-us xdg-utils valgrind time
 )
 if [ "${WORDLODE_DEPS_EXTRA:-}" != "" ]; then
   read -r -a extra <<<"$WORDLODE_DEPS_EXTRA"

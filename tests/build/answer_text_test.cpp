@@ -13,21 +13,21 @@ TEST(EntryWord, KeepsLettersAndDigitsFoldsAccentsDropsTheRest) {
       {"Sea-Lion", "SEALION"},
       {"R2-D2", "R2D2"},
       {"it's", "ITS"},
-      {"Passé", "PASSE"},                   // UTF-8
-      {"Pass\xE9", "PASSE"},                // Latin-1
+      {"Passé", "PASSE"},     // UTF-8
+      {"Pass\xE9", "PASSE"},  // Latin-1
       {"Straße", "STRASSE"},
       {"Æsop", "AESOP"},
       {"Œuvre", "OEUVRE"},
-      {"\x8Cuvre", "OEUVRE"},               // Windows-1252 byte for Œ
-      {"Dvořák", "DVORAK"},                 // Latin Extended-A
+      {"\x8Cuvre", "OEUVRE"},  // Windows-1252 byte for Œ
+      {"Dvořák", "DVORAK"},    // Latin Extended-A
       {"Łódź", "LODZ"},
       {"ĳssel", "IJSSEL"},
       {"Þór", "THOR"},
       {"naïve café", "NAIVECAFE"},
-      {"2 × 3 ÷ 4", "234"},                 // signs inside the Latin-1 letter range
-      {"Ωmega", "MEGA"},                    // letters outside both ranges are dropped
-      {"\xC3", "A"},                        // a cut UTF-8 sequence: the text is Latin-1
-      {"caf\xC3\xA9 \xFF", "CAFAY"},        // one bad byte makes all of it Latin-1
+      {"2 × 3 ÷ 4", "234"},           // signs inside the Latin-1 letter range
+      {"Ωmega", "MEGA"},              // letters outside both ranges are dropped
+      {"\xC3", "A"},                  // a cut UTF-8 sequence: the text is Latin-1
+      {"caf\xC3\xA9 \xFF", "CAFAY"},  // one bad byte makes all of it Latin-1
       {"---", ""},
   };
   for (const auto& c : cases) {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "tests/build/build_helpers.h"
-#include "tools/build/builder.h"
 #include "tests/support/testutil.h"
+#include "tools/build/builder.h"
 
 namespace {
 
@@ -42,14 +42,10 @@ TEST(BuildCommand, AggregatesUsesIntoRecords) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   const Rows expected = {
-      "AESOP|Fabulist|ZZZ|1|0|0|0",
-      "OEUVRE|Body of work|CSy|1|1|0|0",
-      "OREO|Cookie|NYT|1|4|2022|0",
-      "OREO|Cookie|NYT|2|9|2023|1",
-      "PASSE|Out of date|WSJ|2|0|2011|0",
-      "SEALION|Marine mammal|LAT|1|0|2020|0",
-      "SEALION|Marine mammal|NYT|2|4|2021|0",
-      "STRASSE|Road in Berlin|unk|1|0|0|0",
+      "AESOP|Fabulist|ZZZ|1|0|0|0",           "OEUVRE|Body of work|CSy|1|1|0|0",
+      "OREO|Cookie|NYT|1|4|2022|0",           "OREO|Cookie|NYT|2|9|2023|1",
+      "PASSE|Out of date|WSJ|2|0|2011|0",     "SEALION|Marine mammal|LAT|1|0|2020|0",
+      "SEALION|Marine mammal|NYT|2|4|2021|0", "STRASSE|Road in Berlin|unk|1|0|0|0",
   };
   EXPECT_EQ(recordRows(tmp.file("db")), expected);
   EXPECT_NE(r.out.find("11 uses: 6 entries, 6 clue texts, 8 records, 0 theme groups, 0 skipped"),
@@ -83,10 +79,10 @@ TEST(BuildCommand, GroupsTheThemeEntriesOfEachPuzzle) {
   writeFile(tmp.file("uses.tsv"),
             "OREO\tCookie\tNYT\t2022-01-06\t\t1\tnyt-0106\n"
             "ALOE\tPlant\tNYT\t2022-01-06\t\t1\tnyt-0106\n"
-            "ALOE\tBalm\tNYT\t2022-01-06\t\t1\tnyt-0106\n"   // the same entry again
-            "ERA\tAge\tNYT\t2022-01-06\t\t0\tnyt-0106\n"     // not a theme use
-            "IRE\tAnger\tNYT\t2022-01-06\t\t1\t\n"           // no puzzle
-            "EMU\tBird\tLAT\t2022-01-07\t\t1\tlat-0107\n"    // alone in its puzzle
+            "ALOE\tBalm\tNYT\t2022-01-06\t\t1\tnyt-0106\n"  // the same entry again
+            "ERA\tAge\tNYT\t2022-01-06\t\t0\tnyt-0106\n"    // not a theme use
+            "IRE\tAnger\tNYT\t2022-01-06\t\t1\t\n"          // no puzzle
+            "EMU\tBird\tLAT\t2022-01-07\t\t1\tlat-0107\n"   // alone in its puzzle
             "ALOE\tGel\tWSJ\t2022-01-08\t\t1\twsj-0108\n"
             "ASEA\tLost\tWSJ\t2022-01-08\t\t1\twsj-0108\n"
             "TSAR\tRuler\tWSJ\t2022-01-08\t\t1\twsj-0108\n");
@@ -101,10 +97,10 @@ TEST(BuildCommand, GroupsTheThemeEntriesOfEachPuzzle) {
 TEST(BuildCommand, SaturatesCountsAndSumsKeepingTheAverage) {
   TempDir tmp;
   std::string text;
-  for (int i = 0; i < 40000; ++i) text += "OREO\tCookie\tNYT\t2020\t6\n";   // sum 240000
-  for (int i = 0; i < 40000; ++i) text += "OREO\tCookie\tLAT\t2020\n";      // unknown
-  for (int i = 0; i < 32767; ++i) text += "OREO\tCookie\tWSJ\t2020\t1\n";   // just fits
-  for (int i = 0; i < 6000; ++i) text += "OREO\tCookie\tUSA\t2020\t6\n";    // sum 36000
+  for (int i = 0; i < 40000; ++i) text += "OREO\tCookie\tNYT\t2020\t6\n";  // sum 240000
+  for (int i = 0; i < 40000; ++i) text += "OREO\tCookie\tLAT\t2020\n";     // unknown
+  for (int i = 0; i < 32767; ++i) text += "OREO\tCookie\tWSJ\t2020\t1\n";  // just fits
+  for (int i = 0; i < 6000; ++i) text += "OREO\tCookie\tUSA\t2020\t6\n";   // sum 36000
   writeFile(tmp.file("uses.tsv"), text);
   const auto r = runCommand({"-q", "-o", tmp.file("db"), tmp.file("uses.tsv")});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -121,14 +117,18 @@ TEST(BuildCommand, StopsAtTheFirstBadLineAndTouchesNothing) {
     std::string secondLine;
     std::string message;
   } cases[] = {
-      {"OREO\tCookie\tNYT", "too few fields: 3 (expected answer, clue, publisher and date, "
-                            "tab-separated)"},
-      {"...\tCookie\tNYT\t2020", "answer \"...\" has no letters or digits (expected an answer "
-                                 "word)"},
-      {"OREO\tCookie\tNew York\t2020", "unknown publisher \"New York\" (expected a code such as "
-                                       "NYT or a name such as NY Times)"},
-      {"OREO\tCookie\tNYT\t2020-02-30", "bad date \"2020-02-30\" (expected YYYY-MM-DD, YYYY or "
-                                        "nothing)"},
+      {"OREO\tCookie\tNYT",
+       "too few fields: 3 (expected answer, clue, publisher and date, "
+       "tab-separated)"},
+      {"...\tCookie\tNYT\t2020",
+       "answer \"...\" has no letters or digits (expected an answer "
+       "word)"},
+      {"OREO\tCookie\tNew York\t2020",
+       "unknown publisher \"New York\" (expected a code such as "
+       "NYT or a name such as NY Times)"},
+      {"OREO\tCookie\tNYT\t2020-02-30",
+       "bad date \"2020-02-30\" (expected YYYY-MM-DD, YYYY or "
+       "nothing)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
@@ -245,8 +245,11 @@ TEST(BuildCommand, ChecksItsCommandLine) {
       {{"in.tsv"}, 2, "wordlode-build: no output directory (-o OUTDIR)\n"},
       {{"-o", "out"}, 2, "wordlode-build: no input files\n"},
       {{"-o"}, 2, "wordlode-build: -o needs a directory\n"},
-      {{"--open-data", "-o", "out", "in.tsv"}, 2, "wordlode-build: --open-data takes no input files\n"},
-      {{"--threads", "0", "-o", "out", "in.tsv"}, 2,
+      {{"--open-data", "-o", "out", "in.tsv"},
+       2,
+       "wordlode-build: --open-data takes no input files\n"},
+      {{"--threads", "0", "-o", "out", "in.tsv"},
+       2,
        "wordlode-build: --threads needs a number from 1 to 9999\n"},
       {{"--fast", "-o", "out", "in.tsv"}, 2, "wordlode-build: unknown option --fast\n"},
   };

@@ -1,10 +1,10 @@
 #include "tests/build/build_helpers.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
-
-#include <gtest/gtest.h>
 
 #include "db/publishers.h"
 #include "tools/build/builder.h"

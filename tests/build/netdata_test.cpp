@@ -45,13 +45,14 @@ std::map<std::string, Hit> scanNetdata(const std::string& text) {
 TEST(Netdata, WritesSortedEntryLinesAfterAHeader) {
   NetdataBuild out;
   std::string error;
-  ASSERT_TRUE(buildNetdata("phrase\thits\twikipedia\tonelook\n"
-                           "sea lion\t1234567\t1\t0\r\n"
-                           "aardvark\t2.5e3\t0\t1\n"
-                           "\n"
-                           "Zebra crossing\t0\t1\t1\n"
-                           "zebra\t-1\t0\t0",
-                           "hits.tsv", false, out, error))
+  ASSERT_TRUE(
+      buildNetdata("phrase\thits\twikipedia\tonelook\n"
+                   "sea lion\t1234567\t1\t0\r\n"
+                   "aardvark\t2.5e3\t0\t1\n"
+                   "\n"
+                   "Zebra crossing\t0\t1\t1\n"
+                   "zebra\t-1\t0\t0",
+                   "hits.tsv", false, out, error))
       << error;
   EXPECT_EQ(out.text, std::string(kNetdataHeader) +
                           "1 1 0 Zebra crossing\n"
@@ -76,10 +77,12 @@ TEST(Netdata, SaysWhatIsWrongWithALine) {
       {"sea lion\t12\t2\t0", "bad Wikipedia mark \"2\" (expected 0 or 1)"},
       {"sea lion\t12\t1\t", "bad Onelook mark \"\" (expected 0 or 1)"},
       {"sea lion\t12\t1", "too few fields (expected phrase, hits, Wikipedia 0/1, Onelook 0/1)"},
-      {"sea lion\t12\t1\t0\tx", "too many fields (expected phrase, hits, Wikipedia 0/1, Onelook 0/1)"},
+      {"sea lion\t12\t1\t0\tx",
+       "too many fields (expected phrase, hits, Wikipedia 0/1, Onelook 0/1)"},
       {"\t12\t1\t0", "empty phrase (expected a phrase)"},
-      {"sea\xFFlion\t12\t1\t0", "phrase \"sea\xFFlion\" holds a zero byte, carriage return or 0xFF "
-                                "byte (expected plain text)"},
+      {"sea\xFFlion\t12\t1\t0",
+       "phrase \"sea\xFFlion\" holds a zero byte, carriage return or 0xFF "
+       "byte (expected plain text)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);

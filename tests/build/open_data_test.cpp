@@ -23,7 +23,8 @@ TEST(GlossClue, KeepsTheDefinitionCapitalisedAndShort) {
     std::string gloss, clue;
   } cases[] = {
       {"a member of the genus Canis; \"the dog barked\"", "A member of the genus Canis"},
-      {"(biology) the basic unit of all organisms; they may exist", "(Biology) the basic unit of all organisms"},
+      {"(biology) the basic unit of all organisms; they may exist",
+       "(Biology) the basic unit of all organisms"},
       {"the act of putting one thing in the place of another: \"he sent Smith in\"",
        "The act of putting one thing in the place of another"},
       {"significant progress (especially in the phrase \"make strides\"); \"big strides\"",
@@ -58,7 +59,8 @@ const char kNounData[] =
     "02129165 05 n 01 lion 0 002 @ 02127808 n 0000 | a lion of the sea; a big cat  \n"
     "09190000 17 n 02 abyss 0 chasm 0 000 | chasm  \n"
     "not a synset line\n";
-const char kAdjData[] = "00001740 00 a 01 galore(ip) 0 000 | in great numbers; \"apples galore\"  \n";
+const char kAdjData[] =
+    "00001740 00 a 01 galore(ip) 0 000 | in great numbers; \"apples galore\"  \n";
 const char kThesaurus[] =
     "UTF-8\n"
     "lion|2\n"

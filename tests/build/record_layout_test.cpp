@@ -21,9 +21,14 @@ TEST(StoredCounts, SaturatesWithoutWrappingAndKeepsTheAverage) {
     uint64_t uses, sum;
     uint16_t count, storedSum;
   } cases[] = {
-      {1, 0, 1, 0},           {3, 9, 3, 9},          {32767, 32767, 32767, 32767},
-      {32768, 0, 32767, 0},   {100000, 0, 32767, 0}, {5462, 32772, 5461, 32767},
-      {40000, 240000, 5461, 32767}, {40000, 40000, 32767, 32767},
+      {1, 0, 1, 0},
+      {3, 9, 3, 9},
+      {32767, 32767, 32767, 32767},
+      {32768, 0, 32767, 0},
+      {100000, 0, 32767, 0},
+      {5462, 32772, 5461, 32767},
+      {40000, 240000, 5461, 32767},
+      {40000, 40000, 32767, 32767},
       {70000, 140000, 16384, 32767},  // average 2 kept: 32767 / 16384 rounds to 2
   };
   for (const auto& c : cases) {
@@ -74,10 +79,10 @@ struct ModelRecord {
 TEST(BuildRoundTrip, TheLoaderReadsBackTheRecordsThatWentIn) {
   testutil::TempDir tmp;
   std::mt19937 random(11);
-  const char* const words[] = {"ALOE", "ALOES", "OREO", "ERA", "ERAS", "ETA", "TSAR", "ASEA",
-                               "EMU", "OLEO", "ARIA", "IRE"};
-  const char* const clueWords[] = {"Plant", "Cookie", "Age", "Greek", "letter", "Ruler", "Bird",
-                                   "Spread", "Song", "Anger", "Lost", "at", "sea"};
+  const char* const words[] = {"ALOE", "ALOES", "OREO", "ERA",  "ERAS", "ETA",
+                               "TSAR", "ASEA",  "EMU",  "OLEO", "ARIA", "IRE"};
+  const char* const clueWords[] = {"Plant",  "Cookie", "Age",   "Greek", "letter", "Ruler", "Bird",
+                                   "Spread", "Song",   "Anger", "Lost",  "at",     "sea"};
   const char* const codes[] = {"NYT", "LAT", "WSJ", "ZZZ", "unk", "USA"};
   std::map<std::tuple<std::string, std::string, std::string, int>, ModelRecord> model;
   std::string text;

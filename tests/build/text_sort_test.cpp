@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <random>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tools/build/string_table.h"
@@ -15,8 +15,8 @@ namespace {
 // Texts that differ only after long shared beginnings, by a zero byte, by bytes above 0x7F, or
 // by being a prefix of another: the cases an eight-bytes-at-a-time compare can get wrong.
 std::vector<std::string> trickyTexts() {
-  std::vector<std::string> texts = {"", "a", "a", "ab", std::string("a\0", 2),
-                                    std::string("a\0b", 3), "\xFF", "\x80z", "Z"};
+  std::vector<std::string> texts = {
+      "", "a", "a", "ab", std::string("a\0", 2), std::string("a\0b", 3), "\xFF", "\x80z", "Z"};
   const std::string base = "The same long beginning, ";
   for (int i = 0; i < 40; ++i) {
     texts.push_back(base.substr(0, static_cast<size_t>(i)));

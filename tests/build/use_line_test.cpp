@@ -11,9 +11,11 @@ TEST(ParseDate, GivesYearAndWeekday) {
     const char* text;
     int year, weekday;  // weekday 0 = Sunday, -1 = no day
   } cases[] = {
-      {"2024-01-01", 2024, 1}, {"2023-12-31", 2023, 0}, {"2000-02-29", 2000, 2},
-      {"1900-01-01", 1900, 1}, {"2027-12-31", 2027, 5}, {"1970-01-01", 1970, 4},
-      {"1999", 1999, -1},      {"", 0, -1},             {"0001-01-01", 1, 1},
+      {"2024-01-01", 2024, 1}, {"2023-12-31", 2023, 0},
+      {"2000-02-29", 2000, 2}, {"1900-01-01", 1900, 1},
+      {"2027-12-31", 2027, 5}, {"1970-01-01", 1970, 4},
+      {"1999", 1999, -1},      {"", 0, -1},
+      {"0001-01-01", 1, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -22,9 +24,9 @@ TEST(ParseDate, GivesYearAndWeekday) {
     EXPECT_EQ(year, c.year);
     EXPECT_EQ(weekday, c.weekday);
   }
-  for (const char* bad : {"1900-02-29", "2021-02-29", "2021-04-31", "2021-13-01", "2021-00-10",
-                          "2021-01-00", "21-01-01", "2021/01/01", "2021-1-1", "99", "20x1",
-                          "2021-01-01 "}) {
+  for (const char* bad :
+       {"1900-02-29", "2021-02-29", "2021-04-31", "2021-13-01", "2021-00-10", "2021-01-00",
+        "21-01-01", "2021/01/01", "2021-1-1", "99", "20x1", "2021-01-01 "}) {
     SCOPED_TRACE(bad);
     int year, weekday;
     EXPECT_FALSE(parseDate(bad, year, weekday));
@@ -40,8 +42,8 @@ TEST(ParseUseLine, ReadsEveryField) {
     bool theme, yearDropped;
     const char* puzzle;
   } cases[] = {
-      {"sea lion\tMarine mammal\tNYT\t2024-01-01", "SEALION", "Marine mammal", 10, 2024, 1,
-       false, false, ""},
+      {"sea lion\tMarine mammal\tNYT\t2024-01-01", "SEALION", "Marine mammal", 10, 2024, 1, false,
+       false, ""},
       {"OREO\tCookie\tNY Times\t2024-01-06\t\t1\tp7", "OREO", "Cookie", 10, 2024, 6, true, false,
        "p7"},
       {"OREO\tCookie\tLAT\t2023-12-31", "OREO", "Cookie", 7, 2023, 0, false, false, ""},
@@ -73,7 +75,8 @@ TEST(ParseUseLine, SaysWhatIsWrong) {
     std::string line;
     std::string message;
   } cases[] = {
-      {"A\tclue\tNYT", "too few fields: 3 (expected answer, clue, publisher and date, tab-separated)"},
+      {"A\tclue\tNYT",
+       "too few fields: 3 (expected answer, clue, publisher and date, tab-separated)"},
       {"", "too few fields: 1 (expected answer, clue, publisher and date, tab-separated)"},
       {"A\tc\tNYT\t2020\t1\t0\tp\tx", "too many fields (expected at most 7 tab-separated fields)"},
       {"---\tclue\tNYT\t2020", "answer \"---\" has no letters or digits (expected an answer word)"},
@@ -86,7 +89,8 @@ TEST(ParseUseLine, SaysWhatIsWrong) {
        "unknown publisher \"nyt\" (expected a code such as NYT or a name such as NY Times)"},
       {"A\tclue\t\t2020",
        "unknown publisher \"\" (expected a code such as NYT or a name such as NY Times)"},
-      {"A\tclue\tNYT\t2021-02-29", "bad date \"2021-02-29\" (expected YYYY-MM-DD, YYYY or nothing)"},
+      {"A\tclue\tNYT\t2021-02-29",
+       "bad date \"2021-02-29\" (expected YYYY-MM-DD, YYYY or nothing)"},
       {"A\tclue\tNYT\t2020\t7", "bad difficulty \"7\" (expected 1 to 6 or nothing)"},
       {"A\tclue\tNYT\t2020\t0", "bad difficulty \"0\" (expected 1 to 6 or nothing)"},
       {"A\tclue\tNYT\t2020\t\tyes", "bad theme mark \"yes\" (expected 0, 1 or nothing)"},

@@ -7,18 +7,198 @@ namespace {
 
 // Base letters of U+00C0 to U+017F; "" for the two signs (multiplication, division) among them.
 const char* const kLatinFold[192] = {
-    /* U+00C0 */ "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",
-    /* U+00D0 */ "D", "N", "O", "O", "O", "O", "O", "", "O", "U", "U", "U", "U", "Y", "TH", "SS",
-    /* U+00E0 */ "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",
-    /* U+00F0 */ "D", "N", "O", "O", "O", "O", "O", "", "O", "U", "U", "U", "U", "Y", "TH", "Y",
-    /* U+0100 */ "A", "A", "A", "A", "A", "A", "C", "C", "C", "C", "C", "C", "C", "C", "D", "D",
-    /* U+0110 */ "D", "D", "E", "E", "E", "E", "E", "E", "E", "E", "E", "E", "G", "G", "G", "G",
-    /* U+0120 */ "G", "G", "G", "G", "H", "H", "H", "H", "I", "I", "I", "I", "I", "I", "I", "I",
-    /* U+0130 */ "I", "I", "IJ", "IJ", "J", "J", "K", "K", "K", "L", "L", "L", "L", "L", "L", "L",
-    /* U+0140 */ "L", "L", "L", "N", "N", "N", "N", "N", "N", "N", "N", "N", "O", "O", "O", "O",
-    /* U+0150 */ "O", "O", "OE", "OE", "R", "R", "R", "R", "R", "R", "S", "S", "S", "S", "S", "S",
-    /* U+0160 */ "S", "S", "T", "T", "T", "T", "T", "T", "U", "U", "U", "U", "U", "U", "U", "U",
-    /* U+0170 */ "U", "U", "U", "U", "W", "W", "Y", "Y", "Y", "Z", "Z", "Z", "Z", "Z", "Z", "S",
+    /* U+00C0 */ "A",
+    "A",
+    "A",
+    "A",
+    "A",
+    "A",
+    "AE",
+    "C",
+    "E",
+    "E",
+    "E",
+    "E",
+    "I",
+    "I",
+    "I",
+    "I",
+    /* U+00D0 */ "D",
+    "N",
+    "O",
+    "O",
+    "O",
+    "O",
+    "O",
+    "",
+    "O",
+    "U",
+    "U",
+    "U",
+    "U",
+    "Y",
+    "TH",
+    "SS",
+    /* U+00E0 */ "A",
+    "A",
+    "A",
+    "A",
+    "A",
+    "A",
+    "AE",
+    "C",
+    "E",
+    "E",
+    "E",
+    "E",
+    "I",
+    "I",
+    "I",
+    "I",
+    /* U+00F0 */ "D",
+    "N",
+    "O",
+    "O",
+    "O",
+    "O",
+    "O",
+    "",
+    "O",
+    "U",
+    "U",
+    "U",
+    "U",
+    "Y",
+    "TH",
+    "Y",
+    /* U+0100 */ "A",
+    "A",
+    "A",
+    "A",
+    "A",
+    "A",
+    "C",
+    "C",
+    "C",
+    "C",
+    "C",
+    "C",
+    "C",
+    "C",
+    "D",
+    "D",
+    /* U+0110 */ "D",
+    "D",
+    "E",
+    "E",
+    "E",
+    "E",
+    "E",
+    "E",
+    "E",
+    "E",
+    "E",
+    "E",
+    "G",
+    "G",
+    "G",
+    "G",
+    /* U+0120 */ "G",
+    "G",
+    "G",
+    "G",
+    "H",
+    "H",
+    "H",
+    "H",
+    "I",
+    "I",
+    "I",
+    "I",
+    "I",
+    "I",
+    "I",
+    "I",
+    /* U+0130 */ "I",
+    "I",
+    "IJ",
+    "IJ",
+    "J",
+    "J",
+    "K",
+    "K",
+    "K",
+    "L",
+    "L",
+    "L",
+    "L",
+    "L",
+    "L",
+    "L",
+    /* U+0140 */ "L",
+    "L",
+    "L",
+    "N",
+    "N",
+    "N",
+    "N",
+    "N",
+    "N",
+    "N",
+    "N",
+    "N",
+    "O",
+    "O",
+    "O",
+    "O",
+    /* U+0150 */ "O",
+    "O",
+    "OE",
+    "OE",
+    "R",
+    "R",
+    "R",
+    "R",
+    "R",
+    "R",
+    "S",
+    "S",
+    "S",
+    "S",
+    "S",
+    "S",
+    /* U+0160 */ "S",
+    "S",
+    "T",
+    "T",
+    "T",
+    "T",
+    "T",
+    "T",
+    "U",
+    "U",
+    "U",
+    "U",
+    "U",
+    "U",
+    "U",
+    "U",
+    /* U+0170 */ "U",
+    "U",
+    "U",
+    "U",
+    "W",
+    "W",
+    "Y",
+    "Y",
+    "Y",
+    "Z",
+    "Z",
+    "Z",
+    "Z",
+    "Z",
+    "Z",
+    "S",
 };
 
 // Upper-case letters and digits of the ASCII range, one NUL-terminated pair per character.
@@ -33,21 +213,30 @@ struct AsciiFold {
 const AsciiFold kAsciiFold;
 
 // The letters of a character: "" when it is neither a letter nor a digit.
-const char* foldCodePoint(uint32_t c) {
-  if (c < 0x80) return kAsciiFold.letters[c];
+std::string_view foldCodePoint(uint32_t c) {
+  if (c < 0x80) return {kAsciiFold.letters[c], kAsciiFold.letters[c][0] ? 1u : 0u};
   if (c >= 0xC0 && c < 0x180) return kLatinFold[c - 0xC0];
-  return "";
+  return {};
 }
 
 // The letters of the Windows-1252 bytes 0x80-0x9F, which Latin-1 leaves to control codes.
-const char* foldWindowsByte(unsigned char b) {
+std::string_view foldWindowsByte(unsigned char b) {
   switch (b) {
-    case 0x83: return "F";
-    case 0x8A: case 0x9A: return "S";
-    case 0x8C: case 0x9C: return "OE";
-    case 0x8E: case 0x9E: return "Z";
-    case 0x9F: return "Y";
-    default: return "";
+    case 0x83:
+      return "F";
+    case 0x8A:
+    case 0x9A:
+      return "S";
+    case 0x8C:
+    case 0x9C:
+      return "OE";
+    case 0x8E:
+    case 0x9E:
+      return "Z";
+    case 0x9F:
+      return "Y";
+    default:
+      return "";
   }
 }
 
@@ -94,7 +283,8 @@ bool isValidUtf8(std::string_view text) {
   return true;
 }
 
-// Calls fn(letters) for every character of `text`, decoded as appendEntryWord says.
+// Calls fn(letters) (a string_view, empty for a character that is dropped) for every character of
+// `text`, decoded as appendEntryWord says.
 template <typename Fn>
 void forEachFolded(std::string_view text, Fn fn) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
@@ -117,7 +307,7 @@ void forEachFolded(std::string_view text, Fn fn) {
 }  // namespace
 
 void appendEntryWord(std::string_view raw, std::string& out) {
-  forEachFolded(raw, [&](const char* letters) { out += letters; });
+  forEachFolded(raw, [&](std::string_view letters) { out += letters; });
 }
 
 std::string entryWord(std::string_view raw) {
@@ -140,8 +330,8 @@ bool clueContainsEntry(std::string_view clue, std::string_view entry) {
   std::vector<bool> wordEnd;
   std::vector<size_t> wordStarts;
   bool inWord = false;
-  forEachFolded(clue, [&](const char* folded) {
-    if (*folded == 0) {
+  forEachFolded(clue, [&](std::string_view folded) {
+    if (folded.empty()) {
       if (inWord) wordEnd[letters.size()] = true;
       inWord = false;
       return;

@@ -19,7 +19,7 @@ struct BuildOptions {
   unsigned threads = 0;   // 0: one per processor
   OpenDataPaths openDataPaths;
   // Sizes of the work pieces; tests make them small to cross many boundaries.
-  size_t chunkBytes = 0;         // input cut into chunks of about this size; 0: chosen
+  size_t chunkBytes = 0;          // input cut into chunks of about this size; 0: chosen
   size_t recordsPerBlock = 4096;  // entry blocks closed after this many records
 };
 

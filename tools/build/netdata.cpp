@@ -6,7 +6,9 @@
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // Decimal numbers in the usual notation: optional sign, digits with an optional fraction (or a
 // fraction alone), optional exponent. Nothing else (no "inf", "nan" or hexadecimal), so the

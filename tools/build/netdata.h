@@ -12,7 +12,7 @@
 constexpr std::string_view kNetdataHeader = "wordlode hit counts\n";
 
 struct NetdataBuild {
-  std::string text;                   // the whole file
+  std::string text;  // the whole file
   uint64_t phrases = 0;
   uint64_t skippedLines = 0;
   std::vector<std::string> badLines;  // "FILE:LINE: message", at most ten

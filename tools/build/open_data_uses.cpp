@@ -76,9 +76,10 @@ bool readOpenData(const OpenDataPaths& paths, UseTables& tables, OpenDataReading
   }
   InputFile thesaurus;
   if (!thesaurus.open(paths.thesaurus, error)) return false;
-  forEachThesaurusSynonym(thesaurus.bytes(), [&](std::string_view headword, std::string_view synonym) {
-    full = full || !pairs.add(headword, synonym, kThesaurusIndex);
-  });
+  forEachThesaurusSynonym(thesaurus.bytes(),
+                          [&](std::string_view headword, std::string_view synonym) {
+                            full = full || !pairs.add(headword, synonym, kThesaurusIndex);
+                          });
   if (full) {
     error = "too many distinct texts for the database";
     return false;

@@ -17,11 +17,15 @@ std::string minutesSeconds(double seconds) {
 
 }  // namespace
 
-Progress::Progress(std::FILE* terminal, bool enabled, uint64_t totalBytes)
-    : terminal_(terminal),
-      enabled_(enabled),
-      total_(totalBytes),
-      start_(std::chrono::steady_clock::now()) {}
+Progress::Progress(std::FILE* terminal, bool enabled)
+    : terminal_(terminal), enabled_(enabled), start_(std::chrono::steady_clock::now()) {}
+
+void Progress::start(uint64_t totalBytes) {
+  total_ = totalBytes;
+  bytes_ = 0;
+  uses_ = 0;
+  start_ = std::chrono::steady_clock::now();
+}
 
 void Progress::add(uint64_t bytes, uint64_t uses) {
   bytes_.fetch_add(bytes, std::memory_order_relaxed);
@@ -55,6 +59,13 @@ void Progress::draw() {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
   const std::string text = barText(bytes_.load(), total_, uses_.load(), seconds);
   // "\r" and erase-to-end keep the bar on one line however its width changes.
+  std::fprintf(terminal_, "\r%s\033[K", text.c_str());
+  std::fflush(terminal_);
+  drawn_ = true;
+}
+
+void Progress::status(const std::string& text) {
+  if (!enabled_) return;
   std::fprintf(terminal_, "\r%s\033[K", text.c_str());
   std::fflush(terminal_);
   drawn_ = true;

@@ -1,5 +1,6 @@
-// The progress bar of a build on standard error: bytes read of the total, uses per second and
-// the time left, redrawn in place on one terminal line.
+// The progress of a build on standard error: while the input is read, a bar with the bytes read
+// of the total, uses per second and the time left; after that a line naming the current step.
+// Both are redrawn in place on one terminal line.
 #pragma once
 
 #include <atomic>
@@ -11,13 +12,17 @@
 class Progress {
  public:
   // Draws nothing unless `enabled` (the builder enables it when standard error is a terminal).
-  Progress(std::FILE* terminal, bool enabled, uint64_t totalBytes);
+  Progress(std::FILE* terminal, bool enabled);
 
+  // Starts the bar over `totalBytes` bytes of input, timed from now.
+  void start(uint64_t totalBytes);
   // Thread-safe: counts `bytes` more input read and `uses` more uses parsed.
   void add(uint64_t bytes, uint64_t uses);
   // Redraws the bar; call from one thread.
   void draw();
-  // Clears the bar's line.
+  // Replaces the bar (or an earlier step) by `text`.
+  void status(const std::string& text);
+  // Clears the line.
   void finish();
 
   // The bar's text for the given state (no line control characters).
@@ -26,7 +31,7 @@ class Progress {
  private:
   std::FILE* terminal_;
   bool enabled_;
-  uint64_t total_;
+  uint64_t total_ = 0;
   std::atomic<uint64_t> bytes_{0};
   std::atomic<uint64_t> uses_{0};
   std::chrono::steady_clock::time_point start_;

@@ -1,6 +1,7 @@
 #include "tools/build/record_layout.h"
 
 #include <algorithm>
+#include <array>
 
 #include "db/publishers.h"
 #include "tools/build/parallel.h"
@@ -14,6 +15,9 @@ constexpr unsigned kEntryShift = 41, kClueShift = 17, kPublisherShift = 12, kThe
                    kYearShift = 3;
 constexpr unsigned kRecordShift = kThemeShift;  // key >> 11 names the record
 constexpr unsigned kPairShift = kClueShift;     // key >> 17 names the (entry, clue) pair
+// An answer item (entry index << 1 | mark, below 2^24) under its clue rank, the rank in the top
+// bits so that sorting spreads over many buckets.
+constexpr unsigned kAnswerShift = 40;
 
 uint64_t useKey(const UseRef& u, uint32_t entryRank, uint32_t clueRank) {
   return (uint64_t{entryRank} << kEntryShift) | (uint64_t{clueRank} << kClueShift) |
@@ -21,16 +25,25 @@ uint64_t useKey(const UseRef& u, uint32_t entryRank, uint32_t clueRank) {
          (uint64_t{u.yearCode} << kYearShift) | u.difficulty;
 }
 
-// The records (and answer items) of sorted keys [begin, end), which start and end at entries'
-// boundaries.
-struct RecordRun {
-  std::vector<StoredRecord> records;
-  std::vector<uint64_t> answers;  // clue rank << 32 | answer item
-  bool publisherSeen[kPublisherCount] = {};
+// How many records and (entry, clue) pairs the sorted keys [begin, end) make.
+struct RecordCounts {
+  size_t records = 0, pairs = 0;
 };
 
-void makeRecords(const uint64_t* begin, const uint64_t* end, RecordRun& run) {
-  run.records.reserve(static_cast<size_t>(end - begin));
+RecordCounts countRecords(const uint64_t* begin, const uint64_t* end) {
+  RecordCounts counts;
+  for (const uint64_t* k = begin; k < end; ++k) {
+    const bool first = k == begin;
+    counts.records += first || (*k >> kRecordShift) != (k[-1] >> kRecordShift);
+    counts.pairs += first || (*k >> kPairShift) != (k[-1] >> kPairShift);
+  }
+  return counts;
+}
+
+// Writes the records and answer items of sorted keys [begin, end), which start and end at
+// entries' boundaries, to `records` and `answers` (clue rank << kAnswerShift | answer item).
+void makeRecords(const uint64_t* begin, const uint64_t* end, StoredRecord* records,
+                 uint64_t* answers, bool* publisherSeen) {
   for (const uint64_t* k = begin; k < end;) {
     const uint64_t pair = *k >> kPairShift;
     bool thesaurusOnly = true;
@@ -46,20 +59,19 @@ void makeRecords(const uint64_t* begin, const uint64_t* end, RecordRun& run) {
         allKnown = allKnown && difficulty != 0;
         yearCode = std::max(yearCode, static_cast<uint32_t>((*k >> kYearShift) & 0xFF));
       }
-      StoredRecord r;
+      StoredRecord& r = *records++;
       r.entryIndex = static_cast<uint32_t>(record >> (kEntryShift - kRecordShift));
       r.clueIndex = static_cast<uint32_t>((record >> (kClueShift - kRecordShift)) & 0xFFFFFF);
       r.publisherIndex = static_cast<int8_t>((record >> (kPublisherShift - kRecordShift)) & 31);
       r.themeMark = static_cast<uint8_t>(record & 1);
       r.year = static_cast<int16_t>(yearCode == 0 ? 0 : yearCode + 1899);
       storedCounts(uses, allKnown ? sum : 0, r.useCount, r.difficultySum);
-      run.records.push_back(r);
-      run.publisherSeen[r.publisherIndex] = true;
+      publisherSeen[r.publisherIndex] = true;
       thesaurusOnly = thesaurusOnly && r.publisherIndex == kThesaurusIndex;
     }
     const auto entry = static_cast<uint32_t>(pair >> (kEntryShift - kPairShift));
     const auto clue = static_cast<uint32_t>(pair & 0xFFFFFF);
-    run.answers.push_back((uint64_t{clue} << 32) | ((entry << 1) | (thesaurusOnly ? 1u : 0u)));
+    *answers++ = (uint64_t{clue} << kAnswerShift) | ((entry << 1) | (thesaurusOnly ? 1u : 0u));
   }
 }
 
@@ -156,27 +168,29 @@ DatabaseLayout layoutUses(const std::vector<UseBatch>& batches, const StringTabl
     }
     cut[t] = at;
   }
-  std::vector<RecordRun> runs(threads);
+  std::vector<RecordCounts> counts(threads);
   runOnThreads(threads, [&](unsigned t) {
-    if (cut[t] < cut[t + 1]) makeRecords(keys.data() + cut[t], keys.data() + cut[t + 1], runs[t]);
+    counts[t] = countRecords(keys.data() + cut[t], keys.data() + cut[t + 1]);
+  });
+  std::vector<RecordCounts> starts(threads + 1);
+  for (unsigned t = 0; t < threads; ++t) {
+    starts[t + 1].records = starts[t].records + counts[t].records;
+    starts[t + 1].pairs = starts[t].pairs + counts[t].pairs;
+  }
+  DatabaseLayout layout;
+  layout.records.resize(starts[threads].records);
+  std::vector<uint64_t> answers(starts[threads].pairs);
+  std::vector<std::array<bool, kPublisherCount>> seen(threads);
+  runOnThreads(threads, [&](unsigned t) {
+    seen[t].fill(false);
+    makeRecords(keys.data() + cut[t], keys.data() + cut[t + 1],
+                layout.records.data() + starts[t].records, answers.data() + starts[t].pairs,
+                seen[t].data());
   });
   std::vector<uint64_t>().swap(keys);
-
-  DatabaseLayout layout;
-  size_t recordCount = 0, answerCount = 0;
-  for (const auto& run : runs) {
-    recordCount += run.records.size();
-    answerCount += run.answers.size();
-  }
-  layout.records.reserve(recordCount);
-  std::vector<uint64_t> answers;
-  answers.reserve(answerCount);
   bool publisherSeen[kPublisherCount] = {};
-  for (auto& run : runs) {
-    layout.records.insert(layout.records.end(), run.records.begin(), run.records.end());
-    answers.insert(answers.end(), run.answers.begin(), run.answers.end());
-    for (int p = 0; p < kPublisherCount; ++p) publisherSeen[p] |= run.publisherSeen[p];
-    run = RecordRun();
+  for (const auto& s : seen) {
+    for (int p = 0; p < kPublisherCount; ++p) publisherSeen[p] |= s[p];
   }
   for (int p = 0; p < kPublisherCount; ++p) {
     if (publisherSeen[p]) layout.publishers.push_back(static_cast<uint32_t>(p));
@@ -205,15 +219,17 @@ DatabaseLayout layoutUses(const std::vector<UseBatch>& batches, const StringTabl
   layout.clueTexts.resize(clueCount);
   layout.clueAnswers.resize(clueCount);
   forSlices(clueCount, threads, [&](size_t begin, size_t end) {
-    size_t at = std::lower_bound(answers.begin(), answers.end(), uint64_t{begin} << 32) -
+    size_t at = std::lower_bound(answers.begin(), answers.end(), uint64_t{begin} << kAnswerShift) -
                 answers.begin();
     for (size_t c = begin; c < end; ++c) {
       layout.clueTexts[c] = clues.texts[c];
       auto& list = layout.clueAnswers[c];
       const size_t first = at;
-      while (at < answers.size() && (answers[at] >> 32) == c) ++at;
+      while (at < answers.size() && (answers[at] >> kAnswerShift) == c) ++at;
       list.reserve(at - first);
-      for (size_t i = first; i < at; ++i) list.push_back(static_cast<int32_t>(answers[i]));
+      for (size_t i = first; i < at; ++i) {
+        list.push_back(static_cast<int32_t>(answers[i] & ((uint64_t{1} << kAnswerShift) - 1)));
+      }
     }
   });
   return layout;

@@ -18,9 +18,9 @@ constexpr size_t kMaxClueTexts = size_t{1} << 24;
 
 // One clue use, its entry word replaced by an id of the entry table.
 struct UseRef {
-  uint32_t entry;     // id in the entry table
-  uint8_t publisher;  // row of the publisher table
-  uint8_t yearCode;   // year - 1899 (1 = 1900 ... 128 = 2027), 0 when unknown
+  uint32_t entry;      // id in the entry table
+  uint8_t publisher;   // row of the publisher table
+  uint8_t yearCode;    // year - 1899 (1 = 1900 ... 128 = 2027), 0 when unknown
   uint8_t difficulty;  // 1-6, 0 when unknown
   uint8_t theme;       // 1 for a theme entry
 };

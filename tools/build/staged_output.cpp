@@ -3,11 +3,15 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -46,7 +50,9 @@ sigset_t caughtSignals() {
   return set;
 }
 
-std::string reason() { return std::strerror(errno); }
+std::string reason() {
+  return std::strerror(errno);
+}
 
 bool syncPath(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -86,9 +92,46 @@ mode_t currentUmask() {
   return mask;
 }
 
+// Large files are copied into a shared mapping by several threads, which the kernel takes in
+// parallel, where write() calls on one file would queue behind its lock. The space is allocated
+// first, so a full disk is an error here and not a fault while copying.
+constexpr size_t kParallelWriteBytes = size_t{64} << 20;
+
+bool writeMapped(int fd, std::string_view bytes, const std::string& path, std::string& error) {
+  const int failed = posix_fallocate(fd, 0, static_cast<off_t>(bytes.size()));
+  if (failed != 0) {
+    error = "cannot write " + path + ": " + std::strerror(failed);
+    return false;
+  }
+  void* map = mmap(nullptr, bytes.size(), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (map == MAP_FAILED) {
+    error = "cannot write " + path + ": " + reason();
+    return false;
+  }
+  auto* out = static_cast<char*>(map);
+  const unsigned threads = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+  std::vector<std::thread> team;
+  for (unsigned t = 0; t < threads; ++t) {
+    team.emplace_back([&, t] {
+      const size_t begin = bytes.size() * t / threads, end = bytes.size() * (t + 1) / threads;
+      std::memcpy(out + begin, bytes.data() + begin, end - begin);
+    });
+  }
+  for (auto& th : team) th.join();
+  const bool synced = msync(map, bytes.size(), MS_SYNC) == 0;
+  munmap(map, bytes.size());
+  if (!synced || fsync(fd) != 0) {
+    error = "cannot write " + path + ": " + reason();
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-StagedOutput::~StagedOutput() { discard(); }
+StagedOutput::~StagedOutput() {
+  discard();
+}
 
 void StagedOutput::discard() {
   if (!open_) return;
@@ -144,10 +187,15 @@ bool StagedOutput::write(const std::string& name, std::string_view bytes, std::s
   std::strcpy(gTempFiles[gTempFileCount], path.c_str());
   gTempFileCount = gTempFileCount + 1;
   names_.push_back(name);
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) {
     error = "cannot write " + path + ": " + reason();
     return false;
+  }
+  if (bytes.size() >= kParallelWriteBytes) {
+    const bool ok = writeMapped(fd, bytes, path, error);
+    close(fd);
+    return ok;
   }
   size_t done = 0;
   while (done < bytes.size()) {

@@ -37,21 +37,29 @@ constexpr uint64_t kHashMask = (uint64_t{1} << kHashBits) - 1;
 
 }  // namespace
 
-// An open-addressing table of 8-byte slots: 40 bits of the text's hash above its local id + 1
-// (0 marks an empty slot). A few times smaller than a node-based map at millions of texts.
+// An open-addressing table of 32-byte slots: 40 bits of the text's hash above its local id + 1
+// (0 marks an empty slot), and the text itself when it is short. A lookup of a short text thus
+// touches one slot and nothing else, which is what makes millions of lookups fast.
+struct StringTable::Slot {
+  static constexpr size_t kInline = 23;
+  uint64_t tagAndId = 0;
+  uint8_t length = 0;  // of the inline text; kInline + 1 when the text is longer
+  char text[kInline];
+};
+
 struct alignas(64) StringTable::Shard {
   std::mutex lock;
-  std::vector<uint64_t> slots = std::vector<uint64_t>(1024, 0);
+  std::vector<Slot> slots = std::vector<Slot>(256);
   std::vector<std::string_view> texts;
   Arena arena;
 
   void grow() {
-    std::vector<uint64_t> bigger(slots.size() * 2, 0);
+    std::vector<Slot> bigger(slots.size() * 2);
     const size_t mask = bigger.size() - 1;
-    for (uint64_t s : slots) {
-      if (s == 0) continue;
-      size_t i = (s >> kLocalBits) & mask;
-      while (bigger[i] != 0) i = (i + 1) & mask;
+    for (const Slot& s : slots) {
+      if (s.tagAndId == 0) continue;
+      size_t i = (s.tagAndId >> kLocalBits) & mask;
+      while (bigger[i].tagAndId != 0) i = (i + 1) & mask;
       bigger[i] = s;
     }
     slots.swap(bigger);
@@ -66,26 +74,40 @@ uint64_t StringTable::hashOf(std::string_view text) {
 }
 
 std::string_view StringTable::textOf(uint32_t id) const {
-  return (*shards_)[id >> kLocalBits].texts[id & kLocalMask];
+  Shard& shard = (*shards_)[id >> kLocalBits];
+  std::lock_guard<std::mutex> hold(shard.lock);
+  return shard.texts[id & kLocalMask];
 }
 
-uint32_t StringTable::intern(std::string_view text, bool copy, uint64_t hash) {
+uint32_t StringTable::intern(std::string_view text, bool copy, uint64_t hash,
+                             std::string_view* kept) {
   const unsigned shardIndex = static_cast<unsigned>(hash >> (64 - kShardBits));
   const uint64_t tag = hash & kHashMask;
+  const bool short_ = text.size() <= Slot::kInline;
   Shard& shard = (*shards_)[shardIndex];
   std::lock_guard<std::mutex> hold(shard.lock);
-  size_t mask = shard.slots.size() - 1;
+  const size_t mask = shard.slots.size() - 1;
   size_t i = tag & mask;
-  for (uint64_t s; (s = shard.slots[i]) != 0; i = (i + 1) & mask) {
-    if ((s >> kLocalBits) == tag) {
-      const uint32_t local = static_cast<uint32_t>(s & kLocalMask) - 1;
-      if (shard.texts[local] == text) return (shardIndex << kLocalBits) | local;
+  for (; shard.slots[i].tagAndId != 0; i = (i + 1) & mask) {
+    const Slot& s = shard.slots[i];
+    if ((s.tagAndId >> kLocalBits) != tag) continue;
+    const uint32_t local = static_cast<uint32_t>(s.tagAndId & kLocalMask) - 1;
+    const bool same =
+        short_ ? s.length == text.size() && std::memcmp(s.text, text.data(), text.size()) == 0
+               : s.length > Slot::kInline && shard.texts[local] == text;
+    if (same) {
+      if (kept) *kept = shard.texts[local];
+      return (shardIndex << kLocalBits) | local;
     }
   }
   const size_t local = shard.texts.size();
   if (local + 1 >= kLocalMask) return kFull;
   shard.texts.push_back(copy ? shard.arena.copy(text) : text);
-  shard.slots[i] = (tag << kLocalBits) | (local + 1);
+  if (kept) *kept = shard.texts.back();
+  Slot& slot = shard.slots[i];
+  slot.tagAndId = (tag << kLocalBits) | (local + 1);
+  slot.length = static_cast<uint8_t>(short_ ? text.size() : Slot::kInline + 1);
+  if (short_ && !text.empty()) std::memcpy(slot.text, text.data(), text.size());
   // Linear probing stays short below 70% load.
   if (shard.texts.size() * 10 > shard.slots.size() * 7) shard.grow();
   return (shardIndex << kLocalBits) | static_cast<uint32_t>(local);

@@ -25,8 +25,10 @@ class StringTable {
   // its own copy of a new text; without, `text` must stay valid for the table's lifetime.
   // Ids are not dense and not ordered; they are only good for rankOf.
   uint32_t intern(std::string_view text, bool copy) { return intern(text, copy, hashOf(text)); }
-  // The same with the text's hashOf() already at hand.
-  uint32_t intern(std::string_view text, bool copy, uint64_t hash);
+  // The same with the text's hashOf() already at hand; `kept`, when given, is set to the table's
+  // view of the text, valid for the table's lifetime.
+  uint32_t intern(std::string_view text, bool copy, uint64_t hash,
+                  std::string_view* kept = nullptr);
   static uint64_t hashOf(std::string_view text);
 
   // Number of distinct texts interned so far.
@@ -41,7 +43,7 @@ class StringTable {
     return rankOfDense_[shardBase_[id >> kLocalBits] + (id & kLocalMask)];
   }
   std::string_view textOfRank(uint32_t rank) const { return sorted_[rank]; }
-  // After intern: the text of an id.
+  // The text of an id, valid for the table's lifetime. Thread-safe.
   std::string_view textOf(uint32_t id) const;
 
  private:
@@ -49,6 +51,7 @@ class StringTable {
   static constexpr unsigned kShards = 1u << kShardBits;
   static constexpr unsigned kLocalBits = 24;
   static constexpr uint32_t kLocalMask = (1u << kLocalBits) - 1;
+  struct Slot;
   struct Shard;
 
   std::unique_ptr<std::array<Shard, kShards>> shards_;

@@ -9,7 +9,9 @@ namespace {
 
 constexpr int kMaxFields = 7;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 int digitsValue(std::string_view s) {
   int v = 0;
@@ -24,7 +26,9 @@ bool allDigits(std::string_view s) {
   return !s.empty();
 }
 
-bool isLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool isLeapYear(int y) {
+  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 // Days since 1970-01-01 of a proleptic Gregorian date (the civil-from-days inverse).
 long daysFromCivil(int y, int m, int d) {
@@ -55,13 +59,27 @@ std::string quoteForMessage(std::string_view text) {
   return out;
 }
 
-bool isHeaderLine(std::string_view line) { return line.substr(0, 6) == "answer"; }
+bool isHeaderLine(std::string_view line) {
+  return line.substr(0, 6) == "answer";
+}
 
 int publisherOfField(std::string_view field) {
-  const int byCode = publisherIndexOfCode(field);
-  if (byCode >= 0) return byCode;
+  // The table's texts as views, measured once: this runs for every input line.
+  struct Texts {
+    std::string_view codes[kPublisherCount], names[kPublisherCount];
+    Texts() {
+      for (int i = 0; i < kPublisherCount; ++i) {
+        codes[i] = PublisherTable::publisherCodes[i];
+        names[i] = PublisherTable::publisherNames[i];
+      }
+    }
+  };
+  static const Texts texts;
   for (int i = 0; i < kPublisherCount; ++i) {
-    if (field == PublisherTable::publisherNames[i]) return i;
+    if (field == texts.codes[i]) return i;
+  }
+  for (int i = 0; i < kPublisherCount; ++i) {
+    if (field == texts.names[i]) return i;
   }
   return -1;
 }
@@ -88,8 +106,7 @@ bool parseDate(std::string_view text, int& year, int& weekday) {
   return true;
 }
 
-bool parseUseLine(std::string_view line, std::string& scratch, ParsedUse& use,
-                  std::string& error) {
+bool parseUseLine(std::string_view line, std::string& scratch, ParsedUse& use, std::string& error) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   std::string_view field[kMaxFields];
   int count = 0;
@@ -141,8 +158,8 @@ bool parseUseLine(std::string_view line, std::string& scratch, ParsedUse& use,
 
   int weekday;
   if (!parseDate(field[3], use.year, weekday)) {
-    return fail(error, "bad date " + quoteForMessage(field[3]) +
-                           " (expected YYYY-MM-DD, YYYY or nothing)");
+    return fail(
+        error, "bad date " + quoteForMessage(field[3]) + " (expected YYYY-MM-DD, YYYY or nothing)");
   }
   if (use.year != 0 && (use.year < kFirstStoredYear || use.year > kLastStoredYear)) {
     use.year = 0;
@@ -155,8 +172,8 @@ bool parseUseLine(std::string_view line, std::string& scratch, ParsedUse& use,
   } else if (difficulty.size() == 1 && difficulty[0] >= '1' && difficulty[0] <= '6') {
     use.difficulty = difficulty[0] - '0';
   } else {
-    return fail(error, "bad difficulty " + quoteForMessage(difficulty) +
-                           " (expected 1 to 6 or nothing)");
+    return fail(error,
+                "bad difficulty " + quoteForMessage(difficulty) + " (expected 1 to 6 or nothing)");
   }
 
   const std::string_view theme = count > 5 ? field[5] : std::string_view();

@@ -39,7 +39,8 @@ std::vector<Chunk> cutIntoChunks(const std::vector<InputFile>& files, size_t chu
     do {
       const char* cut = end;
       if (static_cast<size_t>(end - at) > chunkBytes) {
-        const void* lf = std::memchr(at + chunkBytes, '\n', static_cast<size_t>(end - at) - chunkBytes);
+        const void* lf =
+            std::memchr(at + chunkBytes, '\n', static_cast<size_t>(end - at) - chunkBytes);
         cut = lf ? static_cast<const char*>(lf) + 1 : end;
       }
       chunks.push_back(Chunk{f, at, cut, first, {}, {}, 0, 0, 0, {}, false});
@@ -50,23 +51,50 @@ std::vector<Chunk> cutIntoChunks(const std::vector<InputFile>& files, size_t chu
   return chunks;
 }
 
+// The ids of recently seen entry words, so that most uses need not reach the shared table (its
+// lock and its cache misses). Short words are kept in the slot itself, which is then the only
+// memory a hit touches; longer ones are compared with the table's copy, which never moves.
+class EntryCache {
+ public:
+  uint32_t idOf(std::string_view word, StringTable& table) {
+    const uint64_t hash = StringTable::hashOf(word);
+    Slot& slot = slots_[hash & (kSlots - 1)];
+    if (slot.hash == hash && slot.length == word.size() &&
+        (word.size() <= sizeof slot.text ? std::memcmp(slot.text, word.data(), word.size()) == 0
+                                         : slot.kept == word)) {
+      return slot.id;
+    }
+    const uint32_t id = table.intern(word, true, hash, &slot.kept);
+    if (id == StringTable::kFull) return id;
+    slot.hash = hash;
+    slot.id = id;
+    slot.length = static_cast<uint32_t>(word.size());
+    std::memcpy(slot.text, word.data(), std::min(word.size(), sizeof slot.text));
+    return id;
+  }
+
+ private:
+  struct Slot {
+    uint64_t hash = 0;
+    uint32_t id = 0;
+    uint32_t length = UINT32_MAX;
+    char text[16];
+    std::string_view kept;  // the table's copy, for longer words
+  };
+  static constexpr size_t kSlots = 1 << 14;
+  std::vector<Slot> slots_ = std::vector<Slot>(kSlots);
+};
+
 // Reads the lines of one chunk. `firstBadChunk` is the lowest chunk known to hold a bad line
 // (when bad lines stop the build); a chunk after it stops early, its uses being of no use.
-void readChunk(Chunk& chunk, const UseReadOptions& options, UseTables& tables, size_t chunkIndex,
-               std::atomic<size_t>& firstBadChunk) {
+void readChunk(Chunk& chunk, const UseReadOptions& options, UseTables& tables, EntryCache& cache,
+               size_t chunkIndex, std::atomic<size_t>& firstBadChunk) {
   std::string scratch, message;
   ParsedUse use;
   const size_t keptBad = options.skipInvalid ? kReportedBadLines : 1;
   const size_t expected = static_cast<size_t>(chunk.end - chunk.begin) / 48;
   chunk.uses.uses.reserve(expected);
   chunk.uses.clues.reserve(expected);
-  // Most uses are of entries seen just before; a small cache spares the shared table's lock.
-  struct Cached {
-    uint64_t hash = 0;
-    std::string_view text;
-    uint32_t id = 0;
-  };
-  std::vector<Cached> cache(1024);
   for (const char* at = chunk.begin; at < chunk.end;) {
     const void* lf = std::memchr(at, '\n', static_cast<size_t>(chunk.end - at));
     const char* lineEnd = lf ? static_cast<const char*>(lf) : chunk.end;
@@ -90,22 +118,16 @@ void readChunk(Chunk& chunk, const UseReadOptions& options, UseTables& tables, s
       }
       continue;
     }
-    const uint64_t hash = StringTable::hashOf(use.entry);
-    Cached& cached = cache[hash & (cache.size() - 1)];
-    if (cached.hash != hash || cached.text != use.entry) {
-      const uint32_t id = tables.entries.intern(use.entry, true, hash);
-      if (id == StringTable::kFull) {
-        chunk.tableFull = true;
-        return;
-      }
-      cached = Cached{hash, tables.entries.textOf(id), id};
+    const uint32_t entry = cache.idOf(use.entry, tables.entries);
+    if (entry == StringTable::kFull) {
+      chunk.tableFull = true;
+      return;
     }
-    const uint32_t entry = cached.id;
     chunk.uses.clues.push_back(use.clue);
     chunk.uses.uses.push_back(UseRef{entry, static_cast<uint8_t>(use.publisher),
-                                static_cast<uint8_t>(use.year == 0 ? 0 : use.year - 1899),
-                                static_cast<uint8_t>(use.difficulty),
-                                static_cast<uint8_t>(use.theme ? 1 : 0)});
+                                     static_cast<uint8_t>(use.year == 0 ? 0 : use.year - 1899),
+                                     static_cast<uint8_t>(use.difficulty),
+                                     static_cast<uint8_t>(use.theme ? 1 : 0)});
     if (use.yearDropped) ++chunk.droppedYears;
     if (use.theme && !use.puzzle.empty()) {
       const uint32_t puzzle = tables.puzzles.intern(use.puzzle, true);
@@ -120,8 +142,8 @@ void readChunk(Chunk& chunk, const UseReadOptions& options, UseTables& tables, s
 
 }  // namespace
 
-bool readUses(const std::vector<InputFile>& files, const UseReadOptions& options,
-              UseTables& tables, UseReading& reading, Progress& progress, std::string& error) {
+bool readUses(const std::vector<InputFile>& files, const UseReadOptions& options, UseTables& tables,
+              UseReading& reading, Progress& progress, std::string& error) {
   const unsigned threads = std::max(1u, options.threads);
   size_t total = 0;
   for (const auto& f : files) total += f.bytes().size();
@@ -139,9 +161,10 @@ bool readUses(const std::vector<InputFile>& files, const UseReadOptions& options
   std::vector<std::thread> team;
   for (unsigned t = 0; t < threads; ++t) {
     team.emplace_back([&] {
+      EntryCache cache;
       for (size_t c; (c = next.fetch_add(1)) < chunks.size();) {
         if (c > firstBadChunk.load()) break;
-        readChunk(chunks[c], options, tables, c, firstBadChunk);
+        readChunk(chunks[c], options, tables, cache, c, firstBadChunk);
         progress.add(static_cast<uint64_t>(chunks[c].end - chunks[c].begin),
                      chunks[c].uses.uses.size());
       }
@@ -175,8 +198,8 @@ bool readUses(const std::vector<InputFile>& files, const UseReadOptions& options
     }
     for (const auto& [line, message] : chunk.bad) {
       if (reading.badLines.size() < kReportedBadLines) {
-        reading.badLines.push_back(files[chunk.file].name() + ":" + std::to_string(lineBase + line) +
-                                   ": " + message);
+        reading.badLines.push_back(files[chunk.file].name() + ":" +
+                                   std::to_string(lineBase + line) + ": " + message);
       }
     }
     if (chunk.badCount > 0 && !options.skipInvalid) {

@@ -19,12 +19,12 @@ struct UseTables {
 
 struct UseReading {
   std::vector<UseBatch> uses;  // by chunk, in file and line order; clue texts point into the files
-  std::vector<ThemeRef> themes;           // theme uses that name a puzzle
+  std::vector<ThemeRef> themes;  // theme uses that name a puzzle
   uint64_t useCount = 0;
   uint64_t skippedLines = 0;
-  uint64_t droppedYears = 0;           // uses whose year was outside 1900-2027
-  std::vector<std::string> badLines;   // "FILE:LINE: message", the first ten (the first one
-                                       // alone unless skipping)
+  uint64_t droppedYears = 0;          // uses whose year was outside 1900-2027
+  std::vector<std::string> badLines;  // "FILE:LINE: message", the first ten (the first one
+                                      // alone unless skipping)
 };
 
 struct UseReadOptions {
@@ -36,5 +36,5 @@ struct UseReadOptions {
 // Reads every line of `files` (which must outlive `reading`, whose clue texts point into them).
 // Returns false when a line is bad and not skipped, or when a table overflows; `error` then
 // holds the message ("FILE:LINE: what is wrong (what was expected)" for a bad line).
-bool readUses(const std::vector<InputFile>& files, const UseReadOptions& options,
-              UseTables& tables, UseReading& reading, Progress& progress, std::string& error);
+bool readUses(const std::vector<InputFile>& files, const UseReadOptions& options, UseTables& tables,
+              UseReading& reading, Progress& progress, std::string& error);
