@@ -2,7 +2,6 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +28,10 @@ std::string_view ByteSource::view(uint64_t, size_t) {
   return {};
 }
 
+bool ByteSource::readsInParallel() const {
+  return false;
+}
+
 namespace {
 
 class FileSource : public ByteSource {
@@ -53,6 +56,7 @@ class FileSource : public ByteSource {
   }
 
   uint64_t size() override { return size_; }
+  bool readsInParallel() const override { return true; }
 
  private:
   int fd_;
@@ -71,6 +75,7 @@ class MemorySource : public ByteSource {
   }
 
   uint64_t size() override { return bytes_.size(); }
+  bool readsInParallel() const override { return true; }
 
   std::string_view view(uint64_t offset, size_t n) override {
     if (offset >= bytes_.size()) return {};

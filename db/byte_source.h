@@ -21,13 +21,15 @@ class ByteSource {
   // unchanged for the life of the source, or an empty view when the source cannot give one;
   // callers then read with readAt. The default gives none.
   virtual std::string_view view(uint64_t offset, size_t n);
+  // True when readAt may be called from several threads at once. The default says no.
+  virtual bool readsInParallel() const;
 };
 
 // Opens the regular file `path` for reading; null when it cannot be opened. The file stays open
 // for the life of the source, so a file replaced on disk (renamed over) keeps being read as it
-// was when opened. `view` maps the file read-only; the file must then not be cut short in place
-// while the source lives.
+// was when opened. Every read copies into the caller's memory and `view` lends nothing: a file
+// cut short in place while the source lives only makes reads come back short.
 std::unique_ptr<ByteSource> openFileSource(const std::string& path);
 
-// A source over bytes held in memory.
+// A source over bytes held in memory; it lends views of them.
 std::unique_ptr<ByteSource> memorySource(std::string bytes);

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <numeric>
+#include <optional>
 
+#include "/tmp/perf-eng/x/trace.h"
+#include "db/entry_list.h"
+#include "db/page_buffer.h"
+#include "db/parallel.h"
 #include "db/wire.h"
 
 namespace {
@@ -12,8 +16,9 @@ namespace {
 constexpr uint32_t kNoKey = UINT32_MAX;
 // Each clue needs at least its length byte and its 4-byte answer count.
 constexpr uint64_t kMinClueBytes = 5;
-constexpr size_t kEntryChunk = 1 << 20;
-constexpr uint32_t kAnchorStride = 8;
+// A block is fetched with one read of at most this many bytes: normally the whole block, which
+// runs up to the next offset the index lists. A block running further goes on in chunks.
+constexpr size_t kBlockPiece = size_t{1} << 20;
 
 std::string readWhole(ByteSource& source) {
   std::string bytes;
@@ -50,21 +55,81 @@ class IndexCursor {
   size_t pos_ = 0;
 };
 
+// The bytes of a block from its offset on: first the piece already read, then, should the block
+// run past it, further chunks from the source. Reads exactly what a sequential reader from the
+// same offset would.
+class BlockInput {
+ public:
+  BlockInput(ByteSource& source, uint64_t offset, std::string_view piece)
+      : source_(source),
+        offset_(offset),
+        piece_(reinterpret_cast<const unsigned char*>(piece.data())),
+        size_(piece.size()) {}
+
+  // The next `n` bytes, valid until the next call; null (and the input at its end) when the
+  // source ends before `n` bytes.
+  const unsigned char* take(size_t n) {
+    if (size_ - pos_ >= n) {
+      const unsigned char* p = piece_ + pos_;
+      pos_ += n;
+      return p;
+    }
+    return takeBeyond(n);
+  }
+  bool readLe32(uint32_t& v) {
+    const unsigned char* p = take(4);
+    if (!p) return false;
+    v = wire::le32(p);
+    return true;
+  }
+
+ private:
+  const unsigned char* takeBeyond(size_t n) {
+    if (!rest_) rest_.emplace(source_, offset_ + size_);
+    const size_t left = size_ - pos_;
+    if (left == 0) return rest_->take(n);
+    const unsigned char* more = rest_->take(n - left);
+    joined_.assign(piece_ + pos_, piece_ + size_);
+    pos_ = size_;
+    if (!more) return nullptr;
+    joined_.insert(joined_.end(), more, more + (n - left));
+    return joined_.data();
+  }
+
+  ByteSource& source_;
+  uint64_t offset_;
+  const unsigned char* piece_;
+  size_t size_;
+  size_t pos_ = 0;
+  std::optional<wire::SequentialReader> rest_;
+  std::vector<unsigned char> joined_;  // a take that straddles the end of the piece
+};
+
 struct EntryBlock {
   std::string key;
   int32_t offset;
   bool loaded;
+  // Once read: the clue lists of the keys in the block's range that have records, ascending by
+  // key position. Never changed afterwards, so a returned list never moves.
+  std::vector<std::pair<uint32_t, std::vector<ClueEntry>>> lists;
 };
 
-// The texts and answer lists of one clue block, each stored end to end in one buffer.
+// The texts and answer lists of one clue block, in the arena; all null until the block is read.
 struct ClueBlock {
-  std::string text;
-  std::vector<uint32_t> textStart{0};  // clue j of the block spans [textStart[j], textStart[j+1])
-  std::vector<int32_t> items;
-  std::vector<uint32_t> itemStart{0};
+  const char* text;        // clue j's text is the short string at text + textAt[j]
+  const uint32_t* textAt;  // (normally where the block's one read put it)
+  const int32_t* items;    // clue j's answers: items [itemStart[j], itemStart[j + 1])
+  const uint32_t* itemStart;
 };
 
 const std::vector<ClueEntry> kNoClues;
+
+template <typename T>
+T* copyToArena(BlockArena& arena, const T* from, size_t count) {
+  T* to = arena.allocateArray<T>(count);
+  if (count > 0) std::memcpy(to, from, count * sizeof(T));
+  return to;
+}
 
 }  // namespace
 
@@ -72,14 +137,7 @@ struct ClueDatabase::Impl {
   std::unique_ptr<ByteSource> data;
   uint64_t dataSize = 0;
 
-  // Entry words as stored (length byte, then the bytes): lent by the source, or else read into
-  // entryBytes. Only every kAnchorStride-th word's offset is kept (anchors); a word is found by
-  // stepping over at most kAnchorStride - 1 length bytes from its anchor. A full table would be
-  // 4 bytes of fresh memory per entry, which start-up pays for in page faults.
-  std::string_view words;
-  std::string entryBytes;
-  uint32_t entries = 0;
-  std::vector<uint32_t> anchors;
+  EntryList entries;
 
   // Key positions. When the stored entry list is already strictly ascending (the normal case),
   // key position and entry index coincide and both tables stay empty. Otherwise keyEntry gives
@@ -88,81 +146,69 @@ struct ClueDatabase::Impl {
   std::vector<uint32_t> keyEntry;
   std::vector<uint32_t> entryKey;
 
-  // Clue lists by key position, only for entries whose block has been read; node-based, so a
-  // returned list never moves.
-  std::unordered_map<uint32_t, std::vector<ClueEntry>> clueLists;
-
   std::vector<EntryBlock> entryBlocks;  // ascending by key, keys distinct
   int32_t clueSectionOffset = -1;
   uint32_t clueCount = 0;
   std::vector<int32_t> clueBlockOffsets;
-  std::vector<std::unique_ptr<ClueBlock>> clueBlocks;  // null until read
+  // In memory of their own, zero-filled by the system: unread blocks cost no memory.
+  PageBuffer clueBlockMemory;
+  ClueBlock* clueBlocks = nullptr;
+  size_t clueBlockCount = 0;
+  // Every offset the index lists, and the file's size, ascending: a block normally ends at the
+  // first of them past its own offset.
+  std::vector<uint64_t> blockEnds;
+
+  BlockArena arena;
+  PageBuffer piece;  // the bytes of the entry block being read
+  // Reused while reading one block, so that block reads allocate nothing but their results.
+  std::vector<std::pair<uint32_t, ClueEntry>> records;
+  std::string texts;
+  std::vector<uint32_t> textAt;
+  std::vector<int32_t> items;
+  std::vector<uint32_t> itemStarts;
 
   std::set<uint32_t> publishers;
   ThemeGroups themeGroups;
   uint64_t blockReads = 0;
 
-  size_t wordEnd(size_t at) const { return at + 1 + static_cast<unsigned char>(words[at]); }
-  std::string_view wordAt(size_t at) const {
-    return words.substr(at + 1, static_cast<unsigned char>(words[at]));
-  }
-  size_t offsetOf(uint32_t i) const {
-    size_t at = anchors[i / kAnchorStride];
-    for (uint32_t k = i % kAnchorStride; k > 0; --k) at = wordEnd(at);
-    return at;
-  }
-
-  uint32_t entryCount() const { return entries; }
+  uint32_t entryCount() const { return entries.size(); }
   std::string_view entryWord(uint32_t i) const {
-    return i < entries ? wordAt(offsetOf(i)) : std::string_view();
+    return i < entries.size() ? entries.word(i) : std::string_view();
   }
-  size_t keyCount() const { return identityKeys ? entries : keyEntry.size(); }
+  size_t keyCount() const { return identityKeys ? entries.size() : keyEntry.size(); }
   std::string_view key(size_t p) const {
     if (p >= keyCount()) return {};
-    return entryWord(identityKeys ? static_cast<uint32_t>(p) : keyEntry[p]);
+    return entries.word(identityKeys ? static_cast<uint32_t>(p) : keyEntry[p]);
   }
   uint32_t keyOfEntry(uint32_t i) const {
-    if (i >= entries) return kNoKey;
+    if (i >= entries.size()) return kNoKey;
     return identityKeys ? i : entryKey[i];
   }
   size_t lowerBound(std::string_view word) const {
-    if (!identityKeys) {
-      size_t lo = 0, hi = keyCount();
-      while (lo < hi) {
-        const size_t mid = lo + (hi - lo) / 2;
-        if (key(mid) < word) {
-          lo = mid + 1;
-        } else {
-          hi = mid;
-        }
-      }
-      return lo;
-    }
-    // The first anchor not less than the word, then a walk through the group before it.
-    size_t lo = 0, hi = anchors.size();
+    if (identityKeys) return entries.lowerBound(word);
+    size_t lo = 0, hi = keyCount();
     while (lo < hi) {
       const size_t mid = lo + (hi - lo) / 2;
-      if (wordAt(anchors[mid]) < word) {
+      if (key(mid) < word) {
         lo = mid + 1;
       } else {
         hi = mid;
       }
     }
-    if (lo == 0) return 0;
-    size_t position = (lo - 1) * kAnchorStride;
-    const size_t groupEnd = std::min<size_t>(entries, lo * kAnchorStride);
-    for (size_t at = anchors[lo - 1]; position < groupEnd && wordAt(at) < word; at = wordEnd(at)) {
-      ++position;
-    }
-    return position;
+    return lo;
   }
 
   void readIndex(const std::string& bytes);
   void readEntries();
   void buildKeys();  // the permutation, for an entry list that is not strictly ascending
   void readClueCount();
+  void listBlockEnds();
+  size_t pieceLength(uint64_t offset) const;
+  std::string_view readPiece(uint64_t offset);
   void readEntryBlock(size_t block);
   void readClueBlock(size_t block);
+  bool placeClues(uint32_t count, uint64_t offset, std::string_view piece, ClueBlock& b);
+  void readClues(uint32_t count, uint64_t offset, std::string_view piece, ClueBlock& b);
 };
 
 void ClueDatabase::Impl::readIndex(const std::string& bytes) {
@@ -184,14 +230,17 @@ void ClueDatabase::Impl::readIndex(const std::string& bytes) {
   if (!in.le32(count)) return;
   entryBlocks.reserve(std::min<size_t>(count, in.remaining() / 5));
   for (uint32_t k = 0; k < count; ++k) {
-    EntryBlock b{{}, 0, false};
+    EntryBlock b{{}, 0, false, {}};
     if (!in.shortString(b.key) || !in.le32(v)) break;
     b.offset = static_cast<int32_t>(v);
     entryBlocks.push_back(std::move(b));
   }
-  // A key given twice keeps its later offset: sort stably, then keep the last of each run.
-  std::stable_sort(entryBlocks.begin(), entryBlocks.end(),
-                   [](const EntryBlock& a, const EntryBlock& b) { return a.key < b.key; });
+  // A key given twice keeps its later offset: sort stably, then keep the last of each run. A
+  // normal index lists the keys ascending already.
+  const auto byKey = [](const EntryBlock& a, const EntryBlock& b) { return a.key < b.key; };
+  if (!std::is_sorted(entryBlocks.begin(), entryBlocks.end(), byKey)) {
+    std::stable_sort(entryBlocks.begin(), entryBlocks.end(), byKey);
+  }
   auto out = entryBlocks.begin();
   for (auto it = entryBlocks.begin(); it != entryBlocks.end(); ++it) {
     if (std::next(it) != entryBlocks.end() && std::next(it)->key == it->key) continue;
@@ -201,111 +250,31 @@ void ClueDatabase::Impl::readIndex(const std::string& bytes) {
   entryBlocks.erase(out, entryBlocks.end());
 }
 
-// The first 8 bytes of the word of `length` bytes at `at`, as a big-endian number, zero past the
-// word's end: numbers compare as the words do wherever they differ within those bytes.
-static uint64_t wordPrefix(std::string_view bytes, size_t at, size_t length) {
-  uint64_t v = 0;
-  // One fixed-size load except for the last few bytes of the data.
-  if (bytes.size() - at >= 8) {
-    std::memcpy(&v, bytes.data() + at, 8);
-  } else {
-    std::memcpy(&v, bytes.data() + at, bytes.size() - at);
-  }
-  v = __builtin_bswap64(v);
-  // Two shifts of at most 32 bits each, as one of 64 would be undefined; no branch on the length.
-  const unsigned keep = static_cast<unsigned>(std::min<size_t>(length, 8));
-  return v & ~((~uint64_t{0} >> (4 * keep)) >> (4 * keep));
-}
-
 void ClueDatabase::Impl::readEntries() {
   unsigned char head[4];
   if (data->readAt(0, head, 4) != 4) return;
   const uint32_t n = wire::le32(head);
-  const uint64_t available = std::min<uint64_t>(dataSize - 4, UINT32_MAX - 2 * kEntryChunk);
-
-  // Where the source can lend its bytes (a mapped file), the words are used in place. Otherwise
-  // they are read into one buffer: normally they fill the bytes up to the clue section, so that
-  // span is read at once (never more than n words could take), then a chunk at a time if the
-  // words run further.
-  size_t have = 0;
-  std::function<bool(size_t)> more = [](size_t) { return false; };
-  words = data->view(4, static_cast<size_t>(available));
-  if (words.size() == available) {
-    have = words.size();
-  } else {
-    uint64_t span = available;
-    if (clueSectionOffset > 4 && static_cast<uint64_t>(clueSectionOffset) <= dataSize) {
-      span = std::min<uint64_t>(span, static_cast<uint64_t>(clueSectionOffset) - 4);
-    }
-    span = std::min<uint64_t>(span, uint64_t{n} * 256);
-    entryBytes.resize(static_cast<size_t>(span));
-    have = data->readAt(4, entryBytes.data(), entryBytes.size());
-    entryBytes.resize(have);
-    words = entryBytes;
-    more = [&](size_t need) {
-      while (have < need) {
-        if (have >= available) return false;
-        const size_t step = static_cast<size_t>(std::min<uint64_t>(kEntryChunk, available - have));
-        entryBytes.resize(have + step);
-        const size_t got = data->readAt(4 + have, &entryBytes[have], step);
-        have += got;
-        entryBytes.resize(have);
-        words = entryBytes;
-        if (got == 0) return false;
-      }
-      return true;
-    };
+  // Offsets into the words are 32-bit.
+  const uint64_t available = std::min<uint64_t>(dataSize - 4, UINT32_MAX - (uint64_t{1} << 21));
+  // The words normally fill the bytes up to the clue section.
+  uint64_t expected = available;
+  if (clueSectionOffset > 4 && static_cast<uint64_t>(clueSectionOffset) <= dataSize) {
+    expected = std::min<uint64_t>(expected, static_cast<uint64_t>(clueSectionOffset) - 4);
   }
-
-  // Sized once (bounded by the bytes there are: every word takes at least its length byte) and
-  // filled by index: this loop runs for every entry at start-up. It also checks, mostly on
-  // 8-byte prefixes, whether the list is strictly ascending, as a normal file's is.
-  const uint64_t most = std::min<uint64_t>(n, available);
-  anchors.resize(static_cast<size_t>((most + kAnchorStride - 1) / kAnchorStride));
-  uint32_t count = 0;
-  size_t pos = 0;
-  size_t previousAt = 0;
-  bool ascending = true;
-  uint64_t previous = 0;
-  while (count < most) {
-    if (pos >= have && !more(pos + 1)) break;
-    const size_t length = static_cast<unsigned char>(words[pos]);
-    const size_t end = pos + 1 + length;
-    if (end > have && !more(end)) break;
-    if (ascending) {
-      const uint64_t prefix = wordPrefix(words, pos + 1, length);
-      if (count > 0 &&
-          (prefix < previous ||
-           (prefix == previous && !(wordAt(previousAt) < words.substr(pos + 1, length))))) {
-        ascending = false;
-      }
-      previous = prefix;
-      previousAt = pos;
-    }
-    if (count % kAnchorStride == 0) anchors[count / kAnchorStride] = static_cast<uint32_t>(pos);
-    ++count;
-    pos = end;
-  }
-  entries = count;
-  anchors.resize((count + kAnchorStride - 1) / kAnchorStride);
-  if (words.data() == entryBytes.data()) {
-    entryBytes.resize(pos);
-    if (entryBytes.capacity() > pos + pos / 8) entryBytes.shrink_to_fit();
-    words = entryBytes;
-  }
-  identityKeys = ascending;
-  if (!ascending) buildKeys();
+  entries.read(*data, 4, n, expected, available);
+  identityKeys = entries.ascending();
+  if (!identityKeys) buildKeys();
 }
 
 void ClueDatabase::Impl::buildKeys() {
-  const uint32_t n = entries;
+  const uint32_t n = entries.size();
   // Sorting compares words often, so it works on a full offset table, dropped afterwards.
   std::vector<uint32_t> start(n);
-  for (uint32_t i = 0, at = n > 0 ? anchors[0] : 0; i < n;
-       ++i, at = static_cast<uint32_t>(wordEnd(at))) {
+  for (uint32_t i = 0, at = n > 0 ? static_cast<uint32_t>(entries.offsetOf(0)) : 0; i < n;
+       ++i, at = static_cast<uint32_t>(entries.next(at))) {
     start[i] = at;
   }
-  const auto word = [&](uint32_t i) { return wordAt(start[i]); };
+  const auto word = [&](uint32_t i) { return entries.wordAt(start[i]); };
 
   // Equal words collapse to one key, held by the first entry index of the word.
   keyEntry.resize(n);
@@ -332,11 +301,50 @@ void ClueDatabase::Impl::readClueCount() {
   clueCount =
       static_cast<uint32_t>(std::min<uint64_t>(wire::le32(bytes), dataSize / kMinClueBytes));
   const size_t blocks = (uint64_t{clueCount} + kClueBlockSize - 1) / kClueBlockSize;
-  clueBlocks.resize(std::min(blocks, clueBlockOffsets.size()));
+  clueBlockCount = std::min(blocks, clueBlockOffsets.size());
+  if (clueBlockCount > 0) {
+    clueBlockMemory = PageBuffer(clueBlockCount * sizeof(ClueBlock));
+    clueBlocks = reinterpret_cast<ClueBlock*>(clueBlockMemory.data());
+  }
+}
+
+void ClueDatabase::Impl::listBlockEnds() {
+  blockEnds.reserve(clueBlockOffsets.size() + entryBlocks.size() + 2);
+  if (clueSectionOffset >= 0) blockEnds.push_back(static_cast<uint64_t>(clueSectionOffset));
+  for (int32_t o : clueBlockOffsets) {
+    if (o >= 0) blockEnds.push_back(static_cast<uint64_t>(o));
+  }
+  for (const EntryBlock& b : entryBlocks) {
+    if (b.offset >= 0) blockEnds.push_back(static_cast<uint64_t>(b.offset));
+  }
+  blockEnds.push_back(dataSize);
+  std::sort(blockEnds.begin(), blockEnds.end());
+  blockEnds.erase(std::unique(blockEnds.begin(), blockEnds.end()), blockEnds.end());
+}
+
+// How many bytes to fetch at once for the block at `offset`: up to where it normally ends, and
+// one record more, since an entry block ends on seeing the first record of the next block.
+size_t ClueDatabase::Impl::pieceLength(uint64_t offset) const {
+  const auto end = std::upper_bound(blockEnds.begin(), blockEnds.end(), offset);
+  const uint64_t stop =
+      std::min(end == blockEnds.end() ? dataSize : *end + kStoredRecordSize, dataSize);
+  return stop <= offset ? 0 : static_cast<size_t>(std::min<uint64_t>(stop - offset, kBlockPiece));
+}
+
+// Reads the entry block at `offset` with one read into `piece`; gives the bytes read.
+std::string_view ClueDatabase::Impl::readPiece(uint64_t offset) {
+  const size_t want = pieceLength(offset);
+  if (piece.size() < want) {
+    size_t grown = 64 << 10;
+    while (grown < want) grown *= 2;
+    piece = PageBuffer(grown);
+  }
+  return std::string_view(piece.data(), data->readAt(offset, piece.data(), want));
 }
 
 void ClueDatabase::Impl::readEntryBlock(size_t block) {
-  const EntryBlock& b = entryBlocks[block];
+  wlTrace("entry block");
+  EntryBlock& b = entryBlocks[block];
   const bool last = block + 1 == entryBlocks.size();
   const std::string_view stop = last ? std::string_view() : entryBlocks[block + 1].key;
   if (!data || b.offset < 0) return;
@@ -351,9 +359,9 @@ void ClueDatabase::Impl::readEntryBlock(size_t block) {
   const size_t low = lowerBound(b.key);
   const size_t high = last ? keyCount() : stopAt;
 
-  wire::SequentialReader in(*data, static_cast<uint64_t>(b.offset));
-  uint32_t listKey = kNoKey;
-  std::vector<ClueEntry>* list = nullptr;
+  const uint64_t offset = static_cast<uint64_t>(b.offset);
+  BlockInput in(*data, offset, readPiece(offset));
+  records.clear();
   unsigned char record[kStoredRecordSize];
   for (;;) {
     const unsigned char* p = in.take(4);
@@ -366,59 +374,128 @@ void ClueDatabase::Impl::readEntryBlock(size_t block) {
     if (!p) break;
     if (k == kNoKey || k < low || k >= high) continue;
     std::memcpy(record + 4, p, kStoredRecordSize - 4);
-    if (k != listKey) {
-      listKey = k;
-      list = &clueLists[k];
-    }
-    list->push_back(makeClueEntry(record));
+    records.emplace_back(k, makeClueEntry(record));
+  }
+  // A key's records keep their file order; in a valid file they already come key by key.
+  const auto byKey = [](const auto& a, const auto& c) { return a.first < c.first; };
+  if (!std::is_sorted(records.begin(), records.end(), byKey)) {
+    std::stable_sort(records.begin(), records.end(), byKey);
+  }
+  for (size_t i = 0; i < records.size();) {
+    size_t j = i + 1;
+    while (j < records.size() && records[j].first == records[i].first) ++j;
+    std::vector<ClueEntry> list;
+    list.reserve(j - i);
+    for (size_t r = i; r < j; ++r) list.push_back(records[r].second);
+    b.lists.emplace_back(records[i].first, std::move(list));
+    i = j;
   }
 }
 
 void ClueDatabase::Impl::readClueBlock(size_t block) {
-  auto b = std::make_unique<ClueBlock>();
   const uint32_t first = static_cast<uint32_t>(block * kClueBlockSize);
   const uint32_t count = std::min(kClueBlockSize, clueCount - first);
-  b->textStart.reserve(count + 1);
-  b->itemStart.reserve(count + 1);
+  ClueBlock& b = clueBlocks[block];
   const int32_t offset = clueBlockOffsets[block];
-  if (data && offset >= 0) {
-    ++blockReads;
-    wire::SequentialReader in(*data, static_cast<uint64_t>(offset));
-    uint64_t position = static_cast<uint64_t>(offset);
+  if (!data || offset < 0) {
+    readClues(count, 0, {}, b);
+    return;
+  }
+  ++blockReads;
+  // The block is read straight into the arena. Its texts are then used where they landed: they
+  // are most of its bytes, and copying them out would write as much fresh memory again.
+  const uint64_t at = static_cast<uint64_t>(offset);
+  const size_t want = pieceLength(at);
+  char* raw = arena.allocateArray<char>(want);
+  const std::string_view piece(raw, data->readAt(at, raw, want));
+  if (!placeClues(count, at, piece, b)) readClues(count, at, piece, b);
+}
+
+// Takes the clues from `piece` as they lie when all `count` of them lie whole in it, as they do
+// in a normal file; false otherwise (having placed nothing that is used).
+bool ClueDatabase::Impl::placeClues(uint32_t count, uint64_t offset, std::string_view piece,
+                                    ClueBlock& b) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(piece.data());
+  const size_t size = piece.size();
+  auto* textAt = arena.allocateArray<uint32_t>(count);
+  auto* itemStart = arena.allocateArray<uint32_t>(count + 1);
+  size_t itemCount = 0, pos = 0;
+  for (uint32_t j = 0; j < count; ++j) {
+    if (pos >= size) return false;
+    const size_t itemsAt = pos + 1 + bytes[pos] + 4;
+    if (itemsAt > size) return false;
+    const uint64_t n = wire::le32(bytes + itemsAt - 4);
+    // A count the rest of the file could not hold is cut short by the plain reading.
+    if (n > (dataSize - std::min(dataSize, offset + itemsAt)) / 4 || n > (size - itemsAt) / 4) {
+      return false;
+    }
+    textAt[j] = static_cast<uint32_t>(pos);
+    itemStart[j] = static_cast<uint32_t>(itemCount);
+    itemCount += n;
+    pos = itemsAt + 4 * n;
+  }
+  itemStart[count] = static_cast<uint32_t>(itemCount);
+  auto* items = arena.allocateArray<int32_t>(itemCount);
+  for (uint32_t j = 0; j < count; ++j) {
+    const unsigned char* from = bytes + textAt[j] + 1 + bytes[textAt[j]] + 4;
+    for (uint32_t t = itemStart[j]; t < itemStart[j + 1]; ++t, from += 4) {
+      items[t] = static_cast<int32_t>(wire::le32(from));
+    }
+  }
+  b = ClueBlock{piece.data(), textAt, items, itemStart};
+  return true;
+}
+
+// The plain reading of a clue block, one field after the other, for any file: a clue ends the
+// block when its text, count or items cannot be read, and a count is trusted only as far as
+// the rest of the file could hold it. Clues not read get an empty text and list.
+void ClueDatabase::Impl::readClues(uint32_t count, uint64_t offset, std::string_view piece,
+                                   ClueBlock& b) {
+  // Texts are kept as short strings, after an empty one for the clues not read.
+  texts.assign(1, '\0');
+  textAt.assign(count, 0);
+  items.clear();
+  itemStarts.assign(1, 0);
+  if (data && !piece.empty()) {
+    BlockInput in(*data, offset, piece);
+    uint64_t position = offset;
     for (uint32_t j = 0; j < count; ++j) {
       const unsigned char* p = in.take(1);
       if (!p) break;
       const size_t length = *p;
       p = in.take(length);
       if (!p) break;
-      b->text.append(reinterpret_cast<const char*>(p), length);
-      b->textStart.push_back(static_cast<uint32_t>(b->text.size()));
+      textAt[j] = static_cast<uint32_t>(texts.size());
+      texts.push_back(static_cast<char>(length));
+      texts.append(reinterpret_cast<const char*>(p), length);
       position += 1 + length;
 
       uint32_t n;
       if (!in.readLe32(n)) break;
       position += 4;
-      // The count is trusted only as far as the rest of the file could hold it.
       const uint64_t fits = position < dataSize ? (dataSize - position) / 4 : 0;
       uint64_t left = std::min<uint64_t>(n, fits);
       while (left > 0) {
         const size_t step = static_cast<size_t>(std::min<uint64_t>(left, 4096));
         p = in.take(step * 4);
         if (!p) break;
+        const size_t from = items.size();
+        items.resize(from + step);
         for (size_t t = 0; t < step; ++t) {
-          b->items.push_back(static_cast<int32_t>(wire::le32(p + 4 * t)));
+          items[from + t] = static_cast<int32_t>(wire::le32(p + 4 * t));
         }
         left -= step;
         position += step * 4;
       }
-      b->itemStart.push_back(static_cast<uint32_t>(b->items.size()));
+      itemStarts.push_back(static_cast<uint32_t>(items.size()));
       if (left > 0) break;
     }
   }
-  // Clues that could not be read keep an empty text and list.
-  b->textStart.resize(count + 1, b->textStart.back());
-  b->itemStart.resize(count + 1, b->itemStart.back());
-  clueBlocks[block] = std::move(b);
+  itemStarts.resize(count + 1, itemStarts.back());
+  b.text = copyToArena(arena, texts.data(), texts.size());
+  b.items = copyToArena(arena, items.data(), items.size());
+  b.itemStart = copyToArena(arena, itemStarts.data(), itemStarts.size());
+  b.textAt = copyToArena(arena, textAt.data(), textAt.size());
 }
 
 ClueDatabase::ClueDatabase() : impl_(std::make_unique<Impl>()) {}
@@ -426,13 +503,23 @@ ClueDatabase::~ClueDatabase() = default;
 
 void ClueDatabase::load(ByteSource& clueptrs, std::unique_ptr<ByteSource> cluedata,
                         ThemeGroups themeGroups) {
+  // The threads that walk the entry list start while the index is read.
+  wlTrace("load start");
+  prepareParallel();
+  wlTrace("prepared");
   auto impl = std::make_unique<Impl>();
-  impl->readIndex(readWhole(clueptrs));
+  const std::string whole = readWhole(clueptrs);
+  wlTrace("whole");
+  impl->readIndex(whole);
+  wlTrace("index read");
   impl->data = std::move(cluedata);
   if (impl->data) {
     impl->dataSize = impl->data->size();
     impl->readEntries();
+    wlTrace("entries read");
     impl->readClueCount();
+    impl->listBlockEnds();
+    wlTrace("load done");
   }
   impl->themeGroups = std::move(themeGroups);
   impl_ = std::move(impl);
@@ -453,6 +540,25 @@ std::string_view ClueDatabase::key(size_t position) const {
 size_t ClueDatabase::lowerBound(std::string_view word) const {
   return impl_->lowerBound(word);
 }
+size_t ClueDatabase::upperBound(std::string_view word) const {
+  // The keys greater than `word` are exactly those not less than `word` followed by a zero byte.
+  std::string after(word);
+  after.push_back('\0');
+  return impl_->lowerBound(after);
+}
+
+KeyCursor ClueDatabase::keysFrom(size_t position) const {
+  const Impl& d = *impl_;
+  KeyCursor c;
+  c.db_ = this;
+  c.position_ = position;
+  // Ascending stored words are the keys in order, one after the other in memory.
+  if (d.identityKeys && position < d.keyCount()) {
+    c.words_ = d.entries.bytes();
+    c.at_ = d.entries.offsetOf(static_cast<uint32_t>(position));
+  }
+  return c;
+}
 
 const std::vector<ClueEntry>& ClueDatabase::cluesOfEntry(std::string_view word) {
   Impl& d = *impl_;
@@ -465,12 +571,14 @@ const std::vector<ClueEntry>& ClueDatabase::cluesOfEntry(std::string_view word) 
       d.readEntryBlock(block);
     }
   }
+  if (after == d.entryBlocks.begin()) return kNoClues;
+  const auto& lists = std::prev(after)->lists;
   const size_t p = d.lowerBound(word);
-  if (p < d.keyCount() && d.key(p) == word) {
-    auto it = d.clueLists.find(static_cast<uint32_t>(p));
-    if (it != d.clueLists.end()) return it->second;
-  }
-  return kNoClues;
+  if (p >= d.keyCount() || d.key(p) != word) return kNoClues;
+  const auto it = std::lower_bound(
+      lists.begin(), lists.end(), p,
+      [](const std::pair<uint32_t, std::vector<ClueEntry>>& l, size_t k) { return l.first < k; });
+  return it != lists.end() && it->first == p ? it->second : kNoClues;
 }
 
 uint32_t ClueDatabase::clueCount() const {
@@ -481,27 +589,28 @@ void ClueDatabase::ensureClueBlock(uint32_t clueIndex) {
   Impl& d = *impl_;
   if (clueIndex >= d.clueCount) return;
   const size_t block = clueIndex / kClueBlockSize;
-  if (block < d.clueBlocks.size() && !d.clueBlocks[block]) d.readClueBlock(block);
+  if (block < d.clueBlockCount && !d.clueBlocks[block].textAt) d.readClueBlock(block);
 }
 
 std::string_view ClueDatabase::clueText(uint32_t clueIndex) {
   ensureClueBlock(clueIndex);
   Impl& d = *impl_;
   const size_t block = clueIndex / kClueBlockSize;
-  if (clueIndex >= d.clueCount || block >= d.clueBlocks.size()) return {};
-  const ClueBlock& b = *d.clueBlocks[block];
+  if (clueIndex >= d.clueCount || block >= d.clueBlockCount) return {};
+  const ClueBlock& b = d.clueBlocks[block];
   const size_t j = clueIndex % kClueBlockSize;
-  return std::string_view(b.text).substr(b.textStart[j], b.textStart[j + 1] - b.textStart[j]);
+  const char* text = b.text + b.textAt[j];
+  return std::string_view(text + 1, static_cast<unsigned char>(*text));
 }
 
 AnswerList ClueDatabase::clueAnswers(uint32_t clueIndex) {
   ensureClueBlock(clueIndex);
   Impl& d = *impl_;
   const size_t block = clueIndex / kClueBlockSize;
-  if (clueIndex >= d.clueCount || block >= d.clueBlocks.size()) return {};
-  const ClueBlock& b = *d.clueBlocks[block];
+  if (clueIndex >= d.clueCount || block >= d.clueBlockCount) return {};
+  const ClueBlock& b = d.clueBlocks[block];
   const size_t j = clueIndex % kClueBlockSize;
-  return AnswerList{b.items.data() + b.itemStart[j], b.itemStart[j + 1] - b.itemStart[j]};
+  return AnswerList{b.items + b.itemStart[j], b.itemStart[j + 1] - b.itemStart[j]};
 }
 
 bool ClueDatabase::isPunny(const ClueEntry& clue) {

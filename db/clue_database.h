@@ -35,6 +35,30 @@ struct AnswerList {
   bool empty() const { return count == 0; }
 };
 
+class ClueDatabase;
+
+// Walks the sorted entry list upwards one key at a time, at less cost per key than
+// key(position) for each position in turn. Valid while its database is neither loaded again
+// nor destroyed.
+class KeyCursor {
+ public:
+  size_t position() const { return position_; }
+  // The key at position(); requires position() < keyCount().
+  std::string_view key() const;
+  // Moves to the next position; requires position() < keyCount().
+  void next() {
+    if (words_) at_ += 1 + static_cast<unsigned char>(words_[at_]);
+    ++position_;
+  }
+
+ private:
+  friend class ClueDatabase;
+  const ClueDatabase* db_ = nullptr;
+  const char* words_ = nullptr;  // the stored words when they are the keys in order, else null
+  size_t at_ = 0;                // offset of the current key in words_
+  size_t position_ = 0;
+};
+
 class ClueDatabase {
  public:
   ClueDatabase();
@@ -57,6 +81,10 @@ class ClueDatabase {
   size_t keyCount() const;
   std::string_view key(size_t position) const;
   size_t lowerBound(std::string_view word) const;
+  // The first position whose key is greater than `word` (keyCount() when there is none).
+  size_t upperBound(std::string_view word) const;
+  // A cursor at `position`, for walking keys in order.
+  KeyCursor keysFrom(size_t position) const;
 
   // The clue records of an entry word in file order, reading the word's entry block first when
   // it has not been read. Empty for a word that is not an entry. Valid for the database's life.
@@ -82,6 +110,11 @@ class ClueDatabase {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+inline std::string_view KeyCursor::key() const {
+  if (words_) return std::string_view(words_ + at_ + 1, static_cast<unsigned char>(words_[at_]));
+  return db_->key(position_);
+}
 
 // The 8-bit path of `name` in `dir`: `name` alone for an empty dir, else dir converted with the
 // current locale, "/" and name (the separator is always added).

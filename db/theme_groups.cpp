@@ -5,9 +5,7 @@
 
 namespace {
 
-// Ids from here on are taken as damage: growing the group table to them would cost gigabytes
-// for one stray line, so such a pair is skipped and reading goes on.
-constexpr uint64_t kMaxGroupId = uint64_t{1} << 24;
+constexpr uint64_t kMaxGroupId = kThemeGroupLimit;
 
 bool isSpace(char c) {
   return c == ' ' || (c >= '\t' && c <= '\r');

@@ -13,6 +13,10 @@ struct ThemeGroups {
   std::vector<std::vector<std::string>> wordsOfGroup;
 };
 
+// Group ids from this value on are taken as damage and their pairs skipped: the table of groups
+// would cost hundreds of megabytes for one stray line. Far more puzzles than any corpus has.
+constexpr uint64_t kThemeGroupLimit = uint64_t{1} << 21;
+
 // Reads pairs "id word" separated by white space until end of file or a pair that does not
 // parse; pairs read before that are kept. A file that cannot be opened gives empty tables.
 ThemeGroups readThemeGroups(const std::string& name);

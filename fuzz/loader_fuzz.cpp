@@ -1,7 +1,7 @@
 // The database loader over any pair of index and data files: every entry's clues, every clue's
 // text and answers, then a few searches with different settings. Beyond the sanitizers it traps
-// on broken promises: keys not strictly ascending, a record filed under another word, a list
-// that changes or a block read twice.
+// on broken promises: keys not strictly ascending or a cursor that disagrees with them, a record
+// filed under another word, a list that changes or a block read twice.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -27,10 +27,13 @@ struct Seen {
 // must see the same.
 void walk(ClueDatabase& db, std::vector<Seen>& seen) {
   const bool first = seen.empty();
-  for (size_t p = 0; p < db.keyCount(); ++p) {
+  KeyCursor cursor = db.keysFrom(0);
+  for (size_t p = 0; p < db.keyCount(); ++p, cursor.next()) {
     const std::string_view key = db.key(p);
     if (p > 0) check(db.key(p - 1) < key);
-    check(db.lowerBound(key) == p);
+    check(db.lowerBound(key) == p && db.upperBound(key) == p + 1);
+    check(cursor.position() == p && cursor.key() == key);
+    check(db.keysFrom(p).key() == key);
     const std::vector<ClueEntry>& clues = db.cluesOfEntry(key);
     if (first) {
       seen.push_back({&clues, clues.size()});

@@ -140,6 +140,18 @@ void settingsSeeds() {
   seed("settings", "no-columns", settingsFile(bare, 0));
 }
 
+void themeGroupSeeds() {
+  const ThemeGroups groups = fuzzing::sampleThemeGroups();
+  std::string text;
+  for (uint32_t g = 0; g < groups.wordsOfGroup.size(); ++g) {
+    for (const std::string& word : groups.wordsOfGroup[g])
+      text += std::to_string(g) + " " + word + "\n";
+  }
+  seed("theme_groups", "sample", text);
+  seed("theme_groups", "repeats", "3 ABC\n3 DEF 1 ABC\t\t3 ABC\r\n");
+  seed("theme_groups", "stops-at-damage", "2 LION 2 AREA\n12ZEBRA x ARIA 4 ERA\n");
+}
+
 std::string withPrefix(const std::string& head, const std::string& rest) {
   return std::string(1, static_cast<char>(head.size())) + head + rest;
 }
@@ -184,6 +196,20 @@ void matchSeeds() {
     seed("match", std::to_string(n++), withPrefix(pattern, text));
   }
   seed("match", "quip", withPrefix("", "a stitch in time saves nine"));
+
+  const char* const queries[] = {
+      "maned : lion & horse",
+      "ARIA",
+      "l*: -pride",
+      "?R*A:  - & &-?",
+      "*",
+      "A STITCH IN TIME SAVES NINE, OR SO THEY SAY",
+      "  ?! ,  . -- ;;  ",
+      "H[-ae]llo",
+      "z*:striped&-crossing",
+      "sea lion",
+  };
+  for (int n = 0; n < 10; ++n) seed("query", std::to_string(n), queries[n]);
 }
 
 void builderSeeds() {
@@ -223,6 +249,7 @@ int main(int argc, char** argv) {
   if (argc > 1) corpus = argv[1];
   loaderSeeds();
   settingsSeeds();
+  themeGroupSeeds();
   hitCountSeeds();
   matchSeeds();
   builderSeeds();

@@ -37,15 +37,17 @@ cmake --build "$build" --target fuzz_targets -j "$(nproc)" >/dev/null
 
 # Longest input per target: a few small databases for the loader, a few hundred bytes for the
 # settings file.
-declare -A max_len=([loader]=20000 [settings]=400 [match]=160 [hit_counts]=4096 [use_line]=1024
-  [builder]=4096)
+declare -A max_len=(
+  [loader]=20000 [settings]=400 [theme_groups]=1024 [match]=160 [query]=300 [hit_counts]=4096
+  [use_line]=1024 [builder]=4096
+)
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 targets=()
 pids=()
-for name in loader settings match hit_counts use_line builder; do
+for name in loader settings theme_groups match query hit_counts use_line builder; do
   bin="$build/fuzz/fuzz_$name"
   [ -x "$bin" ] || continue
   work="$build/fuzz-work/$name"

@@ -39,10 +39,11 @@ void searchEntries(Session& session, const std::string& text) {
 
   bool lastListed = false;
   bool anyListed = false;
-  const size_t end = session.db.keyCount();
-  for (size_t pos = session.db.lowerBound(range.lowKey); pos < end; ++pos) {
-    const std::string_view key = session.db.key(pos);
-    if (key > range.highKey) break;
+  // The walk's end is found once by bisection rather than by comparing every key with highKey.
+  const size_t end = session.db.upperBound(range.highKey);
+  for (KeyCursor c = session.db.keysFrom(session.db.lowerBound(range.lowKey)); c.position() < end;
+       c.next()) {
+    const std::string_view key = c.key();
     if (!pattern.matches(key)) continue;
     if (lastListed) sink.lineBreak();
     lastListed = listEntryClues(context, key, query.clueFilters, query.filterRequired);

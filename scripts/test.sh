@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the plain build, then the whole suite
-# again under AddressSanitizer and UndefinedBehaviorSanitizer. Window tests run under Xvfb.
+# again under AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzz targets for a minute
+# each. Window tests run under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -13,4 +14,10 @@ if [ "${WORDLODE_SKIP_SANITIZE:-}" = "" ]; then
     -DWORDLODE_BUILD_BENCH=OFF
   (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --output-on-failure -j "$(nproc)")
+fi
+
+# Every fuzz target for a minute (clang with libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer); any crash fails the run.
+if [ "${WORDLODE_SKIP_FUZZ:-}" = "" ]; then
+  bash fuzz/run.sh "${WORDLODE_FUZZ_SECONDS:-60}"
 fi

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <type_traits>
 
 namespace {
 
@@ -21,11 +20,11 @@ constexpr int32_t kRecordLength = static_cast<int32_t>(kSettingsRecordSize);
 class ImageWriter {
  public:
   explicit ImageWriter(Image& image) : image_(image) {}
-  void i32(int32_t v) {
+  void i32(const int32_t& v) {
     uint32_t u = static_cast<uint32_t>(v);
     for (int i = 0; i < 4; ++i) image_[pos_++] = static_cast<uint8_t>(u >> (8 * i));
   }
-  void byte(uint8_t v) { image_[pos_++] = v; }
+  void byte(const uint8_t& v) { image_[pos_++] = v; }
   size_t pos() const { return pos_; }
 
  private:
@@ -36,12 +35,12 @@ class ImageWriter {
 class ImageReader {
  public:
   explicit ImageReader(const Image& image) : image_(image) {}
-  int32_t i32() {
+  void i32(int32_t& v) {
     uint32_t u = 0;
     for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(image_[pos_++]) << (8 * i);
-    return static_cast<int32_t>(u);
+    v = static_cast<int32_t>(u);
   }
-  uint8_t byte() { return image_[pos_++]; }
+  void byte(uint8_t& v) { v = image_[pos_++]; }
   size_t pos() const { return pos_; }
 
  private:
@@ -52,24 +51,11 @@ class ImageReader {
 // One walk over the fields in file order serves both directions.
 template <typename Io, typename Settings>
 void walkFields(Io& io, Settings& s) {
-  auto i32 = [&io](auto& field) {
-    if constexpr (std::is_const_v<std::remove_reference_t<decltype(field)>>)
-      io.i32(field);
-    else
-      field = io.i32();
-  };
-  auto flag = [&io](auto& field) {
-    if constexpr (std::is_const_v<std::remove_reference_t<decltype(field)>>)
-      io.byte(field.value);
-    else
-      field.value = io.byte();
-  };
-  auto raw = [&io](auto& field) {
-    if constexpr (std::is_const_v<std::remove_reference_t<decltype(field)>>)
-      io.byte(field);
-    else
-      field = io.byte();
-  };
+  // The reader takes each field by reference and the writer by const reference, so one call
+  // shape serves both.
+  auto i32 = [&io](auto& field) { io.i32(field); };
+  auto flag = [&io](auto& field) { io.byte(field.value); };
+  auto raw = [&io](auto& field) { io.byte(field); };
   for (auto& v : s.sortOrder) i32(v);
   i32(s.maxCluesPerWord);
   flag(s.rareFirst);
@@ -183,8 +169,11 @@ bool saveSettings(const UserSettings& settings, int64_t lastUpdateNotice, const 
   int fd = createTemporary(temporary);
   if (fd < 0) return false;
 
+  // Keep the permissions of a regular file being replaced; a link or a device in its place
+  // (say /dev/full, mode 0666) lends its mode to nothing.
   struct stat old;
-  if (::stat(path.c_str(), &old) == 0) (void)::fchmod(fd, old.st_mode & 07777);
+  if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+    (void)::fchmod(fd, old.st_mode & 07777);
 
   bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;

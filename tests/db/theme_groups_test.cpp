@@ -42,7 +42,7 @@ TEST(ReadThemeGroups, PairsUpToTheFirstThatDoesNotParse) {
       {"number runs into its word", "12abc 3 x", {{"abc", {12}}, {"x", {3}}}, 13},
       {"word of any bytes", "4 \xC9T\xC9-\"?", {{"\xC9T\xC9-\"?", {4}}}, 5},
       // Ids this large are damage: the pair is skipped and reading goes on.
-      {"absurd id skipped", "16777216 AB 99999999999999999999999 CD 5 EF", {{"EF", {5}}}, 6},
+      {"absurd id skipped", "2097152 AB 99999999999999999999999 CD 5 EF", {{"EF", {5}}}, 6},
       {"empty file", "", {}, 0},
   };
   for (const auto& c : cases) {

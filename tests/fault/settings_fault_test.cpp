@@ -12,14 +12,42 @@
 #include <string>
 #include <vector>
 
+#include "db/database_writer.h"
 #include "listing/text_sinks.h"
 #include "query/session.h"
 #include "settings/settings_file.h"
 #include "tests/fault/child_process.h"
-#include "tests/fault/fault_fixture.h"
 #include "tests/support/testutil.h"
 
 namespace {
+
+// Entries LION, LIONS, MANED and OAT with a handful of clues from several publishers and years.
+std::vector<DatabaseRecord> smallRecords() {
+  const struct {
+    const char* entry;
+    const char* clue;
+    uint16_t uses;
+    int16_t year;
+    int8_t publisher;
+  } rows[] = {
+      {"LION", "Maned cat", 6, 2017, 0},       {"LION", "Pride member", 3, 2013, 9},
+      {"LION", "King of beasts", 9, 2021, 2},  {"LION", "Big cat with a mane?", 1, 2006, 10},
+      {"LIONS", "Pride members", 2, 2010, 11}, {"MANED", "Like a lion or a horse", 1, 2014, 12},
+      {"OAT", "Grain", 8, 2003, 13},           {"OAT", "Horse feed", 2, 2019, 14},
+  };
+  std::vector<DatabaseRecord> records;
+  for (const auto& r : rows) {
+    DatabaseRecord d;
+    d.entry = r.entry;
+    d.clue = r.clue;
+    d.useCount = r.uses;
+    d.difficultySum = static_cast<uint16_t>(r.uses * 3);
+    d.year = r.year;
+    d.publisherIndex = r.publisher;
+    records.push_back(std::move(d));
+  }
+  return records;
+}
 
 std::vector<std::string> namesIn(const std::string& dir) {
   std::vector<std::string> names;
@@ -48,7 +76,7 @@ void changeOptions(UserSettings& s) {
 template <typename Fault>
 std::string programRun(const std::string& settingsPath, Fault beforeChange) {
   Session session;
-  testutil::loadRecords(session.db, fault::smallRecords());
+  testutil::loadRecords(session.db, smallRecords());
   loadSettings(session.settings, session.lastUpdateNotice, settingsPath);
   session.settingsPath = settingsPath;
   RecordingSink sink;

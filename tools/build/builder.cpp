@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "db/database_writer.h"
+#include "db/theme_groups.h"
 #include "tools/build/input_file.h"
 #include "tools/build/netdata.h"
 #include "tools/build/open_data_uses.h"
@@ -107,6 +108,10 @@ bool stageDatabase(const BuildOptions& options, unsigned threads, Progress& prog
                          " (the database holds at most 16,777,216)");
   }
   const auto groups = themeGroupsOfPuzzles(std::move(input.themes), tables.puzzles, tables.entries);
+  if (groups.size() > kThemeGroupLimit) {
+    return fail(err, "too many theme groups: " + withCommas(groups.size()) +
+                         " (the loader reads at most 2,097,152)");
+  }
   LayoutOptions layoutOptions;
   layoutOptions.recordsPerBlock = options.recordsPerBlock;
   DatabaseLayout layout = layoutUses(input.uses, tables.entries, clues, threads, layoutOptions);

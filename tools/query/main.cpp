@@ -20,6 +20,7 @@
 #include "listing/text_sinks.h"
 #include "query/session.h"
 #include "settings/settings_file.h"
+#include "/tmp/perf-eng/x/trace.h"
 
 namespace {
 
@@ -171,6 +172,7 @@ void runOne(Session& session, std::ostringstream& buffer, std::string_view text,
 }  // namespace
 
 int main(int argc, char** argv) {
+  wlTrace("main");
   Options options;
   if (!parseArguments(argc, argv, options)) {
     std::fputs(kUsage, stderr);
@@ -202,7 +204,9 @@ int main(int argc, char** argv) {
   if (options.query) {
     // The entry line holds a single line.
     const std::string& query = *options.query;
+    wlTrace("query start");
     runOne(session, buffer, std::string_view(query).substr(0, query.find('\n')));
+    wlTrace("query done");
     return 0;
   }
 

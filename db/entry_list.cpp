@@ -1,0 +1,330 @@
+#include "db/entry_list.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "db/parallel.h"
+
+namespace {
+
+// The words are read and walked a piece at a time, so that each piece is walked while it is
+// still in the cache the read left it in.
+constexpr size_t kReadPiece = size_t{1} << 20;
+constexpr size_t kGrowth = size_t{1} << 20;
+// Spare zero bytes after the words: an 8-byte load at the last word stays inside the memory.
+constexpr size_t kPad = 8;
+
+// Pieces of about this size, one per thread, as far as there are threads.
+constexpr size_t kPieceTarget = size_t{512} << 10;
+
+unsigned partsFor(size_t bytes) {
+  return static_cast<unsigned>(
+      std::min<size_t>(parallelParts(), std::max<size_t>(1, bytes / kPieceTarget)));
+}
+
+size_t anchorCapacity(uint32_t most, uint64_t bytes) {
+  return static_cast<size_t>((std::min<uint64_t>(most, bytes) + kAnchorStride - 1) / kAnchorStride);
+}
+
+// The first 8 bytes of the word of `length` bytes at `at`, as a big-endian number, zero past
+// the word's end: numbers compare as the words do wherever they differ within those bytes.
+uint64_t wordPrefix(const unsigned char* bytes, size_t size, size_t at, size_t length) {
+  uint64_t v = 0;
+  if (size - at >= 8) {
+    std::memcpy(&v, bytes + at, 8);
+  } else {
+    std::memcpy(&v, bytes + at, size - at);
+  }
+  v = __builtin_bswap64(v);
+  // Two shifts of at most 32 bits each, as one of 64 would be undefined; no branch on the length.
+  const unsigned keep = static_cast<unsigned>(std::min<size_t>(length, 8));
+  return v & ~((~uint64_t{0} >> (4 * keep)) >> (4 * keep));
+}
+
+}  // namespace
+
+void EntryScanner::scan(const char* text, size_t size) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  uint32_t count = scan_.count;
+  size_t pos = scan_.end;
+  bool ascending = scan_.ascending;
+  bool havePrevious = havePrevious_;
+  uint64_t previous = previousPrefix_;
+  size_t previousAt = previousAt_;
+  // This loop runs for every entry at start-up: one length byte, one 8-byte prefix compared
+  // with the previous word's (the whole words only when the prefixes are equal), and an anchor
+  // for every 8th word.
+  while (count < most_ && pos < size) {
+    const size_t length = bytes[pos];
+    const size_t end = pos + 1 + length;
+    if (end > size) break;
+    if (ascending) {
+      const uint64_t prefix = wordPrefix(bytes, size, pos + 1, length);
+      if (havePrevious && prefix <= previous) {
+        const std::string_view before(text + previousAt + 1, bytes[previousAt]);
+        ascending = prefix == previous && before < std::string_view(text + pos + 1, length);
+      }
+      havePrevious = true;
+      previous = prefix;
+      previousAt = pos;
+    }
+    if (count % kAnchorStride == 0) anchors_[count / kAnchorStride] = static_cast<uint32_t>(pos);
+    ++count;
+    pos = end;
+  }
+  scan_ = {count, pos, ascending};
+  havePrevious_ = havePrevious;
+  previousPrefix_ = previous;
+  previousAt_ = previousAt;
+}
+
+namespace {
+
+// Pieces smaller than this are not worth a thread.
+constexpr size_t kMinPiece = size_t{64} << 10;
+// How many word starts a piece's first walk remembers, to find where the true walk joins it.
+constexpr uint32_t kJoinWindow = 256;
+
+// One piece of a split walk. The words cannot be found from an arbitrary offset, so each piece
+// is first walked from its first byte as if a word began there; that walk is mostly wrong at
+// first, but once it lands on a true word start it follows the true walk. When the true walk,
+// coming from the piece before, reaches one of the offsets this walk visited, the rest of the
+// piece is known without walking it again.
+struct Piece {
+  size_t begin = 0, end = 0;
+  bool filled = true;
+  // The first walk: the offsets it visited within the piece (the first kJoinWindow of them),
+  // how many it visited, where it left the piece, and whether it met a word running past the
+  // data's end.
+  uint32_t window[kJoinWindow];
+  uint32_t windowSize = 0;
+  uint32_t count = 0;
+  size_t exit = 0;
+  bool cut = false;
+  // The true walk: its first word in the piece, the index of that word, how many it holds.
+  size_t start = 0;
+  uint32_t first = 0;
+  uint32_t words = 0;
+};
+
+void walkFromBegin(const unsigned char* bytes, size_t size, Piece& piece) {
+  size_t p = piece.begin;
+  uint32_t count = 0;
+  while (p < piece.end) {
+    const size_t next = p + 1 + bytes[p];
+    if (next > size) {
+      piece.cut = true;
+      break;
+    }
+    if (count < kJoinWindow) piece.window[count] = static_cast<uint32_t>(p);
+    ++count;
+    p = next;
+  }
+  piece.windowSize = std::min(count, kJoinWindow);
+  piece.count = count;
+  piece.exit = p;
+}
+
+}  // namespace
+
+bool EntryScanner::scanInParts(const char* text, size_t size, unsigned parts,
+                               const std::function<size_t(size_t, size_t)>& fill) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  parts = static_cast<unsigned>(std::max<size_t>(1, std::min<size_t>(parts, size / kMinPiece)));
+  if (parts == 1) {
+    if (fill && fill(0, size) < size) return false;
+    scan(text, size);
+    return true;
+  }
+  std::vector<Piece> pieces(parts);
+  for (unsigned k = 0; k < parts; ++k) {
+    pieces[k].begin = size * k / parts;
+    pieces[k].end = size * (k + 1) / parts;
+  }
+  runInParallel(parts, [&](unsigned k) {
+    Piece& piece = pieces[k];
+    if (fill) piece.filled = fill(piece.begin, piece.end) == piece.end - piece.begin;
+    if (piece.filled) walkFromBegin(bytes, size, piece);
+  });
+  for (const Piece& piece : pieces) {
+    if (!piece.filled) return false;
+  }
+
+  // The true walk from piece to piece: where it enters each, and how many words each holds.
+  size_t at = 0;
+  uint32_t index = 0;
+  bool stopped = false;
+  for (unsigned k = 0; k < parts; ++k) {
+    Piece& piece = pieces[k];
+    piece.start = at;
+    piece.first = index;
+    if (stopped || index >= most_) continue;
+    uint64_t words = 0;
+    if (k == 0) {
+      words = piece.count;
+      at = piece.exit;
+      stopped = piece.cut;
+    } else {
+      size_t t = at;
+      uint32_t j = 0;
+      bool joined = false;
+      while (t < piece.end) {
+        while (j < piece.windowSize && piece.window[j] < t) ++j;
+        if (j < piece.windowSize && piece.window[j] == t) {
+          joined = true;
+          break;
+        }
+        const size_t next = t + 1 + bytes[t];
+        if (next > size) {
+          stopped = true;
+          break;
+        }
+        ++words;
+        t = next;
+      }
+      if (joined) {
+        words += piece.count - j;
+        at = piece.exit;
+        stopped = piece.cut;
+      } else {
+        at = t;
+      }
+    }
+    if (words >= most_ - index) {
+      words = most_ - index;
+      stopped = true;
+    }
+    piece.words = static_cast<uint32_t>(words);
+    index += piece.words;
+  }
+
+  // Each piece's words walked for real, from their known start and index.
+  std::vector<EntryScanner> walks;
+  walks.reserve(parts);
+  for (const Piece& piece : pieces) {
+    walks.push_back(EntryScanner(piece.first + piece.words, anchors_, piece.start, piece.first));
+  }
+  runInParallel(parts, [&](unsigned k) {
+    if (pieces[k].words > 0) walks[k].scan(text, size);
+  });
+
+  bool ascending = true;
+  const EntryScanner* last = nullptr;
+  for (unsigned k = 0; k < parts; ++k) {
+    if (pieces[k].words == 0) continue;
+    const EntryScanner& walk = walks[k];
+    ascending = ascending && walk.scan_.ascending;
+    if (ascending && last) {
+      const std::string_view before(text + last->previousAt_ + 1, bytes[last->previousAt_]);
+      const std::string_view after(text + pieces[k].start + 1, bytes[pieces[k].start]);
+      ascending = before < after;
+    }
+    last = &walk;
+  }
+  if (last) {
+    scan_ = last->scan_;
+    scan_.ascending = ascending;
+    havePrevious_ = true;
+    previousPrefix_ = last->previousPrefix_;
+    previousAt_ = last->previousAt_;
+  }
+  return true;
+}
+
+void EntryList::read(ByteSource& source, uint64_t offset, uint32_t count, uint64_t expected,
+                     uint64_t limit) {
+  words_ = nullptr;
+  anchors_ = nullptr;
+  scan_ = {};
+  memory_ = PageBuffer();
+  if (count == 0 || limit == 0) return;
+
+  // Where the source can lend its bytes (memory it holds), the words are used in place.
+  const std::string_view lent = source.view(offset, static_cast<size_t>(limit));
+  if (lent.size() == limit) {
+    memory_ = PageBuffer(sizeof(uint32_t) * anchorCapacity(count, limit));
+    anchors_ = reinterpret_cast<uint32_t*>(memory_.data());
+    EntryScanner scanner(count, anchors_);
+    scanner.scanInParts(lent.data(), lent.size(), partsFor(lent.size()));
+    words_ = lent.data();
+    scan_ = scanner.result();
+    return;
+  }
+
+  // Never more than `count` words could take.
+  uint64_t capacity = std::min<uint64_t>({expected, limit, uint64_t{count} * 256});
+  if (capacity == 0) capacity = std::min<uint64_t>(limit, kGrowth);
+  const auto layout = [&](uint64_t bytes) {
+    const size_t wordBytes = static_cast<size_t>(bytes) + kPad;
+    const size_t anchorAt = (wordBytes + 3) / 4 * 4;
+    return std::make_pair(anchorAt, anchorAt + sizeof(uint32_t) * anchorCapacity(count, bytes));
+  };
+  memory_ = PageBuffer(layout(capacity).second);
+  EntryScanner scanner(count, reinterpret_cast<uint32_t*>(memory_.data() + layout(capacity).first));
+  size_t have = 0;
+  // Where the source takes reads from several threads at once, each piece is read and walked on
+  // its own thread. Should a read come back short, it all starts again one piece at a time.
+  if (source.readsInParallel()) {
+    const size_t span = static_cast<size_t>(capacity);
+    const auto fill = [&](size_t begin, size_t end) {
+      return source.readAt(offset + begin, memory_.data() + begin, end - begin);
+    };
+    if (scanner.scanInParts(memory_.data(), span, partsFor(span), fill)) {
+      have = span;
+    } else {
+      scanner =
+          EntryScanner(count, reinterpret_cast<uint32_t*>(memory_.data() + layout(capacity).first));
+    }
+  }
+  for (;;) {
+    bool ended = false;
+    while (have < capacity && !scanner.full()) {
+      const size_t step = static_cast<size_t>(std::min<uint64_t>(kReadPiece, capacity - have));
+      const size_t got = source.readAt(offset + have, memory_.data() + have, step);
+      have += got;
+      scanner.scan(memory_.data(), have);
+      if (got < step) {
+        ended = true;
+        break;
+      }
+    }
+    if (ended || scanner.full() || capacity >= limit) break;
+    // The words run on past where they normally end: grow the memory and read on.
+    const uint64_t grown =
+        std::min<uint64_t>(limit, std::max<uint64_t>(2 * capacity, capacity + kGrowth));
+    PageBuffer bigger(layout(grown).second);
+    std::memcpy(bigger.data(), memory_.data(), have);
+    auto* anchors = reinterpret_cast<uint32_t*>(bigger.data() + layout(grown).first);
+    std::memcpy(anchors, memory_.data() + layout(capacity).first,
+                sizeof(uint32_t) * anchorCapacity(count, capacity));
+    scanner.moveAnchors(anchors);
+    memory_ = std::move(bigger);
+    capacity = grown;
+  }
+  words_ = memory_.data();
+  anchors_ = reinterpret_cast<uint32_t*>(memory_.data() + layout(capacity).first);
+  scan_ = scanner.result();
+}
+
+uint32_t EntryList::lowerBound(std::string_view word) const {
+  // The first anchor not less than the word, then a walk through the group before it.
+  const size_t groups = (size() + kAnchorStride - 1) / kAnchorStride;
+  size_t lo = 0, hi = groups;
+  while (lo < hi) {
+    const size_t mid = lo + (hi - lo) / 2;
+    if (wordAt(anchors_[mid]) < word) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  if (lo == 0) return 0;
+  uint32_t position = static_cast<uint32_t>((lo - 1) * kAnchorStride);
+  const uint32_t groupEnd = static_cast<uint32_t>(std::min<size_t>(size(), lo * kAnchorStride));
+  for (size_t at = anchors_[lo - 1]; position < groupEnd && wordAt(at) < word; at = next(at)) {
+    ++position;
+  }
+  return position;
+}

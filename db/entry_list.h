@@ -1,0 +1,98 @@
+// The entry list of `cluedata` as start-up reads it: the stored words (short strings, end to
+// end) copied into memory the database owns, the offset of every 8th word, and whether the
+// words are strictly ascending, as a normal file's are (key position and entry index then
+// coincide). Only every 8th offset is kept because a full table would be 4 bytes of fresh
+// memory per entry, which start-up pays for in page faults.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "db/byte_source.h"
+#include "db/page_buffer.h"
+
+constexpr uint32_t kAnchorStride = 8;
+
+// What a walk over stored words found so far.
+struct EntryScan {
+  uint32_t count = 0;     // whole words walked
+  size_t end = 0;         // offset just past the last of them
+  bool ascending = true;  // each word is greater than the one before it, in byte order
+};
+
+// Walks stored words from offset 0, as far as the bytes given so far hold whole words and at
+// most `most` of them, writing the offset of every kAnchorStride-th word to `anchors`. The
+// bytes may come in pieces: each call continues with the same memory grown longer.
+class EntryScanner {
+ public:
+  // `anchors` must hold (most + kAnchorStride - 1) / kAnchorStride offsets, or as many as the
+  // bytes can hold words (each takes at least its length byte).
+  EntryScanner(uint32_t most, uint32_t* anchors) : most_(most), anchors_(anchors) {}
+  // Walks on through bytes[0, size); `bytes` holds what earlier calls were given.
+  void scan(const char* bytes, size_t size);
+  // The same walk as scan() on a fresh scanner, split into `parts` pieces walked at once by
+  // several threads: the same result and anchors, and the scanner can walk on afterwards.
+  // `fill`, when given, is called on each piece's thread first and must place bytes
+  // [begin, end) and return how many it placed; when one comes back short, nothing is walked
+  // and the result is false.
+  bool scanInParts(const char* bytes, size_t size, unsigned parts,
+                   const std::function<size_t(size_t begin, size_t end)>& fill = {});
+  const EntryScan& result() const { return scan_; }
+  bool full() const { return scan_.count == most_; }
+  // Moves the anchors to new memory (already holding the ones written so far).
+  void moveAnchors(uint32_t* anchors) { anchors_ = anchors; }
+
+ private:
+  // A scanner for a piece: words from offset `from` on, the first of them word `index`.
+  EntryScanner(uint32_t most, uint32_t* anchors, size_t from, uint32_t index)
+      : most_(most), anchors_(anchors) {
+    scan_.count = index;
+    scan_.end = from;
+  }
+
+  uint32_t most_;
+  uint32_t* anchors_;
+  EntryScan scan_;
+  bool havePrevious_ = false;
+  uint64_t previousPrefix_ = 0;
+  size_t previousAt_ = 0;
+};
+
+class EntryList {
+ public:
+  // Reads at most `count` words from `source` from byte `offset` on, within `limit` bytes.
+  // The words normally take the first `expected` bytes (up to the clue section), which are read
+  // in one pass; words that run past them are read on, a chunk at a time. A word that does not
+  // fit in what can be read ends the list. Replaces any earlier content.
+  void read(ByteSource& source, uint64_t offset, uint32_t count, uint64_t expected, uint64_t limit);
+
+  uint32_t size() const { return scan_.count; }
+  bool ascending() const { return scan_.ascending; }
+  // Word i; requires i < size(). The view lives as long as the list.
+  std::string_view word(uint32_t i) const { return wordAt(offsetOf(i)); }
+
+  // Byte offsets for walking the words in order: that of word i (i < size()), the word at such
+  // an offset, and the offset of the word after it.
+  size_t offsetOf(uint32_t i) const {
+    size_t at = anchors_[i / kAnchorStride];
+    for (uint32_t k = i % kAnchorStride; k > 0; --k) at = next(at);
+    return at;
+  }
+  std::string_view wordAt(size_t at) const {
+    return std::string_view(words_ + at + 1, static_cast<unsigned char>(words_[at]));
+  }
+  size_t next(size_t at) const { return at + 1 + static_cast<unsigned char>(words_[at]); }
+  // The stored words those offsets count from.
+  const char* bytes() const { return words_; }
+
+  // For an ascending list: the first index whose word is not less than `word`, else size().
+  uint32_t lowerBound(std::string_view word) const;
+
+ private:
+  const char* words_ = nullptr;  // lent by the source, or in memory_
+  uint32_t* anchors_ = nullptr;
+  EntryScan scan_;
+  PageBuffer memory_;  // the words when read, then the anchors
+};

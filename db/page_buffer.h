@@ -1,0 +1,46 @@
+// Memory the database owns for what it reads from `cluedata`: zero-filled anonymous mappings
+// advised for huge pages. Filling megabytes of fresh memory costs mostly page faults, and one
+// 2 MiB page takes one fault where 4 KiB pages take 512.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+class PageBuffer {
+ public:
+  PageBuffer() = default;
+  // `bytes` zero-filled bytes, aligned to a huge page (none for 0). A tail of less than half a
+  // huge page stays in small pages, so the memory in use stays close to `bytes`. Throws
+  // std::bad_alloc when the memory cannot be mapped.
+  explicit PageBuffer(size_t bytes);
+  ~PageBuffer();
+  PageBuffer(PageBuffer&& other) noexcept;
+  PageBuffer& operator=(PageBuffer&& other) noexcept;
+  PageBuffer(const PageBuffer&) = delete;
+  PageBuffer& operator=(const PageBuffer&) = delete;
+
+  char* data() const { return data_; }
+  size_t size() const { return size_; }
+
+ private:
+  char* data_ = nullptr;
+  size_t size_ = 0;
+  size_t mapped_ = 0;
+};
+
+// A grow-only store for the blocks read on demand: memory handed out is zero-filled and stays
+// valid and in place until the arena is destroyed. Not thread-safe.
+class BlockArena {
+ public:
+  // `bytes` bytes aligned for any scalar type.
+  char* allocate(size_t bytes);
+  template <typename T>
+  T* allocateArray(size_t count) {
+    return reinterpret_cast<T*>(allocate(count * sizeof(T)));
+  }
+
+ private:
+  std::vector<PageBuffer> chunks_;  // the last one is being filled
+  size_t used_ = 0;                 // bytes handed out from the last chunk
+  std::vector<PageBuffer> large_;   // one for each block too large to share a chunk
+};

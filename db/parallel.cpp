@@ -1,0 +1,137 @@
+#include "db/parallel.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+constexpr unsigned kMostParts = 16;
+// Waking a sleeping thread can take far longer than the work of one part on a virtual machine,
+// so an idle thread first watches for new work for a while before it sleeps.
+constexpr auto kSpin = std::chrono::microseconds(100);
+
+class Pool {
+ public:
+  // Starting a thread costs its starter tens of microseconds here, so the caller starts only the
+  // first, which starts the others; parts are claimed by whichever threads are up, so work can
+  // begin before all have started. The threads are kept until the process ends, asleep when idle.
+  explicit Pool(unsigned workers) {
+    if (workers == 0) return;
+    std::thread([this, workers] {
+      for (unsigned i = 1; i < workers; ++i) std::thread([this] { work(); }).detach();
+      work();
+    }).detach();
+  }
+
+  void run(unsigned parts, const std::function<void(unsigned)>& task) {
+    std::lock_guard<std::mutex> turn(turn_);
+    uint32_t round;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      task_ = &task;
+      parts_ = parts;
+      unfinished_.store(parts, std::memory_order_relaxed);
+      round = static_cast<uint32_t>(state_.load(std::memory_order_relaxed) >> 32) + 1;
+      state_.store(uint64_t{round} << 32, std::memory_order_release);
+    }
+    wake_.notify_all();
+    takeParts(round, task, parts);
+    // Parts taken by other threads may still be running.
+    const auto until = std::chrono::steady_clock::now() + kSpin;
+    while (unfinished_.load(std::memory_order_acquire) > 0 &&
+           std::chrono::steady_clock::now() < until) {
+      std::this_thread::yield();
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [&] { return unfinished_.load(std::memory_order_acquire) == 0; });
+    task_ = nullptr;
+  }
+
+ private:
+  // Claims and runs parts of `round` while there are any. A part is claimed together with the
+  // round it belongs to, so a thread that comes late never runs a part of a later round with
+  // the task of an earlier one; and a claimed part keeps its round, and so its task, alive.
+  void takeParts(uint32_t round, const std::function<void(unsigned)>& task, unsigned parts) {
+    uint64_t state = state_.load(std::memory_order_acquire);
+    for (;;) {
+      if (static_cast<uint32_t>(state >> 32) != round || static_cast<uint32_t>(state) >= parts) {
+        return;
+      }
+      if (!state_.compare_exchange_weak(state, state + 1, std::memory_order_acq_rel)) continue;
+      task(static_cast<uint32_t>(state));
+      if (unfinished_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        done_.notify_all();
+      }
+      state = state_.load(std::memory_order_acquire);
+    }
+  }
+
+  uint32_t roundNow() const {
+    return static_cast<uint32_t>(state_.load(std::memory_order_acquire) >> 32);
+  }
+
+  void work() {
+    uint32_t seen = 0;
+    for (;;) {
+      const auto until = std::chrono::steady_clock::now() + kSpin;
+      while (roundNow() == seen && std::chrono::steady_clock::now() < until) {
+        std::this_thread::yield();
+      }
+      const std::function<void(unsigned)>* task;
+      unsigned parts;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [&] { return roundNow() != seen; });
+        seen = roundNow();
+        task = task_;
+        parts = parts_;
+      }
+      // A round that has already ended left no task behind.
+      if (task) takeParts(seen, *task, parts);
+    }
+  }
+
+  std::mutex turn_;  // one run at a time
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable done_;
+  const std::function<void(unsigned)>* task_ = nullptr;  // of the current round, under mutex_
+  unsigned parts_ = 0;
+  std::atomic<uint64_t> state_{0};  // the round (high half) and its next unclaimed part
+  std::atomic<unsigned> unfinished_{0};
+};
+
+Pool& pool() {
+  // Never destroyed: detached threads may still be watching it while the process ends.
+  static Pool* const instance = new Pool(parallelParts() - 1);
+  return *instance;
+}
+
+}  // namespace
+
+unsigned parallelParts() {
+  static const unsigned parts = [] {
+    const unsigned n = std::thread::hardware_concurrency();
+    return n == 0 ? 1u : std::min(n, kMostParts);
+  }();
+  return parts;
+}
+
+void prepareParallel() {
+  if (parallelParts() > 1) pool();
+}
+
+void runInParallel(unsigned parts, const std::function<void(unsigned)>& task) {
+  if (parts == 0) return;
+  if (parts == 1 || parallelParts() == 1) {
+    for (unsigned p = 0; p < parts; ++p) task(p);
+    return;
+  }
+  pool().run(parts, task);
+}
