@@ -61,6 +61,7 @@ done
 
 failed=0
 printf '%-12s %12s %14s %8s  %s\n' target exec/s executions status log
+passed=0
 for i in "${!targets[@]}"; do
   name=${targets[$i]}
   log="$build/fuzz-work/$name/log"
@@ -72,8 +73,11 @@ for i in "${!targets[@]}"; do
     status=FAILED
     failed=1
   fi
+  [ "$status" = ok ] && passed=$((passed + 1))
   printf '%-12s %12s %14s %8s  %s\n' "$name" "${rate:--}" "${runs:--}" "$status" "$log"
 done
+
+echo "fuzz: $passed passed, $(( ${#targets[@]} - passed )) failed"
 
 if [ "$failed" -ne 0 ]; then
   for name in "${targets[@]}"; do
