@@ -63,6 +63,9 @@ void loadDatabase(ClueDatabase& db, const std::wstring& dir) {
   std::string message;
   if (!tryLoadDatabase(db, dir, &message)) {
     std::fputs(message.c_str(), stderr);
-    std::exit(EXIT_FAILURE);
+    std::fflush(stderr);
+    // Ends at once: nothing is half done that exit handlers could finish, and worker threads
+    // may still be running.
+    std::_Exit(EXIT_FAILURE);
   }
 }

@@ -89,8 +89,9 @@ TEST(LoadDatabase, MissingClueDataLeavesNoEntriesAndNoClues) {
 }
 
 TEST(LoadDatabase, MissingIndexIsReportedAndEndsTheProgram) {
-  testutil::TempDir data;
-  const std::string dir = data.file("nowhere");
+  // Fixed paths: a death test may run in a re-executed copy of this program, which must name
+  // the same directories.
+  const std::string dir = "/tmp/wordlode-death-test/nowhere";
   const std::string expected =
       "cannot find clueptrs from dir " + dir + " and adjfile " + dir + "/clueptrs\n";
 
@@ -101,11 +102,16 @@ TEST(LoadDatabase, MissingIndexIsReportedAndEndsTheProgram) {
 
   EXPECT_EXIT(loadDatabase(db, wide(dir)), testing::ExitedWithCode(1), "^" + expected + "$");
   // A directory by the index's name cannot be read either.
-  testutil::writeFile(data.file("cluedata"), smallDatabase().cluedata);
-  ASSERT_EQ(mkdir(data.file("clueptrs").c_str(), 0700), 0);
-  EXPECT_EXIT(loadDatabase(db, wide(data.path())), testing::ExitedWithCode(1),
-              "^cannot find clueptrs from dir " + data.path() + " and adjfile " +
-                  data.file("clueptrs") + "\n$");
+  const std::string data = "/tmp/wordlode-death-test/data";
+  mkdir("/tmp/wordlode-death-test", 0700);
+  mkdir(data.c_str(), 0700);
+  testutil::writeFile(data + "/cluedata", smallDatabase().cluedata);
+  mkdir((data + "/clueptrs").c_str(), 0700);
+  struct stat index;
+  ASSERT_EQ(stat((data + "/clueptrs").c_str(), &index), 0);
+  ASSERT_TRUE(S_ISDIR(index.st_mode));
+  EXPECT_EXIT(loadDatabase(db, wide(data)), testing::ExitedWithCode(1),
+              "^cannot find clueptrs from dir " + data + " and adjfile " + data + "/clueptrs\n$");
 }
 
 }  // namespace
