@@ -6,6 +6,27 @@
 #include "listing/ordering.h"
 #include "listing/select.h"
 
+struct ListingContext::CompiledFilters {
+  std::vector<std::string> patterns;
+  std::vector<bool> required;
+  ClueFilter filter;
+};
+
+namespace {
+
+// The filter for these patterns, compiled again only when they differ from the last call's.
+const ClueFilter& filterFor(ListingContext& context, const std::vector<std::string>& patterns,
+                            const std::vector<bool>& required) {
+  auto& cached = context.compiledFilters;
+  if (!cached || cached->patterns != patterns || cached->required != required) {
+    cached = std::make_shared<ListingContext::CompiledFilters>(ListingContext::CompiledFilters{
+        patterns, required, ClueFilter(context.settings, patterns, required)});
+  }
+  return cached->filter;
+}
+
+}  // namespace
+
 std::vector<std::string> themeConflictWords(const ClueDatabase& db, std::string_view word) {
   std::vector<std::string> words{std::string(word)};
   const ThemeGroups& groups = db.themeGroups();
@@ -30,7 +51,7 @@ bool listEntryClues(ListingContext& context, std::string_view word,
   const std::vector<std::string> words = settings.showThemeConflicts
                                              ? themeConflictWords(context.db, word)
                                              : std::vector<std::string>{std::string(word)};
-  const ClueFilter filter(settings, clueFilters, filterRequired);
+  const ClueFilter& filter = filterFor(context, clueFilters, filterRequired);
   bool anyKept = false;
   bool headingOpen = false;
   for (const std::string& listed : words) {

@@ -2,6 +2,7 @@
 // heading and one coloured line per clue.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,10 @@ struct ListingContext {
   ClueDatabase& db;
   const UserSettings& settings;
   ResultSink& sink;
+  // The clue-text patterns last listed with this context, compiled once: a search lists many
+  // entries with the same patterns.
+  struct CompiledFilters;
+  std::shared_ptr<CompiledFilters> compiledFilters = nullptr;
 };
 
 // Lists `word` (and, with showThemeConflicts, the words that shared a theme with it) with the
