@@ -10,7 +10,7 @@ for program in build-release/bench/*_bench; do
   [ -x "$program" ] || continue
   echo "== $(basename "$program")"
   case "$program" in
-    *result_area_bench) xvfb-run -a -s '-screen 0 1024x768x24' "$program" "$@" ;;
+    *result_area_bench | *window_query_bench) xvfb-run -a -s '-screen 0 1024x768x24' "$program" "$@" ;;
     *) "$program" "$@" ;;
   esac
 done
