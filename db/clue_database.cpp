@@ -5,7 +5,6 @@
 #include <numeric>
 #include <optional>
 
-#include "/tmp/perf-eng/x/trace.h"
 #include "db/entry_list.h"
 #include "db/page_buffer.h"
 #include "db/parallel.h"
@@ -16,6 +15,9 @@ namespace {
 constexpr uint32_t kNoKey = UINT32_MAX;
 // Each clue needs at least its length byte and its 4-byte answer count.
 constexpr uint64_t kMinClueBytes = 5;
+// Waking a thread costs about as much as reading a few dozen blocks, so only this many blocks
+// or more are handed to each thread.
+constexpr size_t kBlocksPerThread = 32;
 // A block is fetched with one read of at most this many bytes: normally the whole block, which
 // runs up to the next offset the index lists. A block running further goes on in chunks.
 constexpr size_t kBlockPiece = size_t{1} << 20;
@@ -60,11 +62,13 @@ class IndexCursor {
 // same offset would.
 class BlockInput {
  public:
-  BlockInput(ByteSource& source, uint64_t offset, std::string_view piece)
+  // `end` is the size of the source: nothing lies past it.
+  BlockInput(ByteSource& source, uint64_t offset, std::string_view piece, uint64_t end)
       : source_(source),
         offset_(offset),
         piece_(reinterpret_cast<const unsigned char*>(piece.data())),
-        size_(piece.size()) {}
+        size_(piece.size()),
+        end_(end) {}
 
   // The next `n` bytes, valid until the next call; null (and the input at its end) when the
   // source ends before `n` bytes.
@@ -85,6 +89,10 @@ class BlockInput {
 
  private:
   const unsigned char* takeBeyond(size_t n) {
+    if (offset_ + size_ >= end_) {
+      pos_ = size_;
+      return nullptr;
+    }
     if (!rest_) rest_.emplace(source_, offset_ + size_);
     const size_t left = size_ - pos_;
     if (left == 0) return rest_->take(n);
@@ -100,6 +108,7 @@ class BlockInput {
   uint64_t offset_;
   const unsigned char* piece_;
   size_t size_;
+  uint64_t end_;
   size_t pos_ = 0;
   std::optional<wire::SequentialReader> rest_;
   std::vector<unsigned char> joined_;  // a take that straddles the end of the piece
@@ -116,9 +125,9 @@ struct EntryBlock {
 
 // The texts and answer lists of one clue block, in the arena; all null until the block is read.
 struct ClueBlock {
-  const char* text;        // clue j's text is the short string at text + textAt[j]
-  const uint32_t* textAt;  // (normally where the block's one read put it)
-  const int32_t* items;    // clue j's answers: items [itemStart[j], itemStart[j + 1])
+  const char* text;  // clue j's text is the short string at text + textAt[j]
+  const uint32_t* textAt;
+  const int32_t* items;  // clue j's answers: items [itemStart[j], itemStart[j + 1])
   const uint32_t* itemStart;
 };
 
@@ -159,7 +168,8 @@ struct ClueDatabase::Impl {
   std::vector<uint64_t> blockEnds;
 
   BlockArena arena;
-  PageBuffer piece;  // the bytes of the entry block being read
+  PageBuffer piece;                   // the bytes of the block being read
+  std::vector<PageBuffer> scratches;  // the same for each thread reading blocks at once
   // Reused while reading one block, so that block reads allocate nothing but their results.
   std::vector<std::pair<uint32_t, ClueEntry>> records;
   std::string texts;
@@ -207,7 +217,18 @@ struct ClueDatabase::Impl {
   std::string_view readPiece(uint64_t offset);
   void readEntryBlock(size_t block);
   void readClueBlock(size_t block);
-  bool placeClues(uint32_t count, uint64_t offset, std::string_view piece, ClueBlock& b);
+  struct ClueFetch {
+    size_t block = 0;
+    uint32_t count = 0;
+    uint64_t offset = 0;
+    bool readable = false;  // the block has an offset in a data file
+    bool placed = false;
+  };
+  ClueFetch startClueBlock(size_t block);
+  bool fetchClueBlock(const ClueFetch& fetch, PageBuffer& scratch);
+  void finishClueBlock(const ClueFetch& fetch);
+  void readClueBlocks(const std::vector<uint32_t>& clueIndices);
+  bool placeClues(uint32_t count, std::string_view piece, ClueBlock& b);
   void readClues(uint32_t count, uint64_t offset, std::string_view piece, ClueBlock& b);
 };
 
@@ -343,7 +364,6 @@ std::string_view ClueDatabase::Impl::readPiece(uint64_t offset) {
 }
 
 void ClueDatabase::Impl::readEntryBlock(size_t block) {
-  wlTrace("entry block");
   EntryBlock& b = entryBlocks[block];
   const bool last = block + 1 == entryBlocks.size();
   const std::string_view stop = last ? std::string_view() : entryBlocks[block + 1].key;
@@ -360,7 +380,7 @@ void ClueDatabase::Impl::readEntryBlock(size_t block) {
   const size_t high = last ? keyCount() : stopAt;
 
   const uint64_t offset = static_cast<uint64_t>(b.offset);
-  BlockInput in(*data, offset, readPiece(offset));
+  BlockInput in(*data, offset, readPiece(offset), dataSize);
   records.clear();
   unsigned char record[kStoredRecordSize];
   for (;;) {
@@ -393,56 +413,111 @@ void ClueDatabase::Impl::readEntryBlock(size_t block) {
 }
 
 void ClueDatabase::Impl::readClueBlock(size_t block) {
-  const uint32_t first = static_cast<uint32_t>(block * kClueBlockSize);
-  const uint32_t count = std::min(kClueBlockSize, clueCount - first);
-  ClueBlock& b = clueBlocks[block];
-  const int32_t offset = clueBlockOffsets[block];
-  if (!data || offset < 0) {
-    readClues(count, 0, {}, b);
-    return;
-  }
-  ++blockReads;
-  // The block is read straight into the arena. Its texts are then used where they landed: they
-  // are most of its bytes, and copying them out would write as much fresh memory again.
-  const uint64_t at = static_cast<uint64_t>(offset);
-  const size_t want = pieceLength(at);
-  char* raw = arena.allocateArray<char>(want);
-  const std::string_view piece(raw, data->readAt(at, raw, want));
-  if (!placeClues(count, at, piece, b)) readClues(count, at, piece, b);
+  const ClueFetch fetch = startClueBlock(block);
+  if (!fetch.readable || !fetchClueBlock(fetch, piece)) finishClueBlock(fetch);
 }
 
-// Takes the clues from `piece` as they lie when all `count` of them lie whole in it, as they do
-// in a normal file; false otherwise (having placed nothing that is used).
-bool ClueDatabase::Impl::placeClues(uint32_t count, uint64_t offset, std::string_view piece,
-                                    ClueBlock& b) {
+// A clue block is read in up to three steps, so that the middle one, the read itself and the
+// placing of a normal block's clues, can run on any thread: the first and last use what only
+// one thread may (the block count, the scratch lists of the plain reading).
+ClueDatabase::Impl::ClueFetch ClueDatabase::Impl::startClueBlock(size_t block) {
+  ClueFetch fetch;
+  fetch.block = block;
+  const uint32_t first = static_cast<uint32_t>(block * kClueBlockSize);
+  fetch.count = std::min(kClueBlockSize, clueCount - first);
+  const int32_t offset = clueBlockOffsets[block];
+  if (!data || offset < 0) return fetch;
+  ++blockReads;
+  fetch.readable = true;
+  fetch.offset = static_cast<uint64_t>(offset);
+  return fetch;
+}
+
+// Reads the block into `scratch` and places its clues; false when the block needs the plain
+// reading instead.
+bool ClueDatabase::Impl::fetchClueBlock(const ClueFetch& fetch, PageBuffer& scratch) {
+  const size_t want = pieceLength(fetch.offset);
+  if (scratch.size() < want) scratch = PageBuffer(std::max(want, scratch.size() * 2));
+  const size_t got = data->readAt(fetch.offset, scratch.data(), want);
+  return placeClues(fetch.count, std::string_view(scratch.data(), got), clueBlocks[fetch.block]);
+}
+
+void ClueDatabase::Impl::finishClueBlock(const ClueFetch& fetch) {
+  readClues(fetch.count, fetch.offset,
+            fetch.readable ? readPiece(fetch.offset) : std::string_view(), clueBlocks[fetch.block]);
+}
+
+void ClueDatabase::Impl::readClueBlocks(const std::vector<uint32_t>& clueIndices) {
+  std::vector<size_t> blocks;
+  for (uint32_t c : clueIndices) {
+    const size_t block = c / kClueBlockSize;
+    if (c < clueCount && block < clueBlockCount && !clueBlocks[block].textAt) {
+      blocks.push_back(block);
+    }
+  }
+  std::sort(blocks.begin(), blocks.end());
+  blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
+  const unsigned parts =
+      static_cast<unsigned>(std::min<size_t>(parallelParts(), blocks.size() / kBlocksPerThread));
+  if (parts <= 1 || !data || !data->readsInParallel()) {
+    for (size_t block : blocks) readClueBlock(block);
+    return;
+  }
+  std::vector<ClueFetch> fetches;
+  fetches.reserve(blocks.size());
+  for (size_t block : blocks) fetches.push_back(startClueBlock(block));
+  if (scratches.size() < parts) scratches.resize(parts);
+  runInParallel(parts, [&](unsigned part) {
+    for (size_t i = part; i < fetches.size(); i += parts) {
+      ClueFetch& fetch = fetches[i];
+      fetch.placed = fetch.readable && fetchClueBlock(fetch, scratches[part]);
+    }
+  });
+  for (const ClueFetch& fetch : fetches) {
+    if (!fetch.placed) finishClueBlock(fetch);
+  }
+}
+
+// Places the clues of `piece` in the arena when all `count` of them lie whole in it, as they do
+// in a normal file; false otherwise (having placed nothing that is used). A first walk sizes the
+// texts and answer lists, so that each is copied once into memory of its size: fresh memory is
+// the dearest part of reading a block.
+bool ClueDatabase::Impl::placeClues(uint32_t count, std::string_view piece, ClueBlock& b) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(piece.data());
   const size_t size = piece.size();
-  auto* textAt = arena.allocateArray<uint32_t>(count);
-  auto* itemStart = arena.allocateArray<uint32_t>(count + 1);
-  size_t itemCount = 0, pos = 0;
+  size_t textBytes = 0, itemCount = 0, pos = 0;
   for (uint32_t j = 0; j < count; ++j) {
     if (pos >= size) return false;
     const size_t itemsAt = pos + 1 + bytes[pos] + 4;
     if (itemsAt > size) return false;
+    // Items that lie in the piece lie in the file, so the plain reading would trust the count.
     const uint64_t n = wire::le32(bytes + itemsAt - 4);
-    // A count the rest of the file could not hold is cut short by the plain reading.
-    if (n > (dataSize - std::min(dataSize, offset + itemsAt)) / 4 || n > (size - itemsAt) / 4) {
-      return false;
-    }
-    textAt[j] = static_cast<uint32_t>(pos);
-    itemStart[j] = static_cast<uint32_t>(itemCount);
+    if (n > (size - itemsAt) / 4) return false;
+    textBytes += 1 + bytes[pos];
     itemCount += n;
     pos = itemsAt + 4 * n;
   }
-  itemStart[count] = static_cast<uint32_t>(itemCount);
+  char* text = arena.allocateArray<char>(textBytes);
+  auto* textAt = arena.allocateArray<uint32_t>(count);
   auto* items = arena.allocateArray<int32_t>(itemCount);
+  auto* itemStart = arena.allocateArray<uint32_t>(count + 1);
+  size_t textEnd = 0, itemEnd = 0;
+  pos = 0;
   for (uint32_t j = 0; j < count; ++j) {
-    const unsigned char* from = bytes + textAt[j] + 1 + bytes[textAt[j]] + 4;
-    for (uint32_t t = itemStart[j]; t < itemStart[j + 1]; ++t, from += 4) {
-      items[t] = static_cast<int32_t>(wire::le32(from));
+    const size_t length = bytes[pos];
+    textAt[j] = static_cast<uint32_t>(textEnd);
+    std::memcpy(text + textEnd, bytes + pos, 1 + length);
+    textEnd += 1 + length;
+    pos += 1 + length;
+    const uint32_t n = wire::le32(bytes + pos);
+    pos += 4;
+    itemStart[j] = static_cast<uint32_t>(itemEnd);
+    for (uint32_t t = 0; t < n; ++t, pos += 4) {
+      items[itemEnd++] = static_cast<int32_t>(wire::le32(bytes + pos));
     }
   }
-  b = ClueBlock{piece.data(), textAt, items, itemStart};
+  itemStart[count] = static_cast<uint32_t>(itemEnd);
+  b = ClueBlock{text, textAt, items, itemStart};
   return true;
 }
 
@@ -457,7 +532,7 @@ void ClueDatabase::Impl::readClues(uint32_t count, uint64_t offset, std::string_
   items.clear();
   itemStarts.assign(1, 0);
   if (data && !piece.empty()) {
-    BlockInput in(*data, offset, piece);
+    BlockInput in(*data, offset, piece, dataSize);
     uint64_t position = offset;
     for (uint32_t j = 0; j < count; ++j) {
       const unsigned char* p = in.take(1);
@@ -504,22 +579,15 @@ ClueDatabase::~ClueDatabase() = default;
 void ClueDatabase::load(ByteSource& clueptrs, std::unique_ptr<ByteSource> cluedata,
                         ThemeGroups themeGroups) {
   // The threads that walk the entry list start while the index is read.
-  wlTrace("load start");
   prepareParallel();
-  wlTrace("prepared");
   auto impl = std::make_unique<Impl>();
-  const std::string whole = readWhole(clueptrs);
-  wlTrace("whole");
-  impl->readIndex(whole);
-  wlTrace("index read");
+  impl->readIndex(readWhole(clueptrs));
   impl->data = std::move(cluedata);
   if (impl->data) {
     impl->dataSize = impl->data->size();
     impl->readEntries();
-    wlTrace("entries read");
     impl->readClueCount();
     impl->listBlockEnds();
-    wlTrace("load done");
   }
   impl->themeGroups = std::move(themeGroups);
   impl_ = std::move(impl);
@@ -579,6 +647,10 @@ const std::vector<ClueEntry>& ClueDatabase::cluesOfEntry(std::string_view word) 
       lists.begin(), lists.end(), p,
       [](const std::pair<uint32_t, std::vector<ClueEntry>>& l, size_t k) { return l.first < k; });
   return it != lists.end() && it->first == p ? it->second : kNoClues;
+}
+
+void ClueDatabase::ensureClueBlocks(const std::vector<uint32_t>& clueIndices) {
+  impl_->readClueBlocks(clueIndices);
 }
 
 uint32_t ClueDatabase::clueCount() const {

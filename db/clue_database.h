@@ -94,6 +94,9 @@ class ClueDatabase {
   // An index at or past clueCount() gives an empty text and list.
   uint32_t clueCount() const;
   void ensureClueBlock(uint32_t clueIndex);
+  // The same for each of `clueIndices`, with the blocks not yet read read at the same time on
+  // several threads where the source allows: the same blocks end up read, with the same content.
+  void ensureClueBlocks(const std::vector<uint32_t>& clueIndices);
   std::string_view clueText(uint32_t clueIndex);
   AnswerList clueAnswers(uint32_t clueIndex);
   // True when the record's clue text ends with "?".

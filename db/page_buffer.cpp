@@ -63,6 +63,7 @@ PageBuffer& PageBuffer::operator=(PageBuffer&& other) noexcept {
 
 char* BlockArena::allocate(size_t bytes) {
   bytes = roundUp(bytes == 0 ? 1 : bytes, alignof(std::max_align_t));
+  std::lock_guard<std::mutex> lock(mutex_);
   if (bytes > kChunk / 2) {
     large_.emplace_back(bytes);
     return large_.back().data();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <mutex>
 #include <vector>
 
 class PageBuffer {
@@ -29,7 +30,7 @@ class PageBuffer {
 };
 
 // A grow-only store for the blocks read on demand: memory handed out is zero-filled and stays
-// valid and in place until the arena is destroyed. Not thread-safe.
+// valid and in place until the arena is destroyed. Several threads may allocate at once.
 class BlockArena {
  public:
   // `bytes` bytes aligned for any scalar type.
@@ -40,6 +41,7 @@ class BlockArena {
   }
 
  private:
+  std::mutex mutex_;
   std::vector<PageBuffer> chunks_;  // the last one is being filled
   size_t used_ = 0;                 // bytes handed out from the last chunk
   std::vector<PageBuffer> large_;   // one for each block too large to share a chunk

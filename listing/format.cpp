@@ -139,3 +139,11 @@ void writeWord(ListingContext& context, std::string_view word, const std::vector
     sink.lineBreak();
   }
 }
+
+// Follows writeWord: with the clue or the trickiness column shown, every line reads its clue.
+std::vector<uint32_t> cluesWritten(const UserSettings& settings, const std::vector<KeptClue>& cut) {
+  std::vector<uint32_t> read;
+  if (!settings.showClue && !settings.showTrickiness) return read;
+  for (const KeptClue& clue : cut) read.push_back(clue.clueIndex());
+  return read;
+}

@@ -35,3 +35,7 @@ bool anyColumnShown(const UserSettings& settings);
 // word gives only its heading and no line break.
 void writeWord(ListingContext& context, std::string_view word, const std::vector<KeptClue>& working,
                const std::vector<KeptClue>& cut);
+
+// The clue indices whose texts or answer lists writeWord reads for `cut`, so that their blocks
+// can be read beforehand all at once.
+std::vector<uint32_t> cluesWritten(const UserSettings& settings, const std::vector<KeptClue>& cut);

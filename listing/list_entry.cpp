@@ -44,31 +44,79 @@ std::vector<std::string> themeConflictWords(const ClueDatabase& db, std::string_
   return words;
 }
 
-bool listEntryClues(ListingContext& context, std::string_view word,
-                    const std::vector<std::string>& clueFilters,
-                    const std::vector<bool>& filterRequired) {
+std::vector<EntryListing> prepareListings(ListingContext& context,
+                                          const std::vector<std::string_view>& entries,
+                                          const std::vector<std::string>& clueFilters,
+                                          const std::vector<bool>& filterRequired) {
   const UserSettings& settings = context.settings;
-  const std::vector<std::string> words = settings.showThemeConflicts
-                                             ? themeConflictWords(context.db, word)
-                                             : std::vector<std::string>{std::string(word)};
+  ClueDatabase& db = context.db;
   const ClueFilter& filter = filterFor(context, clueFilters, filterRequired);
-  bool anyKept = false;
+  std::vector<EntryListing> listings(entries.size());
+  std::vector<const std::vector<ClueEntry>*> records;  // by word, through all listings
+  std::vector<uint32_t> wanted;
+  // Each round reads beforehand, all at once, the clue blocks its step will read for every
+  // word: the blocks the step itself would read one after the other, and no others.
+  const auto readAhead = [&] {
+    if (context.readAhead) db.ensureClueBlocks(wanted);
+    wanted.clear();
+  };
+  const auto eachWord = [&](auto step) {
+    size_t k = 0;
+    for (EntryListing& listing : listings) {
+      for (EntryListing::Word& w : listing.words) step(listing, w, *records[k++]);
+    }
+  };
+
+  // The records of every listed word, and the texts the filters read.
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const std::vector<std::string> words = settings.showThemeConflicts
+                                               ? themeConflictWords(db, entries[i])
+                                               : std::vector<std::string>{std::string(entries[i])};
+    for (const std::string& listed : words) {
+      records.push_back(&db.cluesOfEntry(listed));
+      const std::vector<uint32_t> read = filter.textsRead(*records.back());
+      wanted.insert(wanted.end(), read.begin(), read.end());
+      listings[i].words.push_back({listed, {}, {}});
+    }
+  }
+  readAhead();
+  // The working lists, and the answers their ordering reads.
+  eachWord([&](EntryListing& listing, EntryListing::Word& w, const std::vector<ClueEntry>& clues) {
+    w.working = selectClues(db, clues, filter);
+    listing.anyKept = listing.anyKept || !w.working.empty();
+    const std::vector<uint32_t> read = answersRead(settings, w.working);
+    wanted.insert(wanted.end(), read.begin(), read.end());
+  });
+  readAhead();
+  // The ordered, cut lists, and the clues the writing reads.
+  eachWord([&](EntryListing&, EntryListing::Word& w, const std::vector<ClueEntry>&) {
+    if (w.working.empty()) return;
+    w.cut = w.working;
+    orderClues(db, settings, w.cut);
+    w.cut.resize(clueLimit(settings, w.cut.size()));
+    const std::vector<uint32_t> read = cluesWritten(settings, w.cut);
+    wanted.insert(wanted.end(), read.begin(), read.end());
+  });
+  readAhead();
+  return listings;
+}
+
+bool writeListing(ListingContext& context, const EntryListing& listing) {
   bool headingOpen = false;
-  for (const std::string& listed : words) {
-    std::vector<KeptClue> working =
-        selectClues(context.db, context.db.cluesOfEntry(listed), filter);
-    if (working.empty()) continue;
-    anyKept = true;
-    std::vector<KeptClue> cut = working;
-    orderClues(context.db, settings, cut);
-    cut.resize(clueLimit(settings, cut.size()));
-    if (cut.empty()) continue;
+  for (const EntryListing::Word& w : listing.words) {
+    if (w.cut.empty()) continue;
     // Without columns a word is only its heading and ends without a line break; the headings of
     // a matched entry and its theme-conflict words go on lines of their own rather than running
     // together. The last one stays open for the search driver's separator.
     if (headingOpen) context.sink.lineBreak();
-    writeWord(context, listed, working, cut);
-    headingOpen = !anyColumnShown(settings);
+    writeWord(context, w.word, w.working, w.cut);
+    headingOpen = !anyColumnShown(context.settings);
   }
-  return anyKept;
+  return listing.anyKept;
+}
+
+bool listEntryClues(ListingContext& context, std::string_view word,
+                    const std::vector<std::string>& clueFilters,
+                    const std::vector<bool>& filterRequired) {
+  return writeListing(context, prepareListings(context, {word}, clueFilters, filterRequired)[0]);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "db/clue_database.h"
+#include "listing/kept_clue.h"
 #include "listing/result_sink.h"
 #include "settings/user_settings.h"
 
@@ -19,6 +20,10 @@ struct ListingContext {
   // entries with the same patterns.
   struct CompiledFilters;
   std::shared_ptr<CompiledFilters> compiledFilters = nullptr;
+  // Before each step of a listing, read the clue blocks the step will read all at once (on
+  // several threads where the database's source allows) rather than one by one as the step
+  // asks for them. The same blocks are read either way.
+  bool readAhead = true;
 };
 
 // Lists `word` (and, with showThemeConflicts, the words that shared a theme with it) with the
@@ -28,6 +33,29 @@ struct ListingContext {
 bool listEntryClues(ListingContext& context, std::string_view word,
                     const std::vector<std::string>& clueFilters,
                     const std::vector<bool>& filterRequired);
+
+// One matched entry's listing made ready to write: the words it lists (the entry, then its
+// theme-conflict words), each with its working list and its ordered, cut list.
+struct EntryListing {
+  struct Word {
+    std::string word;
+    std::vector<KeptClue> working;
+    std::vector<KeptClue> cut;
+  };
+  std::vector<Word> words;
+  bool anyKept = false;  // some word kept a clue
+};
+
+// Makes the listings of `entries` ready, each as listEntryClues lists it, with the clue blocks
+// of all of them read in three rounds rather than entry by entry (see readAhead). Reads the
+// same blocks as listing the entries one after the other.
+std::vector<EntryListing> prepareListings(ListingContext& context,
+                                          const std::vector<std::string_view>& entries,
+                                          const std::vector<std::string>& clueFilters,
+                                          const std::vector<bool>& filterRequired);
+
+// Writes a listing made ready, as listEntryClues writes; true when it kept a clue.
+bool writeListing(ListingContext& context, const EntryListing& listing);
 
 // The words listed for `word` when theme conflicts are shown: `word` first, then the other
 // members of its theme groups in byte order, each once.

@@ -152,6 +152,18 @@ void orderClues(ClueDatabase& db, const UserSettings& settings, std::vector<Kept
   clues.swap(sorted);
 }
 
+// Follows orderClues: answers are read for the clues with difficulty data, only when the
+// Trickiness key is in use and there is something to sort.
+std::vector<uint32_t> answersRead(const UserSettings& settings,
+                                  const std::vector<KeptClue>& clues) {
+  std::vector<uint32_t> read;
+  if (clues.size() < 2 || !usesKey(settings, Trickiness)) return read;
+  for (const KeptClue& clue : clues) {
+    if (keysOf(settings, clue).hasData) read.push_back(clue.clueIndex());
+  }
+  return read;
+}
+
 size_t clueLimit(const UserSettings& settings, size_t size) {
   if (settings.maxCluesPerWord < 0) return size;
   return std::min(size, static_cast<size_t>(settings.maxCluesPerWord));

@@ -24,6 +24,10 @@ bool compareClues(ClueDatabase& db, const UserSettings& settings, const KeptClue
 // each clue's trickiness at most once. All clues must belong to one entry word.
 void orderClues(ClueDatabase& db, const UserSettings& settings, std::vector<KeptClue>& clues);
 
+// The clue indices whose answer lists orderClues reads for `clues`, so that their blocks can be
+// read beforehand all at once.
+std::vector<uint32_t> answersRead(const UserSettings& settings, const std::vector<KeptClue>& clues);
+
 // How many clues of a list of `size` are written: all when `maxCluesPerWord` is negative, else
 // at most `maxCluesPerWord`.
 size_t clueLimit(const UserSettings& settings, size_t size);

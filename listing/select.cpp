@@ -28,17 +28,34 @@ int recencyThreshold(int32_t minYear) {
   }
 }
 
-bool ClueFilter::passes(ClueDatabase& db, const ClueEntry& clue) const {
+bool ClueFilter::passesWithoutText(const ClueEntry& clue) const {
   const int publisher = clue.publisherIndex();
   // Valid records name rows 0..17; anything else would index past the selection flags.
   if (publisher < 0 || publisher >= kPublisherCount) return false;
   if (!settings_.publisherSelected[publisher]) return false;
-  if (settings_.hideThemeEntries && clue.isThemeEntry()) return false;
-  if (settings_.punsOnly && !db.isPunny(clue)) return false;
-  if (publisher != kThesaurusIndex && settings_.minYear != 1 &&
-      clue.yearCode() < recencyThreshold(settings_.minYear)) {
-    return false;
+  return !(settings_.hideThemeEntries && clue.isThemeEntry());
+}
+
+bool ClueFilter::recentEnough(const ClueEntry& clue) const {
+  return clue.publisherIndex() == kThesaurusIndex || settings_.minYear == 1 ||
+         clue.yearCode() >= recencyThreshold(settings_.minYear);
+}
+
+// Follows passes() test by test: a text is read where passes() would read it.
+std::vector<uint32_t> ClueFilter::textsRead(const std::vector<ClueEntry>& clues) const {
+  std::vector<uint32_t> read;
+  if (!settings_.punsOnly && patterns_.empty()) return read;
+  for (const ClueEntry& clue : clues) {
+    if (!passesWithoutText(clue)) continue;
+    if (settings_.punsOnly || recentEnough(clue)) read.push_back(clue.clueIndex());
   }
+  return read;
+}
+
+bool ClueFilter::passes(ClueDatabase& db, const ClueEntry& clue) const {
+  if (!passesWithoutText(clue)) return false;
+  if (settings_.punsOnly && !db.isPunny(clue)) return false;
+  if (!recentEnough(clue)) return false;
   if (patterns_.empty()) return true;
   const std::string_view text = db.clueText(clue.clueIndex());
   for (size_t i = 0; i < patterns_.size(); ++i) {

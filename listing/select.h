@@ -21,8 +21,13 @@ class ClueFilter {
   // True when `clue` passes every test. Reads the clue text only for the puns test and the
   // patterns, after the tests that need no text.
   bool passes(ClueDatabase& db, const ClueEntry& clue) const;
+  // The clue indices whose texts passes() reads when given each of `clues`, so that their
+  // blocks can be read beforehand all at once.
+  std::vector<uint32_t> textsRead(const std::vector<ClueEntry>& clues) const;
 
  private:
+  bool passesWithoutText(const ClueEntry& clue) const;  // publisher and theme
+  bool recentEnough(const ClueEntry& clue) const;
   const UserSettings& settings_;
   std::vector<CompiledPattern> patterns_;
   std::vector<bool> required_;

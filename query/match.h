@@ -19,6 +19,12 @@ class CompiledPattern {
   explicit CompiledPattern(std::string_view pattern);
   bool matches(std::string_view text) const;
 
+  static constexpr size_t kAnyLength = SIZE_MAX;
+  // The length of every text the pattern can match, or kAnyLength when it has a star.
+  size_t exactLength() const { return hasStar_ ? kAnyLength : minLength_; }
+  // True when no text can match (an unclosed "[" or an empty "[]").
+  bool matchesNothing() const { return neverMatches_; }
+
  private:
   // A run of one-character elements between stars: rows [first, first + count) of accepts_.
   struct Segment {

@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <string>
 #include <string_view>
 
 #include "listing/list_entry.h"
 #include "listing/result_sink.h"
+#include "query/key_walk.h"
 #include "query/match.h"
 #include "query/query.h"
 #include "query/quip.h"
@@ -13,6 +15,9 @@ namespace {
 
 constexpr std::string_view kWildcards = "*?@#[]";
 constexpr std::string_view kHighTail = "ZZZZZZZZZ";
+// Matched entries made ready for listing at a time: enough for their clue blocks to keep
+// several threads busy, few enough that their working lists stay small.
+constexpr size_t kListingBatch = 64;
 
 struct KeyRange {
   std::string lowKey;
@@ -40,14 +45,25 @@ void searchEntries(Session& session, const std::string& text) {
   bool lastListed = false;
   bool anyListed = false;
   // The walk's end is found once by bisection rather than by comparing every key with highKey.
-  const size_t end = session.db.upperBound(range.highKey);
-  for (KeyCursor c = session.db.keysFrom(session.db.lowerBound(range.lowKey)); c.position() < end;
-       c.next()) {
-    const std::string_view key = c.key();
-    if (!pattern.matches(key)) continue;
-    if (lastListed) sink.lineBreak();
-    lastListed = listEntryClues(context, key, query.clueFilters, query.filterRequired);
-    anyListed = anyListed || lastListed;
+  const ClueDatabase& db = session.db;
+  const size_t first = db.lowerBound(range.lowKey);
+  const size_t end = std::max(first, db.upperBound(range.highKey));
+  // The matching keys are found first (on several threads for a long walk), then listed in
+  // order, as a walk testing one key after the other would list them: made ready a batch at a
+  // time, so that the clue blocks of a batch are read together.
+  const std::vector<uint32_t> found = matchingKeys(db, first, end, pattern, walkParts(end - first));
+  std::vector<std::string_view> batch;
+  for (size_t at = 0; at < found.size(); at += kListingBatch) {
+    batch.clear();
+    for (size_t k = at; k < std::min(found.size(), at + kListingBatch); ++k) {
+      batch.push_back(db.key(found[k]));
+    }
+    for (const EntryListing& listing :
+         prepareListings(context, batch, query.clueFilters, query.filterRequired)) {
+      if (lastListed) sink.lineBreak();
+      lastListed = writeListing(context, listing);
+      anyListed = anyListed || lastListed;
+    }
   }
   if (!anyListed) appendStyled(sink, text + ": NO CLUES\n", "BLACK", false);
 }

@@ -20,7 +20,6 @@
 #include "listing/text_sinks.h"
 #include "query/session.h"
 #include "settings/settings_file.h"
-#include "/tmp/perf-eng/x/trace.h"
 
 namespace {
 
@@ -172,7 +171,6 @@ void runOne(Session& session, std::ostringstream& buffer, std::string_view text,
 }  // namespace
 
 int main(int argc, char** argv) {
-  wlTrace("main");
   Options options;
   if (!parseArguments(argc, argv, options)) {
     std::fputs(kUsage, stderr);
@@ -204,10 +202,10 @@ int main(int argc, char** argv) {
   if (options.query) {
     // The entry line holds a single line.
     const std::string& query = *options.query;
-    wlTrace("query start");
     runOne(session, buffer, std::string_view(query).substr(0, query.find('\n')));
-    wlTrace("query done");
-    return 0;
+    // The answer is written; the database and the session go with the process, as freeing
+    // megabytes of them one by one would only make a one-query run take longer.
+    std::_Exit(EXIT_SUCCESS);
   }
 
   char* line = nullptr;

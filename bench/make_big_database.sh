@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Generates the large benchmark database into BIGDIR, the same bytes on every run: uses.tsv
+# (clue uses in wordlode-build's input format: 1,000,000 entries, 4,000,000 clue texts,
+# 8,000,000 records), words.txt (the entry words, one per line, in byte order) and db/ (the
+# database built from uses.tsv with wordlode-build). About 0.9 GB in all.
+#
+# Usage: bench/make_big_database.sh BIGDIR [BUILD_DIR]
+#   BUILD_DIR  where wordlode-build was built (default: build-release)
+# Needs a C++ compiler.
+set -euo pipefail
+[ $# -ge 1 ] || { echo "usage: bench/make_big_database.sh BIGDIR [BUILD_DIR]" >&2; exit 2; }
+root="$(cd "$(dirname "$0")/.." && pwd)"
+big="$1"
+build="$(cd "$root" && realpath "${2:-build-release}")"
+builder="$build/tools/build/wordlode-build"
+[ -x "$builder" ] || { echo "make_big_database.sh: no builder at $builder" >&2; exit 1; }
+
+mkdir -p "$big"
+c++ -O2 -std=c++17 -o "$big/make_big_tsv" "$root/bench/make_big_tsv.cpp"
+"$big/make_big_tsv" "$big"
+rm -rf "$big/db"
+"$builder" -o "$big/db" "$big/uses.tsv"

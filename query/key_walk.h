@@ -1,0 +1,19 @@
+// The search driver's walk over a range of the sorted entry list: the key positions whose word
+// a pattern matches, in ascending order. A long range (a pattern without a literal prefix walks
+// them all) is split into pieces walked on several threads at once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "db/clue_database.h"
+#include "query/match.h"
+
+// The positions in [first, end) whose key `pattern` matches, ascending, found in `parts` pieces
+// walked at the same time (1: on the caller's thread only). Reads keys only, never a block.
+std::vector<uint32_t> matchingKeys(const ClueDatabase& db, size_t first, size_t end,
+                                   const CompiledPattern& pattern, unsigned parts);
+
+// How many pieces the driver splits a walk over `keys` keys into.
+unsigned walkParts(size_t keys);

@@ -1,0 +1,267 @@
+// The entry list walk split over threads against the plain walk of one scanner, on lists built
+// to trouble the split: order broken right at a piece boundary, long shared prefixes, empty
+// words, words whose bytes look like lengths, a cut last word. And the list read from sources
+// that lend their bytes, take parallel reads, or neither.
+#include "db/entry_list.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string encode(const std::vector<std::string>& words) {
+  std::string bytes;
+  for (const auto& w : words) {
+    bytes.push_back(static_cast<char>(w.size()));
+    bytes += w;
+  }
+  return bytes;
+}
+
+std::vector<std::string> randomWords(size_t count, unsigned seed, const std::string& alphabet,
+                                     size_t shortest, size_t longest) {
+  std::mt19937 rng(seed);
+  std::vector<std::string> words;
+  for (size_t i = 0; i < count; ++i) {
+    std::string w(shortest + rng() % (longest - shortest + 1), ' ');
+    for (char& c : w) c = alphabet[rng() % alphabet.size()];
+    words.push_back(std::move(w));
+  }
+  return words;
+}
+
+std::vector<std::string> sortedWords(size_t count, unsigned seed) {
+  auto words = randomWords(count, seed, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 3, 14);
+  std::sort(words.begin(), words.end());
+  words.erase(std::unique(words.begin(), words.end()), words.end());
+  return words;
+}
+
+struct Walk {
+  EntryScan scan;
+  std::vector<uint32_t> anchors;
+};
+
+size_t anchorSlots(uint32_t most, size_t size) {
+  return (std::min<size_t>(most, size) + kAnchorStride - 1) / kAnchorStride + 1;
+}
+
+Walk plainWalk(const std::string& bytes, uint32_t most) {
+  Walk w;
+  w.anchors.assign(anchorSlots(most, bytes.size()), 0xDEADBEEF);
+  EntryScanner scanner(most, w.anchors.data());
+  scanner.scan(bytes.data(), bytes.size());
+  w.scan = scanner.result();
+  return w;
+}
+
+Walk splitWalk(const std::string& bytes, uint32_t most, unsigned parts) {
+  Walk w;
+  w.anchors.assign(anchorSlots(most, bytes.size()), 0xDEADBEEF);
+  EntryScanner scanner(most, w.anchors.data());
+  EXPECT_TRUE(scanner.scanInParts(bytes.data(), bytes.size(), parts));
+  w.scan = scanner.result();
+  return w;
+}
+
+void expectSameWalk(const Walk& split, const Walk& plain) {
+  EXPECT_EQ(split.scan.count, plain.scan.count);
+  EXPECT_EQ(split.scan.end, plain.scan.end);
+  EXPECT_EQ(split.scan.ascending, plain.scan.ascending);
+  const size_t used = (plain.scan.count + kAnchorStride - 1) / kAnchorStride;
+  ASSERT_LE(used, split.anchors.size());
+  EXPECT_TRUE(
+      std::equal(plain.anchors.begin(), plain.anchors.begin() + used, split.anchors.begin()));
+}
+
+// The first word starting at or after `offset`.
+size_t wordAtOrAfter(const std::vector<std::string>& words, size_t offset) {
+  size_t at = 0;
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (at >= offset) return i;
+    at += 1 + words[i].size();
+  }
+  return words.size();
+}
+
+struct Case {
+  const char* name;
+  std::string bytes;
+  uint32_t most;
+};
+
+std::vector<Case> cases() {
+  std::vector<Case> out;
+  const auto sorted = sortedWords(160000, 1);
+  const std::string sortedBytes = encode(sorted);
+  const auto all = static_cast<uint32_t>(sorted.size());
+  out.push_back({"sorted", sortedBytes, all});
+  out.push_back({"sorted, fewer words wanted than stored", sortedBytes, all / 2 + 3});
+  out.push_back({"sorted, last word cut", sortedBytes.substr(0, sortedBytes.size() - 2), all});
+  // Order broken by the first word of each piece of a four-way split, and just before it.
+  for (unsigned k = 1; k < 4; ++k) {
+    for (size_t back : {0, 1}) {
+      auto words = sorted;
+      const size_t i = wordAtOrAfter(words, sortedBytes.size() * k / 4) - back;
+      std::swap(words[i - 1], words[i]);
+      out.push_back({"a swap at a piece boundary", encode(words), all});
+    }
+  }
+  {
+    auto words = sorted;
+    words[words.size() / 3] = words[words.size() / 3 - 1];
+    out.push_back({"a word given twice", encode(words), all});
+  }
+  {
+    // Long words sharing their first 10 bytes: order is settled past the 8-byte prefixes.
+    auto words = randomWords(60000, 2, "AB", 4, 9);
+    for (auto& w : words) w = "PREFIXWORD" + w;
+    std::sort(words.begin(), words.end());
+    words.erase(std::unique(words.begin(), words.end()), words.end());
+    out.push_back({"shared prefixes", encode(words), static_cast<uint32_t>(words.size())});
+    std::swap(words[words.size() / 2], words[words.size() / 2 + 1]);
+    out.push_back(
+        {"shared prefixes, one swap", encode(words), static_cast<uint32_t>(words.size())});
+  }
+  {
+    auto words = randomWords(120000, 3, std::string("\x01\x7F\x80\xE9\xFF", 5), 0, 6);
+    out.push_back(
+        {"high bytes and empty words", encode(words), static_cast<uint32_t>(words.size())});
+  }
+  {
+    // Every byte a length of 255 and every word 255 bytes: a walk from inside a word stays
+    // inside words forever, so the pieces never join and are walked again in turn.
+    const std::vector<std::string> words(1500, std::string(255, '\xFF'));
+    out.push_back({"words that never join", encode(words), 1500});
+  }
+  out.push_back({"all empty words", std::string(300000, '\0'), 300000});
+  return out;
+}
+
+TEST(EntryScanner, SplitWalkAgreesWithThePlainWalk) {
+  for (const Case& c : cases()) {
+    const Walk plain = plainWalk(c.bytes, c.most);
+    for (unsigned parts : {2u, 3u, 4u, 7u, 16u}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(parts) + " parts");
+      expectSameWalk(splitWalk(c.bytes, c.most, parts), plain);
+    }
+  }
+}
+
+TEST(EntryScanner, SplitWalkCanWalkOnLikeThePlainOne) {
+  const std::string bytes = encode(sortedWords(100000, 4));
+  const size_t cut = bytes.size() * 2 / 3;
+  for (unsigned parts : {1u, 5u}) {
+    SCOPED_TRACE(std::to_string(parts) + " parts");
+    std::vector<uint32_t> anchors(anchorSlots(UINT32_MAX, bytes.size()));
+    EntryScanner scanner(UINT32_MAX, anchors.data());
+    ASSERT_TRUE(scanner.scanInParts(bytes.data(), cut, parts));
+    scanner.scan(bytes.data(), bytes.size());
+    const Walk plain = plainWalk(bytes, UINT32_MAX);
+    expectSameWalk({scanner.result(), anchors}, plain);
+  }
+}
+
+TEST(EntryScanner, SplitWalkFillsEachPieceAndFailsOnAShortFill) {
+  const std::string bytes = encode(sortedWords(80000, 5));
+  const Walk plain = plainWalk(bytes, UINT32_MAX);
+  for (bool shortFill : {false, true}) {
+    SCOPED_TRACE(shortFill ? "one fill short" : "all fills whole");
+    std::string memory(bytes.size(), '\0');
+    std::vector<uint32_t> anchors(anchorSlots(UINT32_MAX, bytes.size()));
+    EntryScanner scanner(UINT32_MAX, anchors.data());
+    const bool ok = scanner.scanInParts(memory.data(), memory.size(), 6, [&](size_t b, size_t e) {
+      const size_t n = shortFill && b > 0 && e == memory.size() ? (e - b) / 2 : e - b;
+      std::memcpy(&memory[b], bytes.data() + b, n);
+      return n;
+    });
+    EXPECT_EQ(ok, !shortFill);
+    if (!shortFill) expectSameWalk({scanner.result(), anchors}, plain);
+  }
+}
+
+// A source over bytes in memory that may lend them, may take parallel reads, and may stop short.
+class TestSource : public ByteSource {
+ public:
+  TestSource(std::string bytes, bool lends, bool parallel, size_t shortAt = SIZE_MAX)
+      : bytes_(std::move(bytes)), lends_(lends), parallel_(parallel), shortAt_(shortAt) {}
+  size_t readAt(uint64_t offset, void* buf, size_t n) override {
+    if (offset >= bytes_.size()) return 0;
+    n = std::min<size_t>(n, bytes_.size() - offset);
+    // One read of the ones reaching past `shortAt` comes back short, as from a file being cut.
+    if (offset + n > shortAt_ && !cutOnce_.exchange(true))
+      n = shortAt_ > offset ? shortAt_ - offset : 0;
+    std::memcpy(buf, bytes_.data() + offset, n);
+    return n;
+  }
+  uint64_t size() override { return bytes_.size(); }
+  std::string_view view(uint64_t offset, size_t n) override {
+    if (!lends_ || offset >= bytes_.size()) return {};
+    return std::string_view(bytes_).substr(offset, n);
+  }
+  bool readsInParallel() const override { return parallel_; }
+
+ private:
+  std::string bytes_;
+  bool lends_, parallel_;
+  size_t shortAt_;
+  std::atomic<bool> cutOnce_{false};
+};
+
+std::vector<std::string> wordsOf(const EntryList& list) {
+  std::vector<std::string> words;
+  for (uint32_t i = 0; i < list.size(); ++i) words.emplace_back(list.word(i));
+  return words;
+}
+
+TEST(EntryList, EverySourceGivesTheSameList) {
+  auto words = sortedWords(150000, 6);
+  const std::string stored = "HEAD" + encode(words) + std::string(100, '\x07');
+  const uint64_t span = stored.size() - 4 - 100;
+  const auto n = static_cast<uint32_t>(words.size());
+  struct {
+    const char* name;
+    bool lends, parallel;
+    uint64_t expected;  // where the words are said to end
+    size_t shortAt;
+  } sources[] = {
+      {"lent", true, true, span, SIZE_MAX},
+      {"read in parallel", false, true, span, SIZE_MAX},
+      {"read in pieces", false, false, span, SIZE_MAX},
+      {"read in parallel, running past the clue section", false, true, span / 3, SIZE_MAX},
+      {"read in pieces, running past the clue section", false, false, 1000, SIZE_MAX},
+      {"read in parallel, one read short", false, true, span, stored.size() / 2},
+  };
+  for (const auto& s : sources) {
+    SCOPED_TRACE(s.name);
+    TestSource source(stored, s.lends, s.parallel, s.shortAt);
+    EntryList list;
+    list.read(source, 4, n, s.expected, stored.size() - 4);
+    EXPECT_TRUE(list.ascending());
+    EXPECT_EQ(wordsOf(list), words);
+    EXPECT_EQ(list.lowerBound(words[n / 2]), n / 2);
+    EXPECT_EQ(list.lowerBound(words[n / 2] + "A"), n / 2 + 1);
+  }
+}
+
+TEST(EntryList, WordsThatDoNotFitEndTheList) {
+  const std::vector<std::string> words{"ALPHA", "BETA", "GAMMA"};
+  const std::string stored = encode(words) +
+                             "\x09"
+                             "DELT";
+  for (bool lends : {true, false}) {
+    SCOPED_TRACE(lends ? "lent" : "read");
+    TestSource source(stored, lends, true);
+    EntryList list;
+    list.read(source, 0, 10, stored.size(), stored.size());
+    EXPECT_EQ(wordsOf(list), words);
+  }
+}
+
+}  // namespace
