@@ -1,6 +1,7 @@
 // Search driver over a database of one million entries: a literal word, a literal prefix with
 // a wildcard, and a leading wildcard that walks the whole entry list; plus loading that
-// database from its files, the start-up cost of the command-line tool.
+// database from its files, the start-up cost of the command-line tool; and clue filters over
+// an entry with thousands of clues.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -96,6 +97,68 @@ void BM_LeadingStarSearch(benchmark::State& state) {
   runSearch(state, "*QZJ");
 }
 
+// A database with one very common entry, ERA, of 5000 clues (random lower-case texts of 4 to 8
+// words) among 2000 entries of a few clues each.
+Session& commonEntrySession() {
+  static Session session;
+  static const bool loaded = [] {
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> letter('a', 'z'), wordLength(2, 9), words(4, 8);
+    const auto text = [&] {
+      std::string t;
+      for (int w = words(rng); w > 0; --w) {
+        if (!t.empty()) t += ' ';
+        for (int n = wordLength(rng); n > 0; --n) t += static_cast<char>(letter(rng));
+      }
+      return t;
+    };
+    std::vector<DatabaseRecord> records;
+    for (int k = 0; k < 5000; ++k) {
+      DatabaseRecord r;
+      r.entry = "ERA";
+      r.clue = text();
+      r.useCount = static_cast<uint16_t>(1 + k % 5);
+      r.difficultySum = static_cast<uint16_t>(r.useCount * (1 + k % 6));
+      r.year = static_cast<int16_t>(1990 + k % 30);
+      r.publisherIndex = static_cast<int8_t>(k % 16);
+      records.push_back(std::move(r));
+    }
+    for (int e = 0; e < 2000; ++e) {
+      DatabaseRecord r;
+      r.entry = "W" + std::to_string(100000 + e);
+      r.clue = text();
+      records.push_back(std::move(r));
+    }
+    testutil::loadFromMemory(session.db, encodeDatabase(layoutDatabase(records)));
+    session.saveEnabled = false;
+    return true;
+  }();
+  (void)loaded;
+  return session;
+}
+
+// Clue filters over ERA's 5000 clue texts, after the first run has read their blocks: the
+// filter's matching and the listing of what passes.
+void runFilter(benchmark::State& state, const char* query) {
+  Session& session = commonEntrySession();
+  CountingSink sink;
+  session.sink = &sink;
+  for (auto _ : state) {
+    sink.clear();
+    runQuery(session, query);
+    benchmark::DoNotOptimize(sink.bytes);
+  }
+  state.counters["bytes"] = static_cast<double>(sink.bytes);
+  session.sink = nullptr;
+}
+
+void BM_CommonEntryFilter(benchmark::State& state) {
+  runFilter(state, "ERA : river");
+}
+void BM_CommonEntryManyStarFilter(benchmark::State& state) {
+  runFilter(state, "ERA : *a*a*a*a*a*a*b");
+}
+
 // Reading the index and the entry list from files, as the tool does before its first query.
 void BM_LoadFromFiles(benchmark::State& state) {
   testutil::TempDir dir;
@@ -117,6 +180,8 @@ BENCHMARK(BM_PrefixWildcardSearch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LeadingWildcardSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LeadingStarSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFromFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommonEntryFilter)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CommonEntryManyStarFilter)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -13,11 +13,9 @@ namespace {
 // still in the cache the read left it in.
 constexpr size_t kReadPiece = size_t{1} << 20;
 constexpr size_t kGrowth = size_t{1} << 20;
-// Spare zero bytes after the words: an 8-byte load at the last word stays inside the memory.
-constexpr size_t kPad = 8;
 
 // Pieces of about this size, one per thread, as far as there are threads.
-constexpr size_t kPieceTarget = size_t{512} << 10;
+constexpr size_t kPieceTarget = size_t{1024} << 10;
 
 unsigned partsFor(size_t bytes) {
   return static_cast<unsigned>(
@@ -256,9 +254,9 @@ void EntryList::read(ByteSource& source, uint64_t offset, uint32_t count, uint64
   // Never more than `count` words could take.
   uint64_t capacity = std::min<uint64_t>({expected, limit, uint64_t{count} * 256});
   if (capacity == 0) capacity = std::min<uint64_t>(limit, kGrowth);
+  // The words, then the anchors, in one piece of memory.
   const auto layout = [&](uint64_t bytes) {
-    const size_t wordBytes = static_cast<size_t>(bytes) + kPad;
-    const size_t anchorAt = (wordBytes + 3) / 4 * 4;
+    const size_t anchorAt = (static_cast<size_t>(bytes) + 3) / 4 * 4;
     return std::make_pair(anchorAt, anchorAt + sizeof(uint32_t) * anchorCapacity(count, bytes));
   };
   memory_ = PageBuffer(layout(capacity).second);

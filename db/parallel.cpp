@@ -10,10 +10,12 @@
 
 namespace {
 
-constexpr unsigned kMostParts = 16;
+// More threads bring little here: each must be started, the walks are short, and on a busy
+// machine one part whose thread is kept waiting holds up the whole split.
+constexpr unsigned kMostParts = 8;
 // Waking a sleeping thread can take far longer than the work of one part on a virtual machine,
 // so an idle thread first watches for new work for a while before it sleeps.
-constexpr auto kSpin = std::chrono::microseconds(500);
+constexpr auto kSpin = std::chrono::microseconds(100);
 
 class Pool {
  public:

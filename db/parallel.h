@@ -5,7 +5,7 @@
 
 #include <functional>
 
-// The most parts runInParallel runs at once: the hardware threads, at least 1, at most 16.
+// The most parts runInParallel runs at once: the hardware threads, at least 1, at most 8.
 unsigned parallelParts();
 
 // Starts the threads in the background, so that their start overlaps with other work.

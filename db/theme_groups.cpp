@@ -1,7 +1,9 @@
 #include "db/theme_groups.h"
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
-#include <iterator>
+#include <string_view>
 
 namespace {
 
@@ -11,14 +13,15 @@ bool isSpace(char c) {
   return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-}  // namespace
+struct Pair {
+  std::string_view word;  // into the file's text
+  uint32_t id;
+};
 
-ThemeGroups readThemeGroups(const std::string& name) {
-  ThemeGroups groups;
-  std::ifstream file(name, std::ios::binary);
-  if (!file) return groups;
-  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-
+// The pairs of `text` in file order, up to the first that does not parse; pairs with an id
+// taken as damage are skipped.
+std::vector<Pair> readPairs(const std::string& text) {
+  std::vector<Pair> pairs;
   size_t pos = 0;
   const auto skipSpace = [&] {
     while (pos < text.size() && isSpace(text[pos])) ++pos;
@@ -39,12 +42,87 @@ ThemeGroups readThemeGroups(const std::string& name) {
     while (pos < text.size() && !isSpace(text[pos])) ++pos;
     if (pos == wordStart) break;
     if (id >= kMaxGroupId) continue;
+    pairs.push_back(
+        {std::string_view(text).substr(wordStart, pos - wordStart), static_cast<uint32_t>(id)});
+  }
+  return pairs;
+}
 
-    const auto g = static_cast<uint32_t>(id);
-    std::string word = text.substr(wordStart, pos - wordStart);
-    groups.groupsOfWord[word].push_back(g);
-    if (g >= groups.wordsOfGroup.size()) groups.wordsOfGroup.resize(g + 1);
-    groups.wordsOfGroup[g].push_back(std::move(word));
+// The first 8 bytes of `word` as a big-endian number, zero past its end: numbers compare as
+// the words do wherever they differ within those bytes.
+uint64_t prefixOf(std::string_view word) {
+  unsigned char bytes[8] = {};
+  std::memcpy(bytes, word.data(), std::min<size_t>(word.size(), 8));
+  uint64_t v = 0;
+  for (unsigned char b : bytes) v = v << 8 | b;
+  return v;
+}
+
+struct Key {
+  uint64_t prefix;
+  uint32_t pair;
+};
+
+}  // namespace
+
+ThemeGroups readThemeGroups(const std::string& name) {
+  ThemeGroups groups;
+  std::ifstream file(name, std::ios::binary);
+  if (!file) return groups;
+  std::string text;
+  char chunk[1 << 16];
+  while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
+    text.append(chunk, static_cast<size_t>(file.gcount()));
+  }
+  const std::vector<Pair> pairs = readPairs(text);
+  if (pairs.empty()) return groups;
+
+  // Every group's list sized once and filled in file order.
+  uint32_t largest = 0;
+  for (const Pair& p : pairs) largest = std::max(largest, p.id);
+  groups.wordsOfGroup.resize(size_t{largest} + 1);
+  std::vector<uint32_t> members(size_t{largest} + 1);
+  for (const Pair& p : pairs) ++members[p.id];
+  for (size_t g = 0; g < members.size(); ++g) groups.wordsOfGroup[g].reserve(members[g]);
+  for (const Pair& p : pairs) groups.wordsOfGroup[p.id].emplace_back(p.word);
+
+  // The map built in key order, each word placed at its end: inserting hundreds of thousands of
+  // words one by one would search the tree for each, a cache miss at every level. The pairs are
+  // put in word order, and in file order for each word, by a radix sort on 8-byte prefixes
+  // (stable, so equal prefixes keep file order); only runs of equal prefixes holding different
+  // words are then sorted on the whole words.
+  std::vector<Key> keys(pairs.size()), spare(pairs.size());
+  for (uint32_t i = 0; i < pairs.size(); ++i) keys[i] = {prefixOf(pairs[i].word), i};
+  for (unsigned shift = 0; shift < 64; shift += 8) {
+    size_t counts[257] = {};
+    for (const Key& k : keys) ++counts[((k.prefix >> shift) & 0xFF) + 1];
+    if (std::find(counts + 1, counts + 257, keys.size()) != counts + 257) continue;  // one digit
+    for (size_t d = 1; d < 257; ++d) counts[d] += counts[d - 1];
+    for (const Key& k : keys) spare[counts[(k.prefix >> shift) & 0xFF]++] = k;
+    keys.swap(spare);
+  }
+  for (size_t i = 0; i < keys.size();) {
+    size_t j = i + 1;
+    bool sameWord = true;
+    for (; j < keys.size() && keys[j].prefix == keys[i].prefix; ++j) {
+      sameWord = sameWord && pairs[keys[j].pair].word == pairs[keys[i].pair].word;
+    }
+    if (!sameWord) {
+      std::stable_sort(keys.begin() + i, keys.begin() + j, [&](const Key& a, const Key& b) {
+        return pairs[a.pair].word < pairs[b.pair].word;
+      });
+    }
+    i = j;
+  }
+  for (size_t i = 0; i < keys.size();) {
+    const std::string_view word = pairs[keys[i].pair].word;
+    size_t j = i + 1;
+    while (j < keys.size() && pairs[keys[j].pair].word == word) ++j;
+    std::vector<uint32_t> ids;
+    ids.reserve(j - i);
+    for (size_t k = i; k < j; ++k) ids.push_back(pairs[keys[k].pair].id);
+    groups.groupsOfWord.emplace_hint(groups.groupsOfWord.end(), std::string(word), std::move(ids));
+    i = j;
   }
   return groups;
 }

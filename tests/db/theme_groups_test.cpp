@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,45 @@ TEST(ReadThemeGroups, PairsUpToTheFirstThatDoesNotParse) {
                   g.wordsOfGroup[id].end());
       }
     }
+  }
+}
+
+// The straightforward reading the loader's must agree with: every pair inserted as it comes.
+ThemeGroups plainReading(const std::vector<std::pair<uint32_t, std::string>>& pairs) {
+  ThemeGroups g;
+  for (const auto& [id, word] : pairs) {
+    g.groupsOfWord[word].push_back(id);
+    if (id >= g.wordsOfGroup.size()) g.wordsOfGroup.resize(id + 1);
+    g.wordsOfGroup[id].push_back(word);
+  }
+  return g;
+}
+
+TEST(ReadThemeGroups, ManyPairsAgreeWithThePlainReading) {
+  // Words sharing long prefixes, high bytes, repeats within and across groups, ids in no order.
+  std::mt19937 rng(9);
+  std::vector<std::pair<uint32_t, std::string>> pairs;
+  std::string text;
+  for (int i = 0; i < 30000; ++i) {
+    std::string word = i % 3 == 0 ? "LONGSHAREDPREFIX" : "";
+    for (size_t n = 1 + rng() % 4; n > 0; --n) word += "AB\xC3Z"[rng() % 4];
+    const auto id = static_cast<uint32_t>(rng() % 5000);
+    pairs.emplace_back(id, word);
+    text += std::to_string(id) + (i % 2 ? "\t" : " ") + word + "\n";
+  }
+  // Endings: none, a pair then a token that ends the reading, a pair with a damaged id.
+  const struct {
+    std::string tail;
+    std::vector<std::pair<uint32_t, std::string>> more;
+  } endings[] = {{"", {}}, {"7 AB x 8 CD", {{7, "AB"}}}, {"99999999 AB 6 B", {{6, "B"}}}};
+  for (const auto& e : endings) {
+    SCOPED_TRACE(e.tail);
+    auto all = pairs;
+    all.insert(all.end(), e.more.begin(), e.more.end());
+    const ThemeGroups plain = plainReading(all);
+    const ThemeGroups g = readText(text + e.tail);
+    EXPECT_EQ(g.groupsOfWord, plain.groupsOfWord);
+    EXPECT_EQ(g.wordsOfGroup, plain.wordsOfGroup);
   }
 }
 
