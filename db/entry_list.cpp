@@ -259,7 +259,7 @@ void EntryList::read(ByteSource& source, uint64_t offset, uint32_t count, uint64
     const size_t anchorAt = (static_cast<size_t>(bytes) + 3) / 4 * 4;
     return std::make_pair(anchorAt, anchorAt + sizeof(uint32_t) * anchorCapacity(count, bytes));
   };
-  memory_ = PageBuffer(layout(capacity).second);
+  memory_ = PageBuffer(layout(capacity).second, source.readsInParallel());
   EntryScanner scanner(count, reinterpret_cast<uint32_t*>(memory_.data() + layout(capacity).first));
   size_t have = 0;
   // Where the source takes reads from several threads at once, each piece is read and walked on

@@ -18,7 +18,7 @@ size_t roundUp(size_t n, size_t to) {
 
 }  // namespace
 
-PageBuffer::PageBuffer(size_t bytes) {
+PageBuffer::PageBuffer(size_t bytes, bool faultIn) {
   if (bytes == 0) return;
   // A tail of at least half a huge page is worth a whole one: the memory it wastes is less than
   // what the tail itself holds, and its hundreds of small page faults are not paid.
@@ -39,7 +39,13 @@ PageBuffer::PageBuffer(size_t bytes) {
   size_ = bytes;
   mapped_ = length;
   // Only advice: without transparent huge pages the memory is the same, in small pages.
-  if (length >= kHugePage) madvise(data_, length / kHugePage * kHugePage, MADV_HUGEPAGE);
+  if (length >= kHugePage) {
+    madvise(data_, length / kHugePage * kHugePage, MADV_HUGEPAGE);
+    if (faultIn) {
+      volatile char* touch = data_;
+      for (size_t at = 0; at + kHugePage <= length; at += kHugePage) touch[at] = 0;
+    }
+  }
 }
 
 PageBuffer::~PageBuffer() {

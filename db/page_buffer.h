@@ -11,9 +11,12 @@ class PageBuffer {
  public:
   PageBuffer() = default;
   // `bytes` zero-filled bytes, aligned to a huge page (none for 0). A tail of less than half a
-  // huge page stays in small pages, so the memory in use stays close to `bytes`. Throws
-  // std::bad_alloc when the memory cannot be mapped.
-  explicit PageBuffer(size_t bytes);
+  // huge page stays in small pages, so the memory in use stays close to `bytes`. With `faultIn`
+  // the huge pages are brought in here, one after the other, for memory that several threads
+  // will fill at once: huge pages first touched by several threads at the same time now and
+  // then stalled for tens of milliseconds. Throws std::bad_alloc when the memory cannot be
+  // mapped.
+  explicit PageBuffer(size_t bytes, bool faultIn = false);
   ~PageBuffer();
   PageBuffer(PageBuffer&& other) noexcept;
   PageBuffer& operator=(PageBuffer&& other) noexcept;

@@ -15,7 +15,7 @@ namespace {
 constexpr unsigned kMostParts = 8;
 // Waking a sleeping thread can take far longer than the work of one part on a virtual machine,
 // so an idle thread first watches for new work for a while before it sleeps.
-constexpr auto kSpin = std::chrono::microseconds(100);
+constexpr auto kSpin = std::chrono::microseconds(300);
 
 class Pool {
  public:
