@@ -33,44 +33,40 @@ class RecordingSink : public ResultSink {
   int scrolls_ = 0;
 };
 
-// The result area's bytes exactly: run texts and "\n" for line breaks.
-class PlainTextSink : public ResultSink {
+// A sink that writes to a stream as it goes: there is no area to clear or scroll.
+class StreamSink : public ResultSink {
  public:
-  explicit PlainTextSink(std::ostream& out) : out_(out) {}
-  void appendRun(std::string_view text, std::string_view colour, bool italic) override;
-  void lineBreak() override;
+  explicit StreamSink(std::ostream& out) : out_(out) {}
   void clear() override {}
   void scrollToStart() override {}
 
- private:
+ protected:
   std::ostream& out_;
+};
+
+// The result area's bytes exactly: run texts and "\n" for line breaks.
+class PlainTextSink : public StreamSink {
+ public:
+  using StreamSink::StreamSink;
+  void appendRun(std::string_view text, std::string_view colour, bool italic) override;
+  void lineBreak() override;
 };
 
 // JSON Lines: {"text": "...", "colour": "RED", "italic": false} per run, {"text": "\n"} per
 // line break; bytes 0x80-0xFF written as \u0080-\u00ff.
-class JsonRunsSink : public ResultSink {
+class JsonRunsSink : public StreamSink {
  public:
-  explicit JsonRunsSink(std::ostream& out) : out_(out) {}
+  using StreamSink::StreamSink;
   void appendRun(std::string_view text, std::string_view colour, bool italic) override;
   void lineBreak() override;
-  void clear() override {}
-  void scrollToStart() override {}
-
- private:
-  std::ostream& out_;
 };
 
 // The text with each run in its colour (24-bit SGR) and italic (SGR 3), reset after each run.
-class AnsiSink : public ResultSink {
+class AnsiSink : public StreamSink {
  public:
-  explicit AnsiSink(std::ostream& out) : out_(out) {}
+  using StreamSink::StreamSink;
   void appendRun(std::string_view text, std::string_view colour, bool italic) override;
   void lineBreak() override;
-  void clear() override {}
-  void scrollToStart() override {}
-
- private:
-  std::ostream& out_;
 };
 
 // A JSON string literal (with quotes) for 8-bit text: bytes 0x80-0xFF as \u0080-\u00ff.
