@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "db/positioned_read.h"
+
 uint64_t ByteSource::size() {
   unsigned char byte;
   if (readAt(0, &byte, 1) == 0) return 0;
@@ -22,6 +24,18 @@ uint64_t ByteSource::size() {
     if (readAt(readable + step, &byte, 1) == 1) readable += step;
   }
   return readable + 1;
+}
+
+size_t readFully(int fd, uint64_t offset, void* buf, size_t n) {
+  auto* out = static_cast<char*>(buf);
+  size_t done = 0;
+  while (done < n) {
+    const ssize_t got = pread(fd, out + done, n - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<size_t>(got);
+  }
+  return done;
 }
 
 std::string_view ByteSource::view(uint64_t, size_t) {
@@ -44,15 +58,7 @@ class FileSource : public ByteSource {
   size_t readAt(uint64_t offset, void* buf, size_t n) override {
     if (offset >= size_) return 0;
     n = static_cast<size_t>(std::min<uint64_t>(n, size_ - offset));
-    auto* out = static_cast<char*>(buf);
-    size_t done = 0;
-    while (done < n) {
-      const ssize_t got = pread(fd_, out + done, n - done, static_cast<off_t>(offset + done));
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) break;
-      done += static_cast<size_t>(got);
-    }
-    return done;
+    return readFully(fd_, offset, buf, n);
   }
 
   uint64_t size() override { return size_; }

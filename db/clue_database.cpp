@@ -123,12 +123,12 @@ struct EntryBlock {
   std::vector<std::pair<uint32_t, std::vector<ClueEntry>>> lists;
 };
 
-// The texts and answer lists of one clue block, in the arena; all null until the block is read.
+// The clues of one clue block as the file stores them, each its text (a short string), its
+// answer count (4 bytes) and its answers (4 bytes each): lent by the source, or copied into the
+// arena. Both null until the block is read.
 struct ClueBlock {
-  const char* text;  // clue j's text is the short string at text + textAt[j]
-  const uint32_t* textAt;
-  const int32_t* items;  // clue j's answers: items [itemStart[j], itemStart[j + 1])
-  const uint32_t* itemStart;
+  const unsigned char* base;
+  const uint32_t* clueAt;  // clue j is stored at base + clueAt[j]
 };
 
 const std::vector<ClueEntry> kNoClues;
@@ -172,10 +172,8 @@ struct ClueDatabase::Impl {
   std::vector<PageBuffer> scratches;  // the same for each thread reading blocks at once
   // Reused while reading one block, so that block reads allocate nothing but their results.
   std::vector<std::pair<uint32_t, ClueEntry>> records;
-  std::string texts;
-  std::vector<uint32_t> textAt;
-  std::vector<int32_t> items;
-  std::vector<uint32_t> itemStarts;
+  std::string clueBytes;
+  std::vector<uint32_t> clueAt;
 
   std::set<uint32_t> publishers;
   ThemeGroups themeGroups;
@@ -228,7 +226,7 @@ struct ClueDatabase::Impl {
   bool fetchClueBlock(const ClueFetch& fetch, PageBuffer& scratch);
   void finishClueBlock(const ClueFetch& fetch);
   void readClueBlocks(const std::vector<uint32_t>& clueIndices);
-  bool placeClues(uint32_t count, std::string_view piece, ClueBlock& b);
+  bool placeClues(uint32_t count, std::string_view piece, bool lent, ClueBlock& b);
   void readClues(uint32_t count, uint64_t offset, std::string_view piece, ClueBlock& b);
 };
 
@@ -352,9 +350,12 @@ size_t ClueDatabase::Impl::pieceLength(uint64_t offset) const {
   return stop <= offset ? 0 : static_cast<size_t>(std::min<uint64_t>(stop - offset, kBlockPiece));
 }
 
-// Reads the entry block at `offset` with one read into `piece`; gives the bytes read.
+// The bytes of the block at `offset`, as lent by the source, or else read with one read into
+// `piece`.
 std::string_view ClueDatabase::Impl::readPiece(uint64_t offset) {
   const size_t want = pieceLength(offset);
+  const std::string_view lent = data->view(offset, want);
+  if (lent.size() == want && want > 0) return lent;
   if (piece.size() < want) {
     size_t grown = 64 << 10;
     while (grown < want) grown *= 2;
@@ -437,9 +438,14 @@ ClueDatabase::Impl::ClueFetch ClueDatabase::Impl::startClueBlock(size_t block) {
 // reading instead.
 bool ClueDatabase::Impl::fetchClueBlock(const ClueFetch& fetch, PageBuffer& scratch) {
   const size_t want = pieceLength(fetch.offset);
+  const std::string_view lent = data->view(fetch.offset, want);
+  if (lent.size() == want && want > 0) {
+    return placeClues(fetch.count, lent, true, clueBlocks[fetch.block]);
+  }
   if (scratch.size() < want) scratch = PageBuffer(std::max(want, scratch.size() * 2));
   const size_t got = data->readAt(fetch.offset, scratch.data(), want);
-  return placeClues(fetch.count, std::string_view(scratch.data(), got), clueBlocks[fetch.block]);
+  return placeClues(fetch.count, std::string_view(scratch.data(), got), false,
+                    clueBlocks[fetch.block]);
 }
 
 void ClueDatabase::Impl::finishClueBlock(const ClueFetch& fetch) {
@@ -451,7 +457,7 @@ void ClueDatabase::Impl::readClueBlocks(const std::vector<uint32_t>& clueIndices
   std::vector<size_t> blocks;
   for (uint32_t c : clueIndices) {
     const size_t block = c / kClueBlockSize;
-    if (c < clueCount && block < clueBlockCount && !clueBlocks[block].textAt) {
+    if (c < clueCount && block < clueBlockCount && !clueBlocks[block].clueAt) {
       blocks.push_back(block);
     }
   }
@@ -478,14 +484,15 @@ void ClueDatabase::Impl::readClueBlocks(const std::vector<uint32_t>& clueIndices
   }
 }
 
-// Places the clues of `piece` in the arena when all `count` of them lie whole in it, as they do
-// in a normal file; false otherwise (having placed nothing that is used). A first walk sizes the
-// texts and answer lists, so that each is copied once into memory of its size: fresh memory is
-// the dearest part of reading a block.
-bool ClueDatabase::Impl::placeClues(uint32_t count, std::string_view piece, ClueBlock& b) {
+// Places the clues of `piece` when all `count` of them lie whole in it, as they do in a normal
+// file: in place when the piece is `lent` (it lives as long as the source), else copied into the
+// arena as they are, in one piece; false otherwise (having placed nothing that is used).
+bool ClueDatabase::Impl::placeClues(uint32_t count, std::string_view piece, bool lent,
+                                    ClueBlock& b) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(piece.data());
   const size_t size = piece.size();
-  size_t textBytes = 0, itemCount = 0, pos = 0;
+  auto* at = arena.allocateArray<uint32_t>(count);
+  size_t pos = 0;
   for (uint32_t j = 0; j < count; ++j) {
     if (pos >= size) return false;
     const size_t itemsAt = pos + 1 + bytes[pos] + 4;
@@ -493,44 +500,23 @@ bool ClueDatabase::Impl::placeClues(uint32_t count, std::string_view piece, Clue
     // Items that lie in the piece lie in the file, so the plain reading would trust the count.
     const uint64_t n = wire::le32(bytes + itemsAt - 4);
     if (n > (size - itemsAt) / 4) return false;
-    textBytes += 1 + bytes[pos];
-    itemCount += n;
+    at[j] = static_cast<uint32_t>(pos);
     pos = itemsAt + 4 * n;
   }
-  char* text = arena.allocateArray<char>(textBytes);
-  auto* textAt = arena.allocateArray<uint32_t>(count);
-  auto* items = arena.allocateArray<int32_t>(itemCount);
-  auto* itemStart = arena.allocateArray<uint32_t>(count + 1);
-  size_t textEnd = 0, itemEnd = 0;
-  pos = 0;
-  for (uint32_t j = 0; j < count; ++j) {
-    const size_t length = bytes[pos];
-    textAt[j] = static_cast<uint32_t>(textEnd);
-    std::memcpy(text + textEnd, bytes + pos, 1 + length);
-    textEnd += 1 + length;
-    pos += 1 + length;
-    const uint32_t n = wire::le32(bytes + pos);
-    pos += 4;
-    itemStart[j] = static_cast<uint32_t>(itemEnd);
-    for (uint32_t t = 0; t < n; ++t, pos += 4) {
-      items[itemEnd++] = static_cast<int32_t>(wire::le32(bytes + pos));
-    }
-  }
-  itemStart[count] = static_cast<uint32_t>(itemEnd);
-  b = ClueBlock{text, textAt, items, itemStart};
+  b.base = lent ? bytes : copyToArena(arena, bytes, pos);
+  b.clueAt = at;
   return true;
 }
 
 // The plain reading of a clue block, one field after the other, for any file: a clue ends the
 // block when its text, count or items cannot be read, and a count is trusted only as far as
-// the rest of the file could hold it. Clues not read get an empty text and list.
+// the rest of the file could hold it. The clues read are stored as the file stores them, each
+// with the number of answers actually read; clues not read get an empty text and list.
 void ClueDatabase::Impl::readClues(uint32_t count, uint64_t offset, std::string_view piece,
                                    ClueBlock& b) {
-  // Texts are kept as short strings, after an empty one for the clues not read.
-  texts.assign(1, '\0');
-  textAt.assign(count, 0);
-  items.clear();
-  itemStarts.assign(1, 0);
+  // First an empty clue, for the clues not read.
+  clueBytes.assign(kMinClueBytes, '\0');
+  clueAt.assign(count, 0);
   if (data && !piece.empty()) {
     BlockInput in(*data, offset, piece, dataSize);
     uint64_t position = offset;
@@ -540,9 +526,11 @@ void ClueDatabase::Impl::readClues(uint32_t count, uint64_t offset, std::string_
       const size_t length = *p;
       p = in.take(length);
       if (!p) break;
-      textAt[j] = static_cast<uint32_t>(texts.size());
-      texts.push_back(static_cast<char>(length));
-      texts.append(reinterpret_cast<const char*>(p), length);
+      clueAt[j] = static_cast<uint32_t>(clueBytes.size());
+      clueBytes.push_back(static_cast<char>(length));
+      clueBytes.append(reinterpret_cast<const char*>(p), length);
+      const size_t countAt = clueBytes.size();
+      clueBytes.append(4, '\0');
       position += 1 + length;
 
       uint32_t n;
@@ -550,27 +538,23 @@ void ClueDatabase::Impl::readClues(uint32_t count, uint64_t offset, std::string_
       position += 4;
       const uint64_t fits = position < dataSize ? (dataSize - position) / 4 : 0;
       uint64_t left = std::min<uint64_t>(n, fits);
+      uint32_t got = 0;
       while (left > 0) {
         const size_t step = static_cast<size_t>(std::min<uint64_t>(left, 4096));
         p = in.take(step * 4);
         if (!p) break;
-        const size_t from = items.size();
-        items.resize(from + step);
-        for (size_t t = 0; t < step; ++t) {
-          items[from + t] = static_cast<int32_t>(wire::le32(p + 4 * t));
-        }
+        clueBytes.append(reinterpret_cast<const char*>(p), step * 4);
+        got += static_cast<uint32_t>(step);
         left -= step;
         position += step * 4;
       }
-      itemStarts.push_back(static_cast<uint32_t>(items.size()));
+      for (int k = 0; k < 4; ++k) clueBytes[countAt + k] = static_cast<char>(got >> (8 * k));
       if (left > 0) break;
     }
   }
-  itemStarts.resize(count + 1, itemStarts.back());
-  b.text = copyToArena(arena, texts.data(), texts.size());
-  b.items = copyToArena(arena, items.data(), items.size());
-  b.itemStart = copyToArena(arena, itemStarts.data(), itemStarts.size());
-  b.textAt = copyToArena(arena, textAt.data(), textAt.size());
+  b.base = copyToArena(arena, reinterpret_cast<const unsigned char*>(clueBytes.data()),
+                       clueBytes.size());
+  b.clueAt = copyToArena(arena, clueAt.data(), clueAt.size());
 }
 
 ClueDatabase::ClueDatabase() : impl_(std::make_unique<Impl>()) {}
@@ -623,6 +607,7 @@ KeyCursor ClueDatabase::keysFrom(size_t position) const {
   // Ascending stored words are the keys in order, one after the other in memory.
   if (d.identityKeys && position < d.keyCount()) {
     c.words_ = d.entries.bytes();
+    c.end_ = d.entries.byteSize();
     c.at_ = d.entries.offsetOf(static_cast<uint32_t>(position));
   }
   return c;
@@ -661,7 +646,7 @@ void ClueDatabase::ensureClueBlock(uint32_t clueIndex) {
   Impl& d = *impl_;
   if (clueIndex >= d.clueCount) return;
   const size_t block = clueIndex / kClueBlockSize;
-  if (block < d.clueBlockCount && !d.clueBlocks[block].textAt) d.readClueBlock(block);
+  if (block < d.clueBlockCount && !d.clueBlocks[block].clueAt) d.readClueBlock(block);
 }
 
 std::string_view ClueDatabase::clueText(uint32_t clueIndex) {
@@ -671,8 +656,8 @@ std::string_view ClueDatabase::clueText(uint32_t clueIndex) {
   if (clueIndex >= d.clueCount || block >= d.clueBlockCount) return {};
   const ClueBlock& b = d.clueBlocks[block];
   const size_t j = clueIndex % kClueBlockSize;
-  const char* text = b.text + b.textAt[j];
-  return std::string_view(text + 1, static_cast<unsigned char>(*text));
+  const unsigned char* clue = b.base + b.clueAt[j];
+  return std::string_view(reinterpret_cast<const char*>(clue + 1), *clue);
 }
 
 AnswerList ClueDatabase::clueAnswers(uint32_t clueIndex) {
@@ -682,7 +667,8 @@ AnswerList ClueDatabase::clueAnswers(uint32_t clueIndex) {
   if (clueIndex >= d.clueCount || block >= d.clueBlockCount) return {};
   const ClueBlock& b = d.clueBlocks[block];
   const size_t j = clueIndex % kClueBlockSize;
-  return AnswerList{b.items + b.itemStart[j], b.itemStart[j + 1] - b.itemStart[j]};
+  const unsigned char* count = b.base + b.clueAt[j] + 1 + b.base[b.clueAt[j]];
+  return AnswerList(count + 4, wire::le32(count));
 }
 
 bool ClueDatabase::isPunny(const ClueEntry& clue) {

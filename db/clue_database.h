@@ -10,7 +10,10 @@
 //             16-byte records.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -25,14 +28,51 @@
 constexpr uint32_t kClueBlockSize = 1000;
 
 // An answer list: items whose value shifted right by one is an entry index and whose bit 0 is
-// the thesaurus mark. Points into the database; valid for the database's lifetime.
-struct AnswerList {
-  const int32_t* items = nullptr;
-  size_t count = 0;
-  const int32_t* begin() const { return items; }
-  const int32_t* end() const { return items + count; }
-  size_t size() const { return count; }
-  bool empty() const { return count == 0; }
+// the thesaurus mark, stored as the file stores them (little-endian 32-bit values, unaligned).
+// Points into the database; valid for the database's lifetime.
+class AnswerList {
+ public:
+  class Iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = int32_t;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = int32_t;
+
+    explicit Iterator(const unsigned char* at = nullptr) : at_(at) {}
+    int32_t operator*() const {
+      return static_cast<int32_t>(
+          static_cast<uint32_t>(at_[0]) | (static_cast<uint32_t>(at_[1]) << 8) |
+          (static_cast<uint32_t>(at_[2]) << 16) | (static_cast<uint32_t>(at_[3]) << 24));
+    }
+    Iterator& operator++() {
+      at_ += 4;
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator before = *this;
+      at_ += 4;
+      return before;
+    }
+    bool operator==(const Iterator& other) const { return at_ == other.at_; }
+    bool operator!=(const Iterator& other) const { return at_ != other.at_; }
+
+   private:
+    const unsigned char* at_;
+  };
+
+  AnswerList() = default;
+  // `count` items stored from `bytes` on.
+  AnswerList(const unsigned char* bytes, size_t count) : bytes_(bytes), count_(count) {}
+  Iterator begin() const { return Iterator(bytes_); }
+  Iterator end() const { return Iterator(bytes_ + 4 * count_); }
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+
+ private:
+  const unsigned char* bytes_ = nullptr;
+  size_t count_ = 0;
 };
 
 class ClueDatabase;
@@ -47,7 +87,8 @@ class KeyCursor {
   std::string_view key() const;
   // Moves to the next position; requires position() < keyCount().
   void next() {
-    if (words_) at_ += 1 + static_cast<unsigned char>(words_[at_]);
+    // Never past the end of the list: the words may be lent from a file that changes.
+    if (words_) at_ = std::min(at_ + 1 + static_cast<unsigned char>(words_[at_]), end_);
     ++position_;
   }
 
@@ -56,6 +97,7 @@ class KeyCursor {
   const ClueDatabase* db_ = nullptr;
   const char* words_ = nullptr;  // the stored words when they are the keys in order, else null
   size_t at_ = 0;                // offset of the current key in words_
+  size_t end_ = 0;               // offset just past the last stored word
   size_t position_ = 0;
 };
 
@@ -123,11 +165,18 @@ inline std::string_view KeyCursor::key() const {
 // current locale, "/" and name (the separator is always added).
 std::string dataFilePath(const std::wstring& dir, const std::string& name);
 
+// Where the loader keeps the entry words of `cluedata`: copied into memory of its own, which
+// nothing done to the file later can touch (for a program that runs for long), or lent from a
+// mapping of the file (see db/mapped_source.h), which spares the copy and its fresh memory (for
+// one query on the command line, which must guard its mapped views).
+enum class EntryListMemory { Copied, Mapped };
+
 // The start-up load: opens `clueptrs` and `cluedata` in `dir` and `longs` in the current
 // directory. When `clueptrs` cannot be opened, writes "cannot find clueptrs from dir <dir> and
 // adjfile <path>" to standard error and ends the process with a failure status.
-void loadDatabase(ClueDatabase& db, const std::wstring& dir);
-
+void loadDatabase(ClueDatabase& db, const std::wstring& dir,
+                  EntryListMemory memory = EntryListMemory::Copied);
 // The same without ending the process: returns false (and writes nothing) when `clueptrs`
 // cannot be opened, with the message the loader would print in `message`.
-bool tryLoadDatabase(ClueDatabase& db, const std::wstring& dir, std::string* message);
+bool tryLoadDatabase(ClueDatabase& db, const std::wstring& dir, std::string* message,
+                     EntryListMemory memory = EntryListMemory::Copied);

@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "db/clue_database.h"
+#include "db/mapped_source.h"
 
 namespace {
 
@@ -45,7 +46,8 @@ std::string dataFilePath(const std::wstring& dir, const std::string& name) {
   return narrow(dir) + "/" + name;
 }
 
-bool tryLoadDatabase(ClueDatabase& db, const std::wstring& dir, std::string* message) {
+bool tryLoadDatabase(ClueDatabase& db, const std::wstring& dir, std::string* message,
+                     EntryListMemory memory) {
   const std::string indexPath = dataFilePath(dir, "clueptrs");
   auto index = openFileSource(indexPath);
   if (!index) {
@@ -55,13 +57,17 @@ bool tryLoadDatabase(ClueDatabase& db, const std::wstring& dir, std::string* mes
     }
     return false;
   }
-  db.load(*index, openFileSource(dataFilePath(dir, "cluedata")), readThemeGroups("longs"));
+  const std::string dataPath = dataFilePath(dir, "cluedata");
+  db.load(
+      *index,
+      memory == EntryListMemory::Mapped ? openMappedFileSource(dataPath) : openFileSource(dataPath),
+      readThemeGroups("longs"));
   return true;
 }
 
-void loadDatabase(ClueDatabase& db, const std::wstring& dir) {
+void loadDatabase(ClueDatabase& db, const std::wstring& dir, EntryListMemory memory) {
   std::string message;
-  if (!tryLoadDatabase(db, dir, &message)) {
+  if (!tryLoadDatabase(db, dir, &message, memory)) {
     std::fputs(message.c_str(), stderr);
     std::fflush(stderr);
     // Ends at once: nothing is half done that exit handlers could finish, and worker threads

@@ -239,17 +239,23 @@ void EntryList::read(ByteSource& source, uint64_t offset, uint32_t count, uint64
   memory_ = PageBuffer();
   if (count == 0 || limit == 0) return;
 
-  // Where the source can lend its bytes (memory it holds), the words are used in place.
-  const std::string_view lent = source.view(offset, static_cast<size_t>(limit));
-  if (lent.size() == limit) {
-    memory_ = PageBuffer(sizeof(uint32_t) * anchorCapacity(count, limit));
-    anchors_ = reinterpret_cast<uint32_t*>(memory_.data());
-    EntryScanner scanner(count, anchors_);
+  // Where the source can lend its bytes, the words are used in place: first the bytes up to the
+  // clue section, where they normally end, and all the bytes only when the words run on past
+  // them. Both walks stop at the same word wherever the first one is conclusive.
+  for (const uint64_t span : {std::min(expected, limit), limit}) {
+    if (span == 0) continue;
+    const std::string_view lent = source.view(offset, static_cast<size_t>(span));
+    if (lent.size() != span) break;
+    memory_ = PageBuffer(sizeof(uint32_t) * anchorCapacity(count, span));
+    EntryScanner scanner(count, reinterpret_cast<uint32_t*>(memory_.data()));
     scanner.scanInParts(lent.data(), lent.size(), partsFor(lent.size()));
+    if (!scanner.full() && span < limit) continue;
+    anchors_ = reinterpret_cast<uint32_t*>(memory_.data());
     words_ = lent.data();
     scan_ = scanner.result();
     return;
   }
+  memory_ = PageBuffer();
 
   // Never more than `count` words could take.
   uint64_t capacity = std::min<uint64_t>({expected, limit, uint64_t{count} * 256});

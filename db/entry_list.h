@@ -84,8 +84,9 @@ class EntryList {
     return std::string_view(words_ + at + 1, static_cast<unsigned char>(words_[at]));
   }
   size_t next(size_t at) const { return at + 1 + static_cast<unsigned char>(words_[at]); }
-  // The stored words those offsets count from.
+  // The stored words those offsets count from, and the offset just past the last of them.
   const char* bytes() const { return words_; }
+  size_t byteSize() const { return scan_.end; }
 
   // For an ascending list: the first index whose word is not less than `word`, else size().
   uint32_t lowerBound(std::string_view word) const;

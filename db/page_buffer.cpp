@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <atomic>
 #include <cstdint>
 #include <new>
 #include <utility>
@@ -11,6 +12,11 @@ namespace {
 constexpr size_t kHugePage = size_t{2} << 20;
 constexpr size_t kSmallPage = 4096;
 constexpr size_t kChunk = kHugePage;
+// The first megabytes a run maps stay in small pages. A fresh huge page now and then stalls for
+// tens of milliseconds on a virtual machine, which one query that reads a few blocks should not
+// wait for; only a run that reads much saves more in faults than such a stall costs.
+constexpr size_t kSmallPagesFirst = size_t{16} << 20;
+std::atomic<size_t> mappedSoFar{0};
 
 size_t roundUp(size_t n, size_t to) {
   return (n + to - 1) / to * to;
@@ -39,7 +45,8 @@ PageBuffer::PageBuffer(size_t bytes, bool faultIn) {
   size_ = bytes;
   mapped_ = length;
   // Only advice: without transparent huge pages the memory is the same, in small pages.
-  if (length >= kHugePage) {
+  const size_t before = mappedSoFar.fetch_add(length, std::memory_order_relaxed);
+  if (length >= kHugePage && (faultIn || before >= kSmallPagesFirst)) {
     madvise(data_, length / kHugePage * kHugePage, MADV_HUGEPAGE);
     if (faultIn) {
       volatile char* touch = data_;

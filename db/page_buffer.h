@@ -1,6 +1,6 @@
-// Memory the database owns for what it reads from `cluedata`: zero-filled anonymous mappings
-// advised for huge pages. Filling megabytes of fresh memory costs mostly page faults, and one
-// 2 MiB page takes one fault where 4 KiB pages take 512.
+// Memory the database owns for what it reads from `cluedata`: zero-filled anonymous mappings,
+// advised for huge pages where much is read. Filling megabytes of fresh memory costs mostly
+// page faults, and one 2 MiB page takes one fault where 4 KiB pages take 512.
 #pragma once
 
 #include <cstddef>
@@ -10,12 +10,13 @@
 class PageBuffer {
  public:
   PageBuffer() = default;
-  // `bytes` zero-filled bytes, aligned to a huge page (none for 0). A tail of less than half a
-  // huge page stays in small pages, so the memory in use stays close to `bytes`. With `faultIn`
-  // the huge pages are brought in here, one after the other, for memory that several threads
-  // will fill at once: huge pages first touched by several threads at the same time now and
-  // then stalled for tens of milliseconds. Throws std::bad_alloc when the memory cannot be
-  // mapped.
+  // `bytes` zero-filled bytes, aligned to a huge page (none for 0). Huge pages are advised once
+  // the buffers of the run have passed 16 MiB in all, or at once with `faultIn`. A tail of less
+  // than half a huge page stays in small pages, so the memory in use stays close to `bytes`.
+  // With `faultIn` the huge pages are brought in here, one after the other, for memory that
+  // several threads will fill at once: huge pages first touched by several threads at the same
+  // time now and then stalled for tens of milliseconds. Throws std::bad_alloc when the memory
+  // cannot be mapped.
   explicit PageBuffer(size_t bytes, bool faultIn = false);
   ~PageBuffer();
   PageBuffer(PageBuffer&& other) noexcept;

@@ -17,6 +17,7 @@
 
 #include "db/clue_database.h"
 #include "db/default_data_dir.h"
+#include "db/mapped_source.h"
 #include "listing/text_sinks.h"
 #include "query/session.h"
 #include "settings/settings_file.h"
@@ -190,8 +191,13 @@ int main(int argc, char** argv) {
   Session session;
   session.saveEnabled = false;
   loadSettings(session.settings, session.lastUpdateNotice, session.settingsPath);
+  // One query is over in moments: its entry words are walked where the system caches the
+  // file, without a copy. A session over standard input may run for long, so it copies them.
+  const bool once = options.query.has_value();
+  if (once) guardMappedViews("wordlode-query");
   loadDatabase(session.db,
-               wideDirectory(options.dataDir ? *options.dataDir : defaultDataDirectory()));
+               wideDirectory(options.dataDir ? *options.dataDir : defaultDataDirectory()),
+               once ? EntryListMemory::Mapped : EntryListMemory::Copied);
 
   const Format format =
       options.format.value_or(isatty(STDOUT_FILENO) ? Format::Ansi : Format::Text);
