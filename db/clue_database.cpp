@@ -613,6 +613,17 @@ KeyCursor ClueDatabase::keysFrom(size_t position) const {
   return c;
 }
 
+bool ClueDatabase::forEachKeyOfLength(size_t first, size_t end, size_t length, KeyVisitor visit,
+                                      void* context) const {
+  const Impl& d = *impl_;
+  // Positions are entry indices only in an ascending list.
+  if (!d.identityKeys) return false;
+  end = std::min(end, d.keyCount());
+  first = std::min(first, end);
+  return d.entries.forEachOfLength(static_cast<uint32_t>(first), static_cast<uint32_t>(end), length,
+                                   visit, context);
+}
+
 const std::vector<ClueEntry>& ClueDatabase::cluesOfEntry(std::string_view word) {
   Impl& d = *impl_;
   auto after = std::upper_bound(d.entryBlocks.begin(), d.entryBlocks.end(), word,

@@ -127,6 +127,13 @@ class ClueDatabase {
   size_t upperBound(std::string_view word) const;
   // A cursor at `position`, for walking keys in order.
   KeyCursor keysFrom(size_t position) const;
+  // For positions [first, end), calls visit(context, position, key) for each key of exactly
+  // `length` bytes, ascending, and returns true; or returns false at once, having called
+  // nothing, where the keys cannot be picked out faster than by walking them all (callers then
+  // walk them). The same keys as a walk comparing every key's length.
+  using KeyVisitor = void (*)(void* context, uint32_t position, std::string_view key);
+  bool forEachKeyOfLength(size_t first, size_t end, size_t length, KeyVisitor visit,
+                          void* context) const;
 
   // The clue records of an entry word in file order, reading the word's entry block first when
   // it has not been read. Empty for a word that is not an entry. Valid for the database's life.

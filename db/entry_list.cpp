@@ -5,6 +5,10 @@
 #include <utility>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "db/parallel.h"
 
 namespace {
@@ -13,6 +17,8 @@ namespace {
 // still in the cache the read left it in.
 constexpr size_t kReadPiece = size_t{1} << 20;
 constexpr size_t kGrowth = size_t{1} << 20;
+// The stretch of walked words whose bytes are counted at once (see EntryScanner::scan).
+constexpr size_t kCountStretch = size_t{16} << 10;
 
 // Pieces of about this size, one per thread, as far as there are threads.
 constexpr size_t kPieceTarget = size_t{1024} << 10;
@@ -35,10 +41,79 @@ uint64_t wordPrefix(const unsigned char* bytes, size_t size, size_t at, size_t l
   } else {
     std::memcpy(&v, bytes + at, size - at);
   }
-  v = __builtin_bswap64(v);
-  // Two shifts of at most 32 bits each, as one of 64 would be undefined; no branch on the length.
-  const unsigned keep = static_cast<unsigned>(std::min<size_t>(length, 8));
-  return v & ~((~uint64_t{0} >> (4 * keep)) >> (4 * keep));
+  // The first min(length, 8) bytes kept: masks by the number of bytes kept.
+  static constexpr uint64_t kKeep[9] = {
+      0,
+      0xFF00000000000000u,
+      0xFFFF000000000000u,
+      0xFFFFFF0000000000u,
+      0xFFFFFFFF00000000u,
+      0xFFFFFFFFFF000000u,
+      0xFFFFFFFFFFFF0000u,
+      0xFFFFFFFFFFFFFF00u,
+      0xFFFFFFFFFFFFFFFFu,
+  };
+  return __builtin_bswap64(v) & kKeep[std::min<size_t>(length, 8)];
+}
+
+}  // namespace
+
+namespace {
+
+// Inlined into a function built for the popcnt instruction, one instruction.
+inline unsigned popcount64(uint64_t x) {
+  return static_cast<unsigned>(__builtin_popcountll(x));
+}
+
+// Which of the `n` bytes at `p` (at most 64) lie below kLeastWordByte, and which equal `value`,
+// as bit masks.
+inline void classifyBytes(const unsigned char* p, size_t n, unsigned char value, uint64_t& below,
+                          uint64_t& equal) {
+  below = 0;
+  equal = 0;
+  size_t i = 0;
+#ifdef __SSE2__
+  if (n == 64) {
+    const __m128i least = _mm_set1_epi8(static_cast<char>(kLeastWordByte - 1));
+    const __m128i wanted = _mm_set1_epi8(static_cast<char>(value));
+    for (unsigned k = 0; k < 4; ++k) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+      const auto low =
+          static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(x, least), x)));
+      const auto same = static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, wanted)));
+      below |= uint64_t{low} << (16 * k);
+      equal |= uint64_t{same} << (16 * k);
+    }
+    i = 64;
+  }
+#endif
+  for (; i < n; ++i) {
+    below |= uint64_t{p[i] < kLeastWordByte} << i;
+    equal |= uint64_t{p[i] == value} << i;
+  }
+}
+
+// How many of the `n` bytes at `p` lie below kLeastWordByte.
+size_t countBelowLeast(const unsigned char* p, size_t n) {
+  size_t total = 0, i = 0;
+#ifdef __SSE2__
+  const __m128i least = _mm_set1_epi8(static_cast<char>(kLeastWordByte - 1));
+  const __m128i zero = _mm_setzero_si128();
+  while (n - i >= 16) {
+    // Byte counters, each taking at most 255 before they are summed.
+    __m128i counts = zero;
+    const size_t rounds = std::min<size_t>((n - i) / 16, 255);
+    for (size_t r = 0; r < rounds; ++r, i += 16) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(_mm_min_epu8(x, least), x));
+    }
+    const __m128i sums = _mm_sad_epu8(counts, zero);
+    total += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
+             static_cast<size_t>(_mm_extract_epi16(sums, 4));
+  }
+#endif
+  for (; i < n; ++i) total += p[i] < kLeastWordByte;
+  return total;
 }
 
 }  // namespace
@@ -48,31 +123,45 @@ void EntryScanner::scan(const char* text, size_t size) {
   uint32_t count = scan_.count;
   size_t pos = scan_.end;
   bool ascending = scan_.ascending;
+  bool shortLengths = scan_.shortLengths;
   bool havePrevious = havePrevious_;
   uint64_t previous = previousPrefix_;
   size_t previousAt = previousAt_;
   // This loop runs for every entry at start-up: one length byte, one 8-byte prefix compared
   // with the previous word's (the whole words only when the prefixes are equal), and an anchor
   // for every 8th word.
-  while (count < most_ && pos < size) {
-    const size_t length = bytes[pos];
-    const size_t end = pos + 1 + length;
-    if (end > size) break;
-    if (ascending) {
-      const uint64_t prefix = wordPrefix(bytes, size, pos + 1, length);
-      if (havePrevious && prefix <= previous) {
-        const std::string_view before(text + previousAt + 1, bytes[previousAt]);
-        ascending = prefix == previous && before < std::string_view(text + pos + 1, length);
+  size_t belowLeast = scan_.belowLeast;
+  bool cut = false;
+  while (!cut && count < most_ && pos < size) {
+    // The bytes below the least word byte are counted a stretch at a time, right after the words
+    // in it were walked, while the stretch is still in the cache.
+    const size_t from = pos;
+    const size_t stretchEnd = std::min(size, pos + kCountStretch);
+    while (count < most_ && pos < stretchEnd) {
+      const size_t length = bytes[pos];
+      const size_t end = pos + 1 + length;
+      if (end > size) {
+        cut = true;
+        break;
       }
-      havePrevious = true;
-      previous = prefix;
-      previousAt = pos;
+      shortLengths &= length < kLeastWordByte;
+      if (ascending) {
+        const uint64_t prefix = wordPrefix(bytes, size, pos + 1, length);
+        if (havePrevious && prefix <= previous) {
+          const std::string_view before(text + previousAt + 1, bytes[previousAt]);
+          ascending = prefix == previous && before < std::string_view(text + pos + 1, length);
+        }
+        havePrevious = true;
+        previous = prefix;
+        previousAt = pos;
+      }
+      if (count % kAnchorStride == 0) anchors_[count / kAnchorStride] = static_cast<uint32_t>(pos);
+      ++count;
+      pos = end;
     }
-    if (count % kAnchorStride == 0) anchors_[count / kAnchorStride] = static_cast<uint32_t>(pos);
-    ++count;
-    pos = end;
+    belowLeast += countBelowLeast(bytes + from, pos - from);
   }
-  scan_ = {count, pos, ascending};
+  scan_ = {count, pos, ascending, shortLengths, belowLeast};
   havePrevious_ = havePrevious;
   previousPrefix_ = previous;
   previousAt_ = previousAt;
@@ -209,11 +298,15 @@ bool EntryScanner::scanInParts(const char* text, size_t size, unsigned parts,
   });
 
   bool ascending = true;
+  bool shortLengths = true;
+  size_t belowLeast = 0;
   const EntryScanner* last = nullptr;
   for (unsigned k = 0; k < parts; ++k) {
     if (pieces[k].words == 0) continue;
     const EntryScanner& walk = walks[k];
     ascending = ascending && walk.scan_.ascending;
+    shortLengths = shortLengths && walk.scan_.shortLengths;
+    belowLeast += walk.scan_.belowLeast;
     if (ascending && last) {
       const std::string_view before(text + last->previousAt_ + 1, bytes[last->previousAt_]);
       const std::string_view after(text + pieces[k].start + 1, bytes[pieces[k].start]);
@@ -224,6 +317,8 @@ bool EntryScanner::scanInParts(const char* text, size_t size, unsigned parts,
   if (last) {
     scan_ = last->scan_;
     scan_.ascending = ascending;
+    scan_.shortLengths = shortLengths;
+    scan_.belowLeast = belowLeast;
     havePrevious_ = true;
     previousPrefix_ = last->previousPrefix_;
     previousAt_ = last->previousAt_;
@@ -331,4 +426,40 @@ uint32_t EntryList::lowerBound(std::string_view word) const {
     ++position;
   }
   return position;
+}
+
+bool EntryList::bytesTellWords() const {
+  // Every length byte lies below the least word byte, so the bytes below it are at least the
+  // words' length bytes; as many of them as there are words are exactly those.
+  return scan_.shortLengths && scan_.belowLeast == scan_.count;
+}
+
+// Built twice, with and without the popcnt instruction, the one for the processor chosen when the
+// program starts.
+__attribute__((target_clones("popcnt", "default"))) bool EntryList::forEachOfLength(
+    uint32_t first, uint32_t end, size_t length, WordVisitor visit, void* context) const {
+  if (length >= kLeastWordByte || !bytesTellWords()) return false;
+  end = std::min(end, size());
+  if (first >= end) return true;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(words_);
+  const auto value = static_cast<unsigned char>(length);
+  size_t at = offsetOf(first);
+  const size_t stop = end < size() ? offsetOf(end) : scan_.end;
+  uint32_t index = first;
+  // 64 bytes at a time: the words starting there are the bytes below the least word byte, the
+  // ones of the length asked for are those equal to it, and a word's index is the count of
+  // words before it.
+  while (at < stop) {
+    const size_t n = std::min<size_t>(64, stop - at);
+    uint64_t starts, hits;
+    classifyBytes(bytes + at, n, value, starts, hits);
+    for (; hits != 0; hits &= hits - 1) {
+      const unsigned bit = static_cast<unsigned>(__builtin_ctzll(hits));
+      const uint64_t before = starts & ((uint64_t{1} << bit) - 1);
+      visit(context, index + popcount64(before), wordAt(at + bit));
+    }
+    index += popcount64(starts);
+    at += n;
+  }
+  return true;
 }

@@ -14,12 +14,18 @@
 #include "db/page_buffer.h"
 
 constexpr uint32_t kAnchorStride = 8;
+// The least byte of an entry word ("0"; the others are digits and upper-case letters). In a list
+// whose length bytes all lie below it, and no byte of a word does, every byte below it is the
+// length byte of a word, and words can be found without walking from one to the next.
+constexpr unsigned char kLeastWordByte = 0x30;
 
 // What a walk over stored words found so far.
 struct EntryScan {
-  uint32_t count = 0;     // whole words walked
-  size_t end = 0;         // offset just past the last of them
-  bool ascending = true;  // each word is greater than the one before it, in byte order
+  uint32_t count = 0;        // whole words walked
+  size_t end = 0;            // offset just past the last of them
+  bool ascending = true;     // each word is greater than the one before it, in byte order
+  bool shortLengths = true;  // every length byte is below kLeastWordByte
+  size_t belowLeast = 0;     // how many bytes of the words walked are below kLeastWordByte
 };
 
 // Walks stored words from offset 0, as far as the bytes given so far hold whole words and at
@@ -91,7 +97,19 @@ class EntryList {
   // For an ascending list: the first index whose word is not less than `word`, else size().
   uint32_t lowerBound(std::string_view word) const;
 
+  // For words [first, end) (end <= size()), calls visit(context, i, word(i)) for each word of
+  // exactly `length` bytes, ascending, and returns true; or returns false at once, having called
+  // nothing, when words cannot be told apart by their bytes alone (see kLeastWordByte) or
+  // `length` is not below kLeastWordByte. The same calls as walking every word and comparing
+  // its length, at the cost of reading the bytes with vector compares.
+  using WordVisitor = void (*)(void* context, uint32_t index, std::string_view word);
+  bool forEachOfLength(uint32_t first, uint32_t end, size_t length, WordVisitor visit,
+                       void* context) const;
+
  private:
+  // Whether every byte below kLeastWordByte is a length byte.
+  bool bytesTellWords() const;
+
   const char* words_ = nullptr;  // lent by the source, or in memory_
   uint32_t* anchors_ = nullptr;
   EntryScan scan_;

@@ -68,6 +68,7 @@ void onFault(int signal, siginfo_t* info, void*) {
 // Views shorter than this are left to come in on first touch, which maps the pages around the
 // one touched as well (a block takes one or two faults).
 constexpr size_t kPopulateFrom = size_t{1} << 20;
+constexpr size_t kAlign = size_t{2} << 20;
 
 class MappedFileSource : public ByteSource {
  public:
@@ -77,12 +78,20 @@ class MappedFileSource : public ByteSource {
     // The reservation first, then the file over its start: what follows the file's pages stays
     // reserved and inaccessible.
     const size_t mapped = static_cast<size_t>(size);
-    reserved_ = (mapped + kMappedOverrun + page_ - 1) / page_ * page_ + page_;
-    void* base =
+    reserved_ = (mapped + kMappedOverrun + page_ - 1) / page_ * page_ + page_ + kAlign;
+    reservation_ =
         mmap(nullptr, reserved_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (base == MAP_FAILED) return;
+    if (reservation_ == MAP_FAILED) {
+      reservation_ = nullptr;
+      return;
+    }
+    // The file's start at a 2 MiB boundary: where the system caches the file in large pieces,
+    // it can then map whole pieces at once instead of page after page.
+    const auto start = reinterpret_cast<uintptr_t>(reservation_);
+    void* base = reinterpret_cast<void*>((start + kAlign - 1) & ~uintptr_t{kAlign - 1});
     if (mmap(base, mapped, PROT_READ, MAP_SHARED | MAP_FIXED, fd, 0) == MAP_FAILED) {
-      munmap(base, reserved_);
+      munmap(reservation_, reserved_);
+      reservation_ = nullptr;
       return;
     }
     base_ = static_cast<const char*>(base);
@@ -91,9 +100,8 @@ class MappedFileSource : public ByteSource {
       const size_t copy = std::min(path.size(), kPathBytes - 1);
       std::memcpy(slots[slot].path, path.data(), copy);
       slots[slot].path[copy] = '\0';
-      slots[slot].begin.store(reinterpret_cast<uintptr_t>(base), std::memory_order_relaxed);
-      slots[slot].end.store(reinterpret_cast<uintptr_t>(base) + reserved_,
-                            std::memory_order_release);
+      slots[slot].begin.store(start, std::memory_order_relaxed);
+      slots[slot].end.store(start + reserved_, std::memory_order_release);
       slot_ = slot;
     }
   }
@@ -102,7 +110,7 @@ class MappedFileSource : public ByteSource {
       slots[slot_].begin.store(0, std::memory_order_relaxed);
       slots[slot_].end.store(0, std::memory_order_relaxed);
     }
-    if (base_) munmap(const_cast<char*>(base_), reserved_);
+    if (reservation_) munmap(reservation_, reserved_);
     close(fd_);
   }
   MappedFileSource(const MappedFileSource&) = delete;
@@ -134,7 +142,8 @@ class MappedFileSource : public ByteSource {
   int fd_;
   uint64_t size_;  // fixed at open, as for the plain file source
   size_t page_ = 4096;
-  const char* base_ = nullptr;
+  const char* base_ = nullptr;  // the file's first byte, in the reservation
+  void* reservation_ = nullptr;
   size_t reserved_ = 0;
   size_t slot_ = kSlots;  // kSlots when the fault handler does not know the mapping
 };

@@ -27,6 +27,20 @@ std::vector<uint32_t> matchingKeys(const ClueDatabase& db, size_t first, size_t 
                                    const CompiledPattern& pattern, unsigned parts) {
   std::vector<uint32_t> found;
   if (first >= end || pattern.matchesNothing()) return found;
+  // A pattern without a star matches only keys of its length, which the database may pick out
+  // of the stored bytes with vector compares, faster than any walk from key to key.
+  const size_t length = pattern.exactLength();
+  if (length != CompiledPattern::kAnyLength) {
+    struct Walk {
+      const CompiledPattern& pattern;
+      std::vector<uint32_t>& found;
+    } walk{pattern, found};
+    const auto visit = [](void* context, uint32_t position, std::string_view key) {
+      auto& w = *static_cast<Walk*>(context);
+      if (w.pattern.matches(key)) w.found.push_back(position);
+    };
+    if (db.forEachKeyOfLength(first, end, length, visit, &walk)) return found;
+  }
   parts = static_cast<unsigned>(std::max<size_t>(1, std::min<size_t>(parts, end - first)));
   if (parts == 1) {
     walkPiece(db, first, end, pattern, found);

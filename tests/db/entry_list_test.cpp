@@ -265,3 +265,81 @@ TEST(EntryList, WordsThatDoNotFitEndTheList) {
 }
 
 }  // namespace
+
+namespace {
+
+// The plain way: every word of [first, end) compared by its length.
+std::vector<std::pair<uint32_t, std::string>> wordsOfLength(const EntryList& list, uint32_t first,
+                                                            uint32_t end, size_t length) {
+  std::vector<std::pair<uint32_t, std::string>> found;
+  for (uint32_t i = first; i < end; ++i) {
+    if (list.word(i).size() == length) found.emplace_back(i, std::string(list.word(i)));
+  }
+  return found;
+}
+
+std::vector<std::pair<uint32_t, std::string>> picked(const EntryList& list, uint32_t first,
+                                                     uint32_t end, size_t length, bool& done) {
+  std::vector<std::pair<uint32_t, std::string>> found;
+  done = list.forEachOfLength(
+      first, end, length,
+      [](void* context, uint32_t i, std::string_view word) {
+        static_cast<std::vector<std::pair<uint32_t, std::string>>*>(context)->emplace_back(
+            i, std::string(word));
+      },
+      &found);
+  return found;
+}
+
+TEST(EntryList, PicksWordsOfOneLengthAsTheWalkFindsThem) {
+  // Lengths 0 to 47 from digits and letters: every byte below "0" is a length byte.
+  auto words = randomWords(20000, 11, "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ", 0, 47);
+  std::sort(words.begin(), words.end());
+  words.erase(std::unique(words.begin(), words.end()), words.end());
+  const std::string stored = encode(words);
+  const auto n = static_cast<uint32_t>(words.size());
+  const struct {
+    uint32_t first, end;
+  } ranges[] = {{0, n}, {1, n - 1}, {7, 9}, {n / 2, n / 2 + 300}, {n - 1, n}, {n, n}, {5, 3}};
+  for (bool lends : {true, false}) {
+    TestSource source(stored, lends, true);
+    EntryList list;
+    list.read(source, 0, n, stored.size(), stored.size());
+    for (const auto& r : ranges) {
+      for (size_t length : {size_t{0}, size_t{1}, size_t{5}, size_t{8}, size_t{47}}) {
+        SCOPED_TRACE(std::string(lends ? "lent" : "read") + " [" + std::to_string(r.first) + ", " +
+                     std::to_string(r.end) + ") length " + std::to_string(length));
+        bool done = false;
+        const auto got = picked(list, r.first, r.end, length, done);
+        EXPECT_TRUE(done);
+        EXPECT_EQ(got, wordsOfLength(list, r.first, std::max(r.first, r.end), length));
+      }
+    }
+  }
+}
+
+TEST(EntryList, LeavesPickingToTheWalkWhereBytesDoNotTellWords) {
+  const struct {
+    const char* name;
+    std::vector<std::string> words;
+    size_t length;
+  } cases[] = {
+      // "0" (48) is the length byte of a word of 48 letters.
+      {"a word of 48 bytes", {"ABC", std::string(48, 'Q'), "ZED"}, 3},
+      {"a byte below \"0\" in a word", {"AB-C", "ABCD", "ZED"}, 4},
+      {"a length of 48 asked for", {"ABC", "ZED"}, 48},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string stored = encode(c.words);
+    TestSource source(stored, true, true);
+    EntryList list;
+    list.read(source, 0, static_cast<uint32_t>(c.words.size()), stored.size(), stored.size());
+    ASSERT_EQ(list.size(), c.words.size());
+    bool done = true;
+    EXPECT_TRUE(picked(list, 0, list.size(), c.length, done).empty());
+    EXPECT_FALSE(done);
+  }
+}
+
+}  // namespace

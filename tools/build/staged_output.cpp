@@ -96,6 +96,7 @@ mode_t currentUmask() {
 // parallel, where write() calls on one file would queue behind its lock. The space is allocated
 // first, so a full disk is an error here and not a fault while copying.
 constexpr size_t kParallelWriteBytes = size_t{64} << 20;
+constexpr size_t kWrittenHead = size_t{32} << 20;
 
 bool writeMapped(int fd, std::string_view bytes, const std::string& path, std::string& error) {
   const int failed = posix_fallocate(fd, 0, static_cast<off_t>(bytes.size()));
@@ -109,15 +110,36 @@ bool writeMapped(int fd, std::string_view bytes, const std::string& path, std::s
     return false;
   }
   auto* out = static_cast<char*>(map);
+  // The start of the file is written with write calls meanwhile: the system then caches it in
+  // large pieces (where it can), which a reader that maps it at once, as the command-line tool
+  // does with the entry list at the start of cluedata, maps far faster than page after page.
+  const size_t head = std::min(bytes.size(), kWrittenHead);
+  const size_t rest = bytes.size() - head;
   const unsigned threads = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
   std::vector<std::thread> team;
   for (unsigned t = 0; t < threads; ++t) {
     team.emplace_back([&, t] {
-      const size_t begin = bytes.size() * t / threads, end = bytes.size() * (t + 1) / threads;
+      const size_t begin = head + rest * t / threads, end = head + rest * (t + 1) / threads;
       std::memcpy(out + begin, bytes.data() + begin, end - begin);
     });
   }
+  bool written = true;
+  for (size_t done = 0; done < head;) {
+    const ssize_t n = pwrite(fd, bytes.data() + done, head - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      written = false;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  const std::string writeFailure = written ? "" : reason();
   for (auto& th : team) th.join();
+  if (!written) {
+    munmap(map, bytes.size());
+    error = "cannot write " + path + ": " + writeFailure;
+    return false;
+  }
   const bool synced = msync(map, bytes.size(), MS_SYNC) == 0;
   munmap(map, bytes.size());
   if (!synced || fsync(fd) != 0) {
