@@ -159,7 +159,8 @@ void BM_CommonEntryManyStarFilter(benchmark::State& state) {
   runFilter(state, "ERA : *a*a*a*a*a*a*b");
 }
 
-// Reading the index and the entry list from files, as the tool does before its first query.
+// Reading the index and the entry list from files, as the window does at start-up (0: the
+// entry list copied) and the command-line tool before its one query (1: lent by a mapping).
 void BM_LoadFromFiles(benchmark::State& state) {
   testutil::TempDir dir;
   if (!writeDatabaseFiles(dir.path(), millionEntries())) {
@@ -170,7 +171,9 @@ void BM_LoadFromFiles(benchmark::State& state) {
   for (auto _ : state) {
     ClueDatabase db;
     std::string message;
-    if (!tryLoadDatabase(db, wideDir, &message)) state.SkipWithError(message.c_str());
+    const EntryListMemory memory =
+        state.range(0) == 1 ? EntryListMemory::Mapped : EntryListMemory::Copied;
+    if (!tryLoadDatabase(db, wideDir, &message, memory)) state.SkipWithError(message.c_str());
     benchmark::DoNotOptimize(db.keyCount());
   }
 }
@@ -179,7 +182,7 @@ BENCHMARK(BM_LiteralSearch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PrefixWildcardSearch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LeadingWildcardSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LeadingStarSearch)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadFromFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFromFiles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CommonEntryFilter)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CommonEntryManyStarFilter)->Unit(benchmark::kMicrosecond);
 

@@ -60,8 +60,8 @@ uint64_t wordPrefix(const unsigned char* bytes, size_t size, size_t at, size_t l
 
 namespace {
 
-// Inlined into a function built for the popcnt instruction, one instruction.
-inline unsigned popcount64(uint64_t x) {
+// One instruction where inlined into a function built for the popcnt instruction.
+__attribute__((always_inline)) inline unsigned popcount64(uint64_t x) {
   return static_cast<unsigned>(__builtin_popcountll(x));
 }
 
@@ -434,32 +434,61 @@ bool EntryList::bytesTellWords() const {
   return scan_.shortLengths && scan_.belowLeast == scan_.count;
 }
 
-// Built twice, with and without the popcnt instruction, the one for the processor chosen when the
-// program starts.
-__attribute__((target_clones("popcnt", "default"))) bool EntryList::forEachOfLength(
-    uint32_t first, uint32_t end, size_t length, WordVisitor visit, void* context) const {
-  if (length >= kLeastWordByte || !bytesTellWords()) return false;
-  end = std::min(end, size());
-  if (first >= end) return true;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(words_);
-  const auto value = static_cast<unsigned char>(length);
-  size_t at = offsetOf(first);
-  const size_t stop = end < size() ? offsetOf(end) : scan_.end;
-  uint32_t index = first;
-  // 64 bytes at a time: the words starting there are the bytes below the least word byte, the
-  // ones of the length asked for are those equal to it, and a word's index is the count of
-  // words before it.
+namespace {
+
+// The words of exactly `value` bytes in bytes[at, stop), the first of them word `index`: 64
+// bytes at a time, the words starting there are the bytes below the least word byte, the ones
+// of the length asked for are those equal to it, and a word's index is the count of words
+// before it.
+__attribute__((always_inline)) inline void pickWords(const unsigned char* bytes, size_t at,
+                                                     size_t stop, uint32_t index,
+                                                     unsigned char value,
+                                                     EntryList::WordVisitor visit, void* context) {
   while (at < stop) {
     const size_t n = std::min<size_t>(64, stop - at);
     uint64_t starts, hits;
     classifyBytes(bytes + at, n, value, starts, hits);
     for (; hits != 0; hits &= hits - 1) {
-      const unsigned bit = static_cast<unsigned>(__builtin_ctzll(hits));
-      const uint64_t before = starts & ((uint64_t{1} << bit) - 1);
-      visit(context, index + popcount64(before), wordAt(at + bit));
+      const size_t word = at + static_cast<unsigned>(__builtin_ctzll(hits));
+      const uint64_t before = starts & ((uint64_t{1} << (word - at)) - 1);
+      visit(context, index + popcount64(before),
+            std::string_view(reinterpret_cast<const char*>(bytes + word + 1), bytes[word]));
     }
     index += popcount64(starts);
     at += n;
   }
+}
+
+// The same built for the popcnt instruction, for the processors that have it (most by far):
+// without it each count is a library call.
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("popcnt"))) void pickWordsWithPopcnt(const unsigned char* bytes, size_t at,
+                                                           size_t stop, uint32_t index,
+                                                           unsigned char value,
+                                                           EntryList::WordVisitor visit,
+                                                           void* context) {
+  pickWords(bytes, at, stop, index, value, visit, context);
+}
+#endif
+
+}  // namespace
+
+bool EntryList::forEachOfLength(uint32_t first, uint32_t end, size_t length, WordVisitor visit,
+                                void* context) const {
+  if (length >= kLeastWordByte || !bytesTellWords()) return false;
+  end = std::min(end, size());
+  if (first >= end) return true;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(words_);
+  const auto value = static_cast<unsigned char>(length);
+  const size_t at = offsetOf(first);
+  const size_t stop = end < size() ? offsetOf(end) : scan_.end;
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool hasPopcnt = __builtin_cpu_supports("popcnt");
+  if (hasPopcnt) {
+    pickWordsWithPopcnt(bytes, at, stop, first, value, visit, context);
+    return true;
+  }
+#endif
+  pickWords(bytes, at, stop, first, value, visit, context);
   return true;
 }
