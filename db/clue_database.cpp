@@ -124,8 +124,8 @@ struct EntryBlock {
 };
 
 // The clues of one clue block as the file stores them, each its text (a short string), its
-// answer count (4 bytes) and its answers (4 bytes each): lent by the source, or copied into the
-// arena. Both null until the block is read.
+// answer count (4 bytes) and its answers (4 bytes each), copied into the arena. Both null until
+// the block is read.
 struct ClueBlock {
   const unsigned char* base;
   const uint32_t* clueAt;  // clue j is stored at base + clueAt[j]
@@ -226,7 +226,7 @@ struct ClueDatabase::Impl {
   bool fetchClueBlock(const ClueFetch& fetch, PageBuffer& scratch);
   void finishClueBlock(const ClueFetch& fetch);
   void readClueBlocks(const std::vector<uint32_t>& clueIndices);
-  bool placeClues(uint32_t count, std::string_view piece, bool lent, ClueBlock& b);
+  bool placeClues(uint32_t count, std::string_view piece, ClueBlock& b);
   void readClues(uint32_t count, uint64_t offset, std::string_view piece, ClueBlock& b);
 };
 
@@ -350,12 +350,11 @@ size_t ClueDatabase::Impl::pieceLength(uint64_t offset) const {
   return stop <= offset ? 0 : static_cast<size_t>(std::min<uint64_t>(stop - offset, kBlockPiece));
 }
 
-// The bytes of the block at `offset`, as lent by the source, or else read with one read into
-// `piece`.
+// Reads the block at `offset` with one read into `piece`; gives the bytes read. Blocks are
+// always copied, never lent: where the system caches a file in large pieces, touching a block
+// in a mapping would map, and count as resident, the whole piece around it.
 std::string_view ClueDatabase::Impl::readPiece(uint64_t offset) {
   const size_t want = pieceLength(offset);
-  const std::string_view lent = data->view(offset, want);
-  if (lent.size() == want && want > 0) return lent;
   if (piece.size() < want) {
     size_t grown = 64 << 10;
     while (grown < want) grown *= 2;
@@ -438,14 +437,9 @@ ClueDatabase::Impl::ClueFetch ClueDatabase::Impl::startClueBlock(size_t block) {
 // reading instead.
 bool ClueDatabase::Impl::fetchClueBlock(const ClueFetch& fetch, PageBuffer& scratch) {
   const size_t want = pieceLength(fetch.offset);
-  const std::string_view lent = data->view(fetch.offset, want);
-  if (lent.size() == want && want > 0) {
-    return placeClues(fetch.count, lent, true, clueBlocks[fetch.block]);
-  }
   if (scratch.size() < want) scratch = PageBuffer(std::max(want, scratch.size() * 2));
   const size_t got = data->readAt(fetch.offset, scratch.data(), want);
-  return placeClues(fetch.count, std::string_view(scratch.data(), got), false,
-                    clueBlocks[fetch.block]);
+  return placeClues(fetch.count, std::string_view(scratch.data(), got), clueBlocks[fetch.block]);
 }
 
 void ClueDatabase::Impl::finishClueBlock(const ClueFetch& fetch) {
@@ -485,10 +479,9 @@ void ClueDatabase::Impl::readClueBlocks(const std::vector<uint32_t>& clueIndices
 }
 
 // Places the clues of `piece` when all `count` of them lie whole in it, as they do in a normal
-// file: in place when the piece is `lent` (it lives as long as the source), else copied into the
-// arena as they are, in one piece; false otherwise (having placed nothing that is used).
-bool ClueDatabase::Impl::placeClues(uint32_t count, std::string_view piece, bool lent,
-                                    ClueBlock& b) {
+// file: copied into the arena as they are stored, in one piece; false otherwise (having placed
+// nothing that is used).
+bool ClueDatabase::Impl::placeClues(uint32_t count, std::string_view piece, ClueBlock& b) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(piece.data());
   const size_t size = piece.size();
   auto* at = arena.allocateArray<uint32_t>(count);
@@ -503,7 +496,7 @@ bool ClueDatabase::Impl::placeClues(uint32_t count, std::string_view piece, bool
     at[j] = static_cast<uint32_t>(pos);
     pos = itemsAt + 4 * n;
   }
-  b.base = lent ? bytes : copyToArena(arena, bytes, pos);
+  b.base = copyToArena(arena, bytes, pos);
   b.clueAt = at;
   return true;
 }

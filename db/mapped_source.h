@@ -1,7 +1,6 @@
 // A file source that lends its bytes in place, from a read-only mapping of the whole file, for
 // a reader that runs for moments only (one query on the command line): the entry words it walks
-// and the blocks it reads are the pages the system already caches, with no copy and no fresh
-// memory to fault in.
+// are the pages the system already caches, with no copy and no fresh memory to fault in.
 //
 // The price of a mapping: a file cut short in place while it is mapped makes touching the lost
 // part a fault (SIGBUS), and a file rewritten in place changes what the views show. The mapping

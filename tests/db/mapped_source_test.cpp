@@ -100,9 +100,11 @@ TEST(MappedSourceDeathTest, AFileCutShortWhileMappedEndsWithAMessage) {
         ClueDatabase db;
         loadDatabase(db, wide(dir.path()), EntryListMemory::Mapped);
         if (truncate(data.c_str(), 0) != 0) _exit(3);
-        // The clue blocks have not been touched yet.
-        for (uint32_t c = 0; c < db.clueCount(); ++c) db.clueText(c);
-        _exit(0);
+        // The entry words are lent by the mapping; blocks are read with reads, which only come
+        // back short.
+        size_t total = 0;
+        for (uint32_t i = 0; i < db.entryCount(); ++i) total += db.entryWord(i).size();
+        _exit(total > 0 ? 0 : 4);
       },
       testing::ExitedWithCode(1), "^wordlode-query: " + data + " changed while it was read\n$");
 }

@@ -9,6 +9,7 @@
 
 #include "db/database_writer.h"
 #include "db/theme_groups.h"
+#include "db/wire.h"
 #include "tools/build/input_file.h"
 #include "tools/build/netdata.h"
 #include "tools/build/open_data_uses.h"
@@ -129,8 +130,13 @@ bool stageDatabase(const BuildOptions& options, unsigned threads, Progress& prog
   }
   // Freeing millions of small strings takes a while; it overlaps with the writing.
   std::thread release([gone = std::move(layout)]() mutable { DatabaseLayout(std::move(gone)); });
+  // The entry list, before the clue section, is what a reader maps at once.
+  const size_t entryListBytes =
+      encoded.clueptrs.size() >= 4
+          ? wire::le32(reinterpret_cast<const unsigned char*>(encoded.clueptrs.data()))
+          : 0;
   const bool ok = staged.begin(options.outDir, error) &&
-                  staged.write("cluedata", encoded.cluedata, error) &&
+                  staged.write("cluedata", encoded.cluedata, error, entryListBytes) &&
                   staged.write("clueptrs", encoded.clueptrs, error) &&
                   staged.write("longs", encodeThemeGroups(groups), error) &&
                   (input.licence.empty() || staged.write("LICENSE-data", input.licence, error));

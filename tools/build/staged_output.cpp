@@ -96,9 +96,9 @@ mode_t currentUmask() {
 // parallel, where write() calls on one file would queue behind its lock. The space is allocated
 // first, so a full disk is an error here and not a fault while copying.
 constexpr size_t kParallelWriteBytes = size_t{64} << 20;
-constexpr size_t kWrittenHead = size_t{32} << 20;
 
-bool writeMapped(int fd, std::string_view bytes, const std::string& path, std::string& error) {
+bool writeMapped(int fd, std::string_view bytes, size_t mappedHead, const std::string& path,
+                 std::string& error) {
   const int failed = posix_fallocate(fd, 0, static_cast<off_t>(bytes.size()));
   if (failed != 0) {
     error = "cannot write " + path + ": " + std::strerror(failed);
@@ -110,10 +110,11 @@ bool writeMapped(int fd, std::string_view bytes, const std::string& path, std::s
     return false;
   }
   auto* out = static_cast<char*>(map);
-  // The start of the file is written with write calls meanwhile: the system then caches it in
-  // large pieces (where it can), which a reader that maps it at once, as the command-line tool
-  // does with the entry list at the start of cluedata, maps far faster than page after page.
-  const size_t head = std::min(bytes.size(), kWrittenHead);
+  // The head readers map at once is written with write calls meanwhile: the system then caches
+  // it in large pieces (where it can), which such a reader, as the command-line tool with the
+  // entry list at the start of cluedata, maps far faster than page after page. The rest stays
+  // in small pieces, so a reader that touches a few blocks of it maps only pages near them.
+  const size_t head = std::min(bytes.size(), mappedHead);
   const size_t rest = bytes.size() - head;
   const unsigned threads = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
   std::vector<std::thread> team;
@@ -200,7 +201,8 @@ bool StagedOutput::begin(const std::string& outDir, std::string& error) {
   return true;
 }
 
-bool StagedOutput::write(const std::string& name, std::string_view bytes, std::string& error) {
+bool StagedOutput::write(const std::string& name, std::string_view bytes, std::string& error,
+                         size_t mappedHead) {
   const std::string path = tempDir_ + "/" + name;
   if (!open_ || names_.size() >= static_cast<size_t>(kMaxFiles) || path.size() >= PATH_MAX) {
     error = "cannot write " + path;
@@ -215,7 +217,7 @@ bool StagedOutput::write(const std::string& name, std::string_view bytes, std::s
     return false;
   }
   if (bytes.size() >= kParallelWriteBytes) {
-    const bool ok = writeMapped(fd, bytes, path, error);
+    const bool ok = writeMapped(fd, bytes, mappedHead, path, error);
     close(fd);
     return ok;
   }

@@ -21,8 +21,11 @@ class StagedOutput {
   // process ends. Only one StagedOutput may be open at a time.
   bool begin(const std::string& outDir, std::string& error);
 
-  // Writes a whole file into the temporary directory and flushes it to disk.
-  bool write(const std::string& name, std::string_view bytes, std::string& error);
+  // Writes a whole file into the temporary directory and flushes it to disk. The first
+  // `mappedHead` bytes are what readers map at once: they are written so that the system can
+  // cache them in large pieces, which map faster.
+  bool write(const std::string& name, std::string_view bytes, std::string& error,
+             size_t mappedHead = 0);
 
   // Moves the files into place. A new OUTDIR becomes the renamed temporary directory (one
   // atomic step); in an existing one each file replaces its namesake and other files stay, with
