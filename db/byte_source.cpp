@@ -26,7 +26,21 @@ uint64_t ByteSource::size() {
   return readable + 1;
 }
 
-size_t readFully(int fd, uint64_t offset, void* buf, size_t n) {
+int openRegularFile(const std::string& path, uint64_t& size) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return -1;
+  }
+  size = static_cast<uint64_t>(st.st_size);
+  return fd;
+}
+
+size_t readFully(int fd, uint64_t size, uint64_t offset, void* buf, size_t n) {
+  if (offset >= size) return 0;
+  n = static_cast<size_t>(std::min<uint64_t>(n, size - offset));
   auto* out = static_cast<char*>(buf);
   size_t done = 0;
   while (done < n) {
@@ -56,9 +70,7 @@ class FileSource : public ByteSource {
   FileSource& operator=(const FileSource&) = delete;
 
   size_t readAt(uint64_t offset, void* buf, size_t n) override {
-    if (offset >= size_) return 0;
-    n = static_cast<size_t>(std::min<uint64_t>(n, size_ - offset));
-    return readFully(fd_, offset, buf, n);
+    return readFully(fd_, size_, offset, buf, n);
   }
 
   uint64_t size() override { return size_; }
@@ -95,16 +107,10 @@ class MemorySource : public ByteSource {
 }  // namespace
 
 std::unique_ptr<ByteSource> openFileSource(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  uint64_t size = 0;
+  const int fd = openRegularFile(path, size);
   if (fd < 0) return nullptr;
-  struct stat st;
-  // Only a regular file has a fixed size to read at offsets; a directory opens fine but cannot
-  // be read, so it counts as missing, like any other kind of file.
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return nullptr;
-  }
-  return std::make_unique<FileSource>(fd, static_cast<uint64_t>(st.st_size));
+  return std::make_unique<FileSource>(fd, size);
 }
 
 std::unique_ptr<ByteSource> memorySource(std::string bytes) {

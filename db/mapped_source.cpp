@@ -117,9 +117,7 @@ class MappedFileSource : public ByteSource {
   MappedFileSource& operator=(const MappedFileSource&) = delete;
 
   size_t readAt(uint64_t offset, void* buf, size_t n) override {
-    if (offset >= size_) return 0;
-    n = static_cast<size_t>(std::min<uint64_t>(n, size_ - offset));
-    return readFully(fd_, offset, buf, n);
+    return readFully(fd_, size_, offset, buf, n);
   }
 
   uint64_t size() override { return size_; }
@@ -151,14 +149,10 @@ class MappedFileSource : public ByteSource {
 }  // namespace
 
 std::unique_ptr<ByteSource> openMappedFileSource(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  uint64_t size = 0;
+  const int fd = openRegularFile(path, size);
   if (fd < 0) return nullptr;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return nullptr;
-  }
-  return std::make_unique<MappedFileSource>(fd, static_cast<uint64_t>(st.st_size), path);
+  return std::make_unique<MappedFileSource>(fd, size, path);
 }
 
 void guardMappedViews(const char* program) {

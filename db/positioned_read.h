@@ -1,9 +1,16 @@
-// Positioned reads from an open file, shared by the file sources.
+// Opening and positioned reads of a database file, shared by the file sources.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
-// Reads up to `n` bytes at `offset` of `fd` into `buf`, retrying interrupted and partial reads;
-// returns how many were read (fewer at the end of the file or on an error).
-size_t readFully(int fd, uint64_t offset, void* buf, size_t n);
+// Opens `path` for reading and gives its descriptor and size; -1 when it cannot be opened or is
+// not a regular file. Only a regular file has a fixed size to read at offsets; a directory
+// opens fine but cannot be read, so it counts as missing, like any other kind of file.
+int openRegularFile(const std::string& path, uint64_t& size);
+
+// Reads up to `n` bytes at `offset` of `fd`, a file of `size` bytes, into `buf`, retrying
+// interrupted and partial reads; returns how many were read (fewer at the end of the file or
+// on an error, none past it).
+size_t readFully(int fd, uint64_t size, uint64_t offset, void* buf, size_t n);
