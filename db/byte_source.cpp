@@ -56,6 +56,8 @@ std::string_view ByteSource::view(uint64_t, size_t) {
   return {};
 }
 
+void ByteSource::prefetch(uint64_t, size_t) {}
+
 bool ByteSource::readsInParallel() const {
   return false;
 }

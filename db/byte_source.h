@@ -21,6 +21,10 @@ class ByteSource {
   // unchanged for the life of the source, or an empty view when the source cannot give one;
   // callers then read with readAt. The default gives none.
   virtual std::string_view view(uint64_t offset, size_t n);
+  // A hint that the bytes [offset, offset + n) of a view are about to be read: the source may
+  // bring them in at once rather than on first touch. Changes nothing that is read; may be
+  // called from several threads at once. The default does nothing.
+  virtual void prefetch(uint64_t offset, size_t n);
   // True when readAt may be called from several threads at once. The default says no.
   virtual bool readsInParallel() const;
 };

@@ -114,17 +114,26 @@ class BlockInput {
   std::vector<unsigned char> joined_;  // a take that straddles the end of the piece
 };
 
+// The clue records of one key in a read entry block. In a normal block they are kept as stored
+// and made into the list only when the key is first asked for: a block holds the records of
+// hundreds of entries, and a query asks for a few. The list is the one the plain reading makes.
+struct KeyClues {
+  uint32_t key;
+  uint32_t count;                // records of the key
+  const unsigned char* stored;   // the first of them as stored, until the list is made
+  std::vector<ClueEntry> clues;  // the list, once made; never changed afterwards
+};
+
 struct EntryBlock {
   std::string key;
   int32_t offset;
   bool loaded;
-  // Once read: the clue lists of the keys in the block's range that have records, ascending by
-  // key position. Never changed afterwards, so a returned list never moves.
-  std::vector<std::pair<uint32_t, std::vector<ClueEntry>>> lists;
+  // Once read: the keys in the block's range that have records, ascending by key position.
+  std::vector<KeyClues> lists;
 };
 
 // The clues of one clue block as the file stores them, each its text (a short string), its
-// answer count (4 bytes) and its answers (4 bytes each), copied into the arena. Both null until
+// answer count (4 bytes) and its answers (4 bytes each), held in the arena. Both null until
 // the block is read.
 struct ClueBlock {
   const unsigned char* base;
@@ -168,8 +177,7 @@ struct ClueDatabase::Impl {
   std::vector<uint64_t> blockEnds;
 
   BlockArena arena;
-  PageBuffer piece;                   // the bytes of the block being read
-  std::vector<PageBuffer> scratches;  // the same for each thread reading blocks at once
+  PageBuffer piece;  // the bytes readPiece read last
   // Reused while reading one block, so that block reads allocate nothing but their results.
   std::vector<std::pair<uint32_t, ClueEntry>> records;
   std::string clueBytes;
@@ -214,6 +222,8 @@ struct ClueDatabase::Impl {
   size_t pieceLength(uint64_t offset) const;
   std::string_view readPiece(uint64_t offset);
   void readEntryBlock(size_t block);
+  bool keepStoredRecords(EntryBlock& b, const unsigned char* bytes, size_t size, bool atEnd,
+                         std::string_view stop, uint32_t stopKey, size_t low, size_t high);
   void readClueBlock(size_t block);
   struct ClueFetch {
     size_t block = 0;
@@ -223,10 +233,10 @@ struct ClueDatabase::Impl {
     bool placed = false;
   };
   ClueFetch startClueBlock(size_t block);
-  bool fetchClueBlock(const ClueFetch& fetch, PageBuffer& scratch);
+  bool fetchClueBlock(const ClueFetch& fetch);
   void finishClueBlock(const ClueFetch& fetch);
   void readClueBlocks(const std::vector<uint32_t>& clueIndices);
-  bool placeClues(uint32_t count, std::string_view piece, ClueBlock& b);
+  bool placeClues(uint32_t count, const unsigned char* bytes, size_t size, ClueBlock& b);
   void readClues(uint32_t count, uint64_t offset, std::string_view piece, ClueBlock& b);
 };
 
@@ -380,7 +390,15 @@ void ClueDatabase::Impl::readEntryBlock(size_t block) {
   const size_t high = last ? keyCount() : stopAt;
 
   const uint64_t offset = static_cast<uint64_t>(b.offset);
-  BlockInput in(*data, offset, readPiece(offset), dataSize);
+  // Read straight into the arena, where a normal block's records stay as they are stored.
+  const size_t want = pieceLength(offset);
+  auto* bytes = reinterpret_cast<unsigned char*>(arena.allocate(want));
+  const size_t got = data->readAt(offset, bytes, want);
+  if (keepStoredRecords(b, bytes, got, offset + got >= dataSize, stop, stopKey, low, high)) return;
+
+  // The plain reading, for any file.
+  BlockInput in(*data, offset, std::string_view(reinterpret_cast<const char*>(bytes), got),
+                dataSize);
   records.clear();
   unsigned char record[kStoredRecordSize];
   for (;;) {
@@ -407,14 +425,51 @@ void ClueDatabase::Impl::readEntryBlock(size_t block) {
     std::vector<ClueEntry> list;
     list.reserve(j - i);
     for (size_t r = i; r < j; ++r) list.push_back(records[r].second);
-    b.lists.emplace_back(records[i].first, std::move(list));
+    b.lists.push_back({records[i].first, static_cast<uint32_t>(j - i), nullptr, std::move(list)});
     i = j;
   }
 }
 
+// Lists the keys of a normal block read whole into `bytes` (`atEnd`: they run to the end of the
+// file), each with its stored records: true when every record up to the one that stops the block
+// lies in the bytes and belongs to a key of the block's range, the keys ascending, as in a
+// normal file. Otherwise false, having listed nothing, and the plain reading takes over.
+bool ClueDatabase::Impl::keepStoredRecords(EntryBlock& b, const unsigned char* bytes, size_t size,
+                                           bool atEnd, std::string_view stop, uint32_t stopKey,
+                                           size_t low, size_t high) {
+  size_t pos = 0;
+  size_t groups = 0;
+  uint32_t previous = kNoKey;
+  for (;; pos += kStoredRecordSize) {
+    if (size - pos < 4) {
+      if (!atEnd) return false;
+      break;
+    }
+    const uint32_t k = keyOfEntry(wire::le32(bytes + pos));
+    if (k == kNoKey ? stop.empty() : k == stopKey) break;
+    if (size - pos < kStoredRecordSize) {
+      if (!atEnd) return false;
+      break;
+    }
+    if (k == kNoKey || k < low || k >= high) return false;
+    if (previous != kNoKey && k < previous) return false;
+    groups += k != previous;
+    previous = k;
+  }
+  b.lists.reserve(groups);
+  for (size_t at = 0; at < pos;) {
+    const uint32_t k = keyOfEntry(wire::le32(bytes + at));
+    size_t end = at + kStoredRecordSize;
+    while (end < pos && keyOfEntry(wire::le32(bytes + end)) == k) end += kStoredRecordSize;
+    b.lists.push_back({k, static_cast<uint32_t>((end - at) / kStoredRecordSize), bytes + at, {}});
+    at = end;
+  }
+  return true;
+}
+
 void ClueDatabase::Impl::readClueBlock(size_t block) {
   const ClueFetch fetch = startClueBlock(block);
-  if (!fetch.readable || !fetchClueBlock(fetch, piece)) finishClueBlock(fetch);
+  if (!fetch.readable || !fetchClueBlock(fetch)) finishClueBlock(fetch);
 }
 
 // A clue block is read in up to three steps, so that the middle one, the read itself and the
@@ -433,13 +488,13 @@ ClueDatabase::Impl::ClueFetch ClueDatabase::Impl::startClueBlock(size_t block) {
   return fetch;
 }
 
-// Reads the block into `scratch` and places its clues; false when the block needs the plain
-// reading instead.
-bool ClueDatabase::Impl::fetchClueBlock(const ClueFetch& fetch, PageBuffer& scratch) {
+// Reads the block straight into the arena and places its clues there; false when the block
+// needs the plain reading instead (the memory it took is then left unused).
+bool ClueDatabase::Impl::fetchClueBlock(const ClueFetch& fetch) {
   const size_t want = pieceLength(fetch.offset);
-  if (scratch.size() < want) scratch = PageBuffer(std::max(want, scratch.size() * 2));
-  const size_t got = data->readAt(fetch.offset, scratch.data(), want);
-  return placeClues(fetch.count, std::string_view(scratch.data(), got), clueBlocks[fetch.block]);
+  auto* bytes = reinterpret_cast<unsigned char*>(arena.allocate(want));
+  const size_t got = data->readAt(fetch.offset, bytes, want);
+  return placeClues(fetch.count, bytes, got, clueBlocks[fetch.block]);
 }
 
 void ClueDatabase::Impl::finishClueBlock(const ClueFetch& fetch) {
@@ -466,11 +521,10 @@ void ClueDatabase::Impl::readClueBlocks(const std::vector<uint32_t>& clueIndices
   std::vector<ClueFetch> fetches;
   fetches.reserve(blocks.size());
   for (size_t block : blocks) fetches.push_back(startClueBlock(block));
-  if (scratches.size() < parts) scratches.resize(parts);
   runInParallel(parts, [&](unsigned part) {
     for (size_t i = part; i < fetches.size(); i += parts) {
       ClueFetch& fetch = fetches[i];
-      fetch.placed = fetch.readable && fetchClueBlock(fetch, scratches[part]);
+      fetch.placed = fetch.readable && fetchClueBlock(fetch);
     }
   });
   for (const ClueFetch& fetch : fetches) {
@@ -478,12 +532,11 @@ void ClueDatabase::Impl::readClueBlocks(const std::vector<uint32_t>& clueIndices
   }
 }
 
-// Places the clues of `piece` when all `count` of them lie whole in it, as they do in a normal
-// file: copied into the arena as they are stored, in one piece; false otherwise (having placed
-// nothing that is used).
-bool ClueDatabase::Impl::placeClues(uint32_t count, std::string_view piece, ClueBlock& b) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(piece.data());
-  const size_t size = piece.size();
+// Places the clues read into the arena at `bytes` when all `count` of them lie whole in the
+// `size` bytes, as they do in a normal file: kept there as they are stored; false otherwise
+// (having placed nothing that is used).
+bool ClueDatabase::Impl::placeClues(uint32_t count, const unsigned char* bytes, size_t size,
+                                    ClueBlock& b) {
   auto* at = arena.allocateArray<uint32_t>(count);
   size_t pos = 0;
   for (uint32_t j = 0; j < count; ++j) {
@@ -496,7 +549,7 @@ bool ClueDatabase::Impl::placeClues(uint32_t count, std::string_view piece, Clue
     at[j] = static_cast<uint32_t>(pos);
     pos = itemsAt + 4 * n;
   }
-  b.base = copyToArena(arena, bytes, pos);
+  b.base = bytes;
   b.clueAt = at;
   return true;
 }
@@ -629,13 +682,20 @@ const std::vector<ClueEntry>& ClueDatabase::cluesOfEntry(std::string_view word) 
     }
   }
   if (after == d.entryBlocks.begin()) return kNoClues;
-  const auto& lists = std::prev(after)->lists;
+  auto& lists = std::prev(after)->lists;
   const size_t p = d.lowerBound(word);
   if (p >= d.keyCount() || d.key(p) != word) return kNoClues;
-  const auto it = std::lower_bound(
-      lists.begin(), lists.end(), p,
-      [](const std::pair<uint32_t, std::vector<ClueEntry>>& l, size_t k) { return l.first < k; });
-  return it != lists.end() && it->first == p ? it->second : kNoClues;
+  const auto it = std::lower_bound(lists.begin(), lists.end(), p,
+                                   [](const KeyClues& l, size_t k) { return l.key < k; });
+  if (it == lists.end() || it->key != p) return kNoClues;
+  if (it->stored) {
+    it->clues.reserve(it->count);
+    for (uint32_t r = 0; r < it->count; ++r) {
+      it->clues.push_back(makeClueEntry(it->stored + r * size_t{kStoredRecordSize}));
+    }
+    it->stored = nullptr;
+  }
+  return it->clues;
 }
 
 void ClueDatabase::ensureClueBlocks(const std::vector<uint32_t>& clueIndices) {

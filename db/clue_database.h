@@ -130,7 +130,9 @@ class ClueDatabase {
   // For positions [first, end), calls visit(context, position, key) for each key of exactly
   // `length` bytes, ascending, and returns true; or returns false at once, having called
   // nothing, where the keys cannot be picked out faster than by walking them all (callers then
-  // walk them). The same keys as a walk comparing every key's length.
+  // walk them). The same keys as a walk comparing every key's length. Whether it returns true
+  // depends on the database and `length` only, so an empty range (visit may then be null)
+  // tells whether a longer one would be picked.
   using KeyVisitor = void (*)(void* context, uint32_t position, std::string_view key);
   bool forEachKeyOfLength(size_t first, size_t end, size_t length, KeyVisitor visit,
                           void* context) const;

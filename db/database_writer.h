@@ -29,12 +29,12 @@ struct DatabaseLayout {
     std::string key;     // written as the block key
     size_t firstRecord;  // index into `records` where the block's records start
   };
-  std::vector<std::string> entries;  // by entry index
-  std::vector<std::string> clueTexts;  // by clue index
+  std::vector<std::string> entries;               // by entry index
+  std::vector<std::string> clueTexts;             // by clue index
   std::vector<std::vector<int32_t>> clueAnswers;  // by clue index: (entry index << 1) | mark
-  std::vector<StoredRecord> records;  // in file order
-  std::vector<EntryBlock> entryBlocks;  // in file order; each block runs to the next one
-  std::vector<uint32_t> publishers;  // publisher indices listed in `clueptrs`
+  std::vector<StoredRecord> records;              // in file order
+  std::vector<EntryBlock> entryBlocks;            // in file order; each block runs to the next one
+  std::vector<uint32_t> publishers;               // publisher indices listed in `clueptrs`
 };
 
 struct EncodedDatabase {

@@ -343,7 +343,12 @@ void EntryList::read(ByteSource& source, uint64_t offset, uint32_t count, uint64
     if (lent.size() != span) break;
     memory_ = PageBuffer(sizeof(uint32_t) * anchorCapacity(count, span));
     EntryScanner scanner(count, reinterpret_cast<uint32_t*>(memory_.data()));
-    scanner.scanInParts(lent.data(), lent.size(), partsFor(lent.size()));
+    // Each thread brings in the pages of its own piece before walking it.
+    const auto bringIn = [&](size_t begin, size_t end) {
+      source.prefetch(offset + begin, end - begin);
+      return end - begin;
+    };
+    scanner.scanInParts(lent.data(), lent.size(), partsFor(lent.size()), bringIn);
     if (!scanner.full() && span < limit) continue;
     anchors_ = reinterpret_cast<uint32_t*>(memory_.data());
     words_ = lent.data();

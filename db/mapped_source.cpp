@@ -65,9 +65,6 @@ void onFault(int signal, siginfo_t* info, void*) {
 #define MADV_POPULATE_READ 22
 #endif
 
-// Views shorter than this are left to come in on first touch, which maps the pages around the
-// one touched as well (a block takes one or two faults).
-constexpr size_t kPopulateFrom = size_t{1} << 20;
 constexpr size_t kAlign = size_t{2} << 20;
 
 class MappedFileSource : public ByteSource {
@@ -126,14 +123,17 @@ class MappedFileSource : public ByteSource {
   std::string_view view(uint64_t offset, size_t n) override {
     if (!base_ || offset >= size_) return {};
     n = static_cast<size_t>(std::min<uint64_t>(n, size_ - offset));
-    // For a long view, one call maps the page entries that touching it would fault in a few at
-    // a time. Only a hint: on a kernel without it the pages come in on first touch.
-    if (n >= kPopulateFrom) {
-      const size_t from = static_cast<size_t>(offset) / page_ * page_;
-      madvise(const_cast<char*>(base_) + from, static_cast<size_t>(offset) + n - from,
-              MADV_POPULATE_READ);
-    }
     return std::string_view(base_ + offset, n);
+  }
+
+  void prefetch(uint64_t offset, size_t n) override {
+    if (!base_ || offset >= size_ || n == 0) return;
+    n = static_cast<size_t>(std::min<uint64_t>(n, size_ - offset));
+    // One call maps the page entries that touching the bytes would fault in a few at a time.
+    // On a kernel without it the pages come in on first touch.
+    const size_t from = static_cast<size_t>(offset) / page_ * page_;
+    madvise(const_cast<char*>(base_) + from, static_cast<size_t>(offset) + n - from,
+            MADV_POPULATE_READ);
   }
 
  private:

@@ -21,6 +21,21 @@ void walkPiece(const ClueDatabase& db, size_t first, size_t end, const CompiledP
   }
 }
 
+// Picks the keys of the pattern's exact length in [first, end) out of the stored bytes;
+// false, having found nothing, when the database cannot pick them so.
+bool pickPiece(const ClueDatabase& db, size_t first, size_t end, const CompiledPattern& pattern,
+               std::vector<uint32_t>& out) {
+  struct Walk {
+    const CompiledPattern& pattern;
+    std::vector<uint32_t>& found;
+  } walk{pattern, out};
+  const auto visit = [](void* context, uint32_t position, std::string_view key) {
+    auto& w = *static_cast<Walk*>(context);
+    if (w.pattern.matches(key)) w.found.push_back(position);
+  };
+  return db.forEachKeyOfLength(first, end, pattern.exactLength(), visit, &walk);
+}
+
 }  // namespace
 
 std::vector<uint32_t> matchingKeys(const ClueDatabase& db, size_t first, size_t end,
@@ -28,28 +43,21 @@ std::vector<uint32_t> matchingKeys(const ClueDatabase& db, size_t first, size_t 
   std::vector<uint32_t> found;
   if (first >= end || pattern.matchesNothing()) return found;
   // A pattern without a star matches only keys of its length, which the database may pick out
-  // of the stored bytes with vector compares, faster than any walk from key to key.
-  const size_t length = pattern.exactLength();
-  if (length != CompiledPattern::kAnyLength) {
-    struct Walk {
-      const CompiledPattern& pattern;
-      std::vector<uint32_t>& found;
-    } walk{pattern, found};
-    const auto visit = [](void* context, uint32_t position, std::string_view key) {
-      auto& w = *static_cast<Walk*>(context);
-      if (w.pattern.matches(key)) w.found.push_back(position);
-    };
-    if (db.forEachKeyOfLength(first, end, length, visit, &walk)) return found;
-  }
+  // of the stored bytes with vector compares, faster than any walk from key to key. Whether it
+  // can depends on the database and the length alone, so every piece agrees.
+  const bool pick = pattern.exactLength() != CompiledPattern::kAnyLength &&
+                    db.forEachKeyOfLength(first, first, pattern.exactLength(), nullptr, nullptr);
+  const auto walk = [&](size_t from, size_t to, std::vector<uint32_t>& out) {
+    if (!pick || !pickPiece(db, from, to, pattern, out)) walkPiece(db, from, to, pattern, out);
+  };
   parts = static_cast<unsigned>(std::max<size_t>(1, std::min<size_t>(parts, end - first)));
   if (parts == 1) {
-    walkPiece(db, first, end, pattern, found);
+    walk(first, end, found);
     return found;
   }
   std::vector<std::vector<uint32_t>> pieces(parts);
   runInParallel(parts, [&](unsigned k) {
-    walkPiece(db, first + (end - first) * k / parts, first + (end - first) * (k + 1) / parts,
-              pattern, pieces[k]);
+    walk(first + (end - first) * k / parts, first + (end - first) * (k + 1) / parts, pieces[k]);
   });
   size_t total = 0;
   for (const auto& piece : pieces) total += piece.size();

@@ -14,28 +14,25 @@
 
 namespace {
 
-// 60,000 words of 1 to 9 letters from a small alphabet, so that patterns match many of them.
-const ClueDatabase& sampleDatabase() {
-  static ClueDatabase db;
-  static const bool loaded = [] {
-    std::mt19937 rng(5);
-    std::vector<std::string> words;
-    for (int i = 0; i < 60000; ++i) {
-      std::string w(1 + rng() % 9, ' ');
-      for (char& c : w) c = "AEMNDZ"[rng() % 6];
-      words.push_back(w);
-    }
-    std::sort(words.begin(), words.end());
-    words.erase(std::unique(words.begin(), words.end()), words.end());
-    DatabaseLayout layout;
-    layout.entries = words;
-    layout.clueTexts = {"clue"};
-    layout.clueAnswers = {{}};
-    testutil::loadFromMemory(db, encodeDatabase(layout));
-    return true;
-  }();
-  (void)loaded;
-  return db;
+// 60,000 words of 1 to 9 letters from a small alphabet, so that patterns match many of them;
+// with `longWord`, also one of 50 letters, whose length byte reads as a word byte: keys of one
+// length can then no longer be picked out of the stored bytes, and every piece walks them.
+void loadSampleDatabase(ClueDatabase& db, bool longWord) {
+  std::mt19937 rng(5);
+  std::vector<std::string> words;
+  for (int i = 0; i < 60000; ++i) {
+    std::string w(1 + rng() % 9, ' ');
+    for (char& c : w) c = "AEMNDZ"[rng() % 6];
+    words.push_back(w);
+  }
+  if (longWord) words.push_back("M" + std::string(49, 'A'));
+  std::sort(words.begin(), words.end());
+  words.erase(std::unique(words.begin(), words.end()), words.end());
+  DatabaseLayout layout;
+  layout.entries = words;
+  layout.clueTexts = {"clue"};
+  layout.clueAnswers = {{}};
+  testutil::loadFromMemory(db, encodeDatabase(layout));
 }
 
 std::vector<uint32_t> plainWalk(const ClueDatabase& db, size_t first, size_t end,
@@ -47,12 +44,23 @@ std::vector<uint32_t> plainWalk(const ClueDatabase& db, size_t first, size_t end
   return found;
 }
 
-TEST(MatchingKeys, PiecesFindWhatThePlainWalkFinds) {
-  const ClueDatabase& db = sampleDatabase();
+void checkAgainstPlainWalk(const ClueDatabase& db) {
   const size_t n = db.keyCount();
-  const char* patterns[] = {
-      "?ANED",   "MA?ED",  "*",   "*D",  "A*",        "*M*N*", "?",
-      "[AE]#@?", "[-AE]*", "M[]", "M[A", "ZZZZZZZZZ", "",      "*?*?*?*?*?*?*?*?*?"};
+  const char* patterns[] = {"?ANED",
+                            "MA?ED",
+                            "*",
+                            "*D",
+                            "A*",
+                            "*M*N*",
+                            "?",
+                            "[AE]#@?",
+                            "[-AE]*",
+                            "M[]",
+                            "M[A",
+                            "ZZZZZZZZZ",
+                            "",
+                            "*?*?*?*?*?*?*?*?*?",
+                            "M?????????????????????????????????????????????????"};
   const struct {
     size_t first, end;
   } ranges[] = {{0, n}, {0, 1}, {n / 3, n / 3 + 5}, {17, n - 17}, {n, n}, {n - 1, n}};
@@ -66,6 +74,15 @@ TEST(MatchingKeys, PiecesFindWhatThePlainWalkFinds) {
         EXPECT_EQ(matchingKeys(db, r.first, r.end, compiled, parts), plain);
       }
     }
+  }
+}
+
+TEST(MatchingKeys, PiecesFindWhatThePlainWalkFinds) {
+  for (const bool longWord : {false, true}) {
+    SCOPED_TRACE(longWord ? "with a word of 50 letters" : "words of 1 to 9 letters");
+    ClueDatabase db;
+    loadSampleDatabase(db, longWord);
+    checkAgainstPlainWalk(db);
   }
 }
 
