@@ -15,8 +15,9 @@ namespace {
 constexpr uint32_t kNoKey = UINT32_MAX;
 // Each clue needs at least its length byte and its 4-byte answer count.
 constexpr uint64_t kMinClueBytes = 5;
-// Waking a thread costs about as much as reading a few dozen blocks, so only this many blocks
-// or more are handed to each thread.
+// Waking a thread costs about as much as reading a few dozen blocks, and threads that fill
+// fresh memory at the same time slow each other down, so only this many blocks or more are
+// handed to each thread.
 constexpr size_t kBlocksPerThread = 32;
 // A block is fetched with one read of at most this many bytes: normally the whole block, which
 // runs up to the next offset the index lists. A block running further goes on in chunks.
@@ -233,10 +234,11 @@ struct ClueDatabase::Impl {
     bool placed = false;
   };
   ClueFetch startClueBlock(size_t block);
-  bool fetchClueBlock(const ClueFetch& fetch);
+  bool fetchClueBlock(const ClueFetch& fetch, unsigned lane);
   void finishClueBlock(const ClueFetch& fetch);
   void readClueBlocks(const std::vector<uint32_t>& clueIndices);
-  bool placeClues(uint32_t count, const unsigned char* bytes, size_t size, ClueBlock& b);
+  bool placeClues(uint32_t count, const unsigned char* bytes, size_t size, unsigned lane,
+                  ClueBlock& b);
   void readClues(uint32_t count, uint64_t offset, std::string_view piece, ClueBlock& b);
 };
 
@@ -469,7 +471,7 @@ bool ClueDatabase::Impl::keepStoredRecords(EntryBlock& b, const unsigned char* b
 
 void ClueDatabase::Impl::readClueBlock(size_t block) {
   const ClueFetch fetch = startClueBlock(block);
-  if (!fetch.readable || !fetchClueBlock(fetch)) finishClueBlock(fetch);
+  if (!fetch.readable || !fetchClueBlock(fetch, 0)) finishClueBlock(fetch);
 }
 
 // A clue block is read in up to three steps, so that the middle one, the read itself and the
@@ -490,11 +492,11 @@ ClueDatabase::Impl::ClueFetch ClueDatabase::Impl::startClueBlock(size_t block) {
 
 // Reads the block straight into the arena and places its clues there; false when the block
 // needs the plain reading instead (the memory it took is then left unused).
-bool ClueDatabase::Impl::fetchClueBlock(const ClueFetch& fetch) {
+bool ClueDatabase::Impl::fetchClueBlock(const ClueFetch& fetch, unsigned lane) {
   const size_t want = pieceLength(fetch.offset);
-  auto* bytes = reinterpret_cast<unsigned char*>(arena.allocate(want));
+  auto* bytes = reinterpret_cast<unsigned char*>(arena.allocate(want, lane));
   const size_t got = data->readAt(fetch.offset, bytes, want);
-  return placeClues(fetch.count, bytes, got, clueBlocks[fetch.block]);
+  return placeClues(fetch.count, bytes, got, lane, clueBlocks[fetch.block]);
 }
 
 void ClueDatabase::Impl::finishClueBlock(const ClueFetch& fetch) {
@@ -522,9 +524,10 @@ void ClueDatabase::Impl::readClueBlocks(const std::vector<uint32_t>& clueIndices
   fetches.reserve(blocks.size());
   for (size_t block : blocks) fetches.push_back(startClueBlock(block));
   runInParallel(parts, [&](unsigned part) {
-    for (size_t i = part; i < fetches.size(); i += parts) {
+    const size_t n = fetches.size();
+    for (size_t i = n * part / parts; i < n * (part + 1) / parts; ++i) {
       ClueFetch& fetch = fetches[i];
-      fetch.placed = fetch.readable && fetchClueBlock(fetch);
+      fetch.placed = fetch.readable && fetchClueBlock(fetch, parallelWorker());
     }
   });
   for (const ClueFetch& fetch : fetches) {
@@ -536,8 +539,8 @@ void ClueDatabase::Impl::readClueBlocks(const std::vector<uint32_t>& clueIndices
 // `size` bytes, as they do in a normal file: kept there as they are stored; false otherwise
 // (having placed nothing that is used).
 bool ClueDatabase::Impl::placeClues(uint32_t count, const unsigned char* bytes, size_t size,
-                                    ClueBlock& b) {
-  auto* at = arena.allocateArray<uint32_t>(count);
+                                    unsigned lane, ClueBlock& b) {
+  auto* at = arena.allocateArray<uint32_t>(count, lane);
   size_t pos = 0;
   for (uint32_t j = 0; j < count; ++j) {
     if (pos >= size) return false;

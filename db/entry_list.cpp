@@ -20,12 +20,11 @@ constexpr size_t kGrowth = size_t{1} << 20;
 // The stretch of walked words whose bytes are counted at once (see EntryScanner::scan).
 constexpr size_t kCountStretch = size_t{16} << 10;
 
-// Pieces of about this size, one per thread, as far as there are threads.
-constexpr size_t kPieceTarget = size_t{1024} << 10;
+// Pieces of about this size: several for each thread, claimed by whichever thread is free.
+constexpr size_t kPieceTarget = size_t{256} << 10;
 
 unsigned partsFor(size_t bytes) {
-  return static_cast<unsigned>(
-      std::min<size_t>(parallelParts(), std::max<size_t>(1, bytes / kPieceTarget)));
+  return piecesFor(bytes / kPieceTarget);
 }
 
 size_t anchorCapacity(uint32_t most, uint64_t bytes) {

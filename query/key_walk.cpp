@@ -67,6 +67,5 @@ std::vector<uint32_t> matchingKeys(const ClueDatabase& db, size_t first, size_t 
 }
 
 unsigned walkParts(size_t keys) {
-  return static_cast<unsigned>(
-      std::min<size_t>(parallelParts(), std::max<size_t>(1, keys / kKeysPerPiece)));
+  return piecesFor(keys / kKeysPerPiece);
 }
