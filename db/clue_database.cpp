@@ -234,11 +234,10 @@ struct ClueDatabase::Impl {
     bool placed = false;
   };
   ClueFetch startClueBlock(size_t block);
-  bool fetchClueBlock(const ClueFetch& fetch, unsigned lane);
+  bool fetchClueBlock(const ClueFetch& fetch);
   void finishClueBlock(const ClueFetch& fetch);
   void readClueBlocks(const std::vector<uint32_t>& clueIndices);
-  bool placeClues(uint32_t count, const unsigned char* bytes, size_t size, unsigned lane,
-                  ClueBlock& b);
+  bool placeClues(uint32_t count, const unsigned char* bytes, size_t size, ClueBlock& b);
   void readClues(uint32_t count, uint64_t offset, std::string_view piece, ClueBlock& b);
 };
 
@@ -471,7 +470,7 @@ bool ClueDatabase::Impl::keepStoredRecords(EntryBlock& b, const unsigned char* b
 
 void ClueDatabase::Impl::readClueBlock(size_t block) {
   const ClueFetch fetch = startClueBlock(block);
-  if (!fetch.readable || !fetchClueBlock(fetch, 0)) finishClueBlock(fetch);
+  if (!fetch.readable || !fetchClueBlock(fetch)) finishClueBlock(fetch);
 }
 
 // A clue block is read in up to three steps, so that the middle one, the read itself and the
@@ -492,11 +491,11 @@ ClueDatabase::Impl::ClueFetch ClueDatabase::Impl::startClueBlock(size_t block) {
 
 // Reads the block straight into the arena and places its clues there; false when the block
 // needs the plain reading instead (the memory it took is then left unused).
-bool ClueDatabase::Impl::fetchClueBlock(const ClueFetch& fetch, unsigned lane) {
+bool ClueDatabase::Impl::fetchClueBlock(const ClueFetch& fetch) {
   const size_t want = pieceLength(fetch.offset);
-  auto* bytes = reinterpret_cast<unsigned char*>(arena.allocate(want, lane));
+  auto* bytes = reinterpret_cast<unsigned char*>(arena.allocate(want));
   const size_t got = data->readAt(fetch.offset, bytes, want);
-  return placeClues(fetch.count, bytes, got, lane, clueBlocks[fetch.block]);
+  return placeClues(fetch.count, bytes, got, clueBlocks[fetch.block]);
 }
 
 void ClueDatabase::Impl::finishClueBlock(const ClueFetch& fetch) {
@@ -527,7 +526,7 @@ void ClueDatabase::Impl::readClueBlocks(const std::vector<uint32_t>& clueIndices
     const size_t n = fetches.size();
     for (size_t i = n * part / parts; i < n * (part + 1) / parts; ++i) {
       ClueFetch& fetch = fetches[i];
-      fetch.placed = fetch.readable && fetchClueBlock(fetch, parallelWorker());
+      fetch.placed = fetch.readable && fetchClueBlock(fetch);
     }
   });
   for (const ClueFetch& fetch : fetches) {
@@ -539,8 +538,8 @@ void ClueDatabase::Impl::readClueBlocks(const std::vector<uint32_t>& clueIndices
 // `size` bytes, as they do in a normal file: kept there as they are stored; false otherwise
 // (having placed nothing that is used).
 bool ClueDatabase::Impl::placeClues(uint32_t count, const unsigned char* bytes, size_t size,
-                                    unsigned lane, ClueBlock& b) {
-  auto* at = arena.allocateArray<uint32_t>(count, lane);
+                                    ClueBlock& b) {
+  auto* at = arena.allocateArray<uint32_t>(count);
   size_t pos = 0;
   for (uint32_t j = 0; j < count; ++j) {
     if (pos >= size) return false;

@@ -74,19 +74,18 @@ PageBuffer& PageBuffer::operator=(PageBuffer&& other) noexcept {
   return *this;
 }
 
-char* BlockArena::allocate(size_t bytes, unsigned lane) {
+char* BlockArena::allocate(size_t bytes) {
   bytes = roundUp(bytes == 0 ? 1 : bytes, alignof(std::max_align_t));
   std::lock_guard<std::mutex> lock(mutex_);
   if (bytes > kChunk / 2) {
     large_.emplace_back(bytes);
     return large_.back().data();
   }
-  Lane& l = lanes_[lane % kLanes];
-  if (l.chunks.empty() || l.used + bytes > l.chunks.back().size()) {
-    l.chunks.emplace_back(kChunk);
-    l.used = 0;
+  if (chunks_.empty() || used_ + bytes > chunks_.back().size()) {
+    chunks_.emplace_back(kChunk);
+    used_ = 0;
   }
-  char* p = l.chunks.back().data() + l.used;
-  l.used += bytes;
+  char* p = chunks_.back().data() + used_;
+  used_ += bytes;
   return p;
 }

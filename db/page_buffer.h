@@ -37,22 +37,16 @@ class PageBuffer {
 // valid and in place until the arena is destroyed. Several threads may allocate at once.
 class BlockArena {
  public:
-  static constexpr unsigned kLanes = 8;
-  // `bytes` bytes aligned for any scalar type, taken from the memory of `lane` (any number; it
-  // is taken modulo kLanes). Threads that fill blocks at the same time use lanes of their own,
-  // so that the fresh pages each of them faults in lie apart from the others'.
-  char* allocate(size_t bytes, unsigned lane = 0);
+  // `bytes` bytes aligned for any scalar type.
+  char* allocate(size_t bytes);
   template <typename T>
-  T* allocateArray(size_t count, unsigned lane = 0) {
-    return reinterpret_cast<T*>(allocate(count * sizeof(T), lane));
+  T* allocateArray(size_t count) {
+    return reinterpret_cast<T*>(allocate(count * sizeof(T)));
   }
 
  private:
-  struct Lane {
-    std::vector<PageBuffer> chunks;  // the last one is being filled
-    size_t used = 0;                 // bytes handed out from the last chunk
-  };
   std::mutex mutex_;
-  Lane lanes_[kLanes];
-  std::vector<PageBuffer> large_;  // one for each block too large to share a chunk
+  std::vector<PageBuffer> chunks_;  // the last one is being filled
+  size_t used_ = 0;                 // bytes handed out from the last chunk
+  std::vector<PageBuffer> large_;   // one for each block too large to share a chunk
 };

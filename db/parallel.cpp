@@ -17,8 +17,6 @@ constexpr unsigned kMostParts = 8;
 // so an idle thread first watches for new work for a while before it sleeps.
 constexpr auto kSpin = std::chrono::microseconds(300);
 
-thread_local unsigned workerNumber = 0;
-
 class Pool {
  public:
   // Starting a thread costs its starter tens of microseconds here, so the caller starts only the
@@ -27,13 +25,7 @@ class Pool {
   explicit Pool(unsigned workers) {
     if (workers == 0) return;
     std::thread([this, workers] {
-      for (unsigned i = 2; i <= workers; ++i) {
-        std::thread([this, i] {
-          workerNumber = i;
-          work();
-        }).detach();
-      }
-      workerNumber = 1;
+      for (unsigned i = 1; i < workers; ++i) std::thread([this] { work(); }).detach();
       work();
     }).detach();
   }
@@ -135,10 +127,6 @@ unsigned parallelParts() {
 
 void prepareParallel() {
   if (parallelParts() > 1) pool();
-}
-
-unsigned parallelWorker() {
-  return workerNumber;
 }
 
 unsigned piecesFor(size_t pieces) {

@@ -18,10 +18,6 @@ void prepareParallel();
 // slow to wake or held up. Calls from several threads at once take turns.
 void runInParallel(unsigned parts, const std::function<void(unsigned)>& task);
 
-// Which thread the caller is: 1 to parallelParts() - 1 on the kept threads, 0 on any other.
-// Parts of one runInParallel call that run at the same time are on threads of different numbers.
-unsigned parallelWorker();
-
 // How many parts to split work into when it could fill `pieces` pieces of a worthwhile size:
 // that many, at most kMostPieces, and 1 where there is only one thread.
 constexpr unsigned kMostPieces = 64;

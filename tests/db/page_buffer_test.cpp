@@ -50,13 +50,9 @@ TEST(BlockArena, BlocksAreAlignedSeparateAndStay) {
     size_t size;
   };
   std::vector<Block> blocks;
-  // Small blocks fill shared chunks, one run of chunks for each lane; blocks over half a chunk
-  // get memory of their own.
-  const size_t sizes[] = {1, 3,      16,      1000,   40000,  1200000, 7,      3000000, 65536,
-                          0, 900000, 1500000, 500000, 500000, 500000,  500000, 500000};
-  unsigned lane = 0;
-  for (size_t size : sizes) {
-    char* p = arena.allocate(size, lane++ % 11);
+  // Small blocks fill shared chunks; blocks over half a chunk get memory of their own.
+  for (size_t size : {1, 3, 16, 1000, 40000, 1200000, 7, 3000000, 65536, 0, 900000, 1500000}) {
+    char* p = arena.allocate(size);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % alignof(std::max_align_t), 0u) << size;
     EXPECT_TRUE(allZero(p, size)) << size;

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -25,27 +24,6 @@ TEST(RunInParallel, EveryPartRunsOnceRoundAfterRound) {
       EXPECT_EQ(runCounting(parts), std::vector<int>(parts, 1));
     }
   }
-}
-
-TEST(RunInParallel, PartsRunningAtTheSameTimeHaveThreadsOfTheirOwn) {
-  std::vector<std::atomic<int>> busy(parallelParts());
-  for (auto& b : busy) b = 0;
-  std::atomic<int> clashes{0}, outOfRange{0};
-  for (int round = 0; round < 20; ++round) {
-    runInParallel(4 * parallelParts(), [&](unsigned) {
-      const unsigned worker = parallelWorker();
-      if (worker >= busy.size()) {
-        outOfRange.fetch_add(1);
-        return;
-      }
-      if (busy[worker].fetch_add(1) != 0) clashes.fetch_add(1);
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-      busy[worker].fetch_sub(1);
-    });
-  }
-  EXPECT_EQ(parallelWorker(), 0u);
-  EXPECT_EQ(outOfRange.load(), 0);
-  EXPECT_EQ(clashes.load(), 0);
 }
 
 TEST(RunInParallel, CallersAtTheSameTimeTakeTurns) {
