@@ -31,27 +31,35 @@ size_t anchorCapacity(uint32_t most, uint64_t bytes) {
   return static_cast<size_t>((std::min<uint64_t>(most, bytes) + kAnchorStride - 1) / kAnchorStride);
 }
 
+// The longest stored word with its length byte.
+constexpr size_t kMostWordBytes = 256;
+
+// The first min(length, 8) bytes of a big-endian number kept: masks by the number of bytes kept.
+constexpr uint64_t kKeep[9] = {
+    0,
+    0xFF00000000000000u,
+    0xFFFF000000000000u,
+    0xFFFFFF0000000000u,
+    0xFFFFFFFF00000000u,
+    0xFFFFFFFFFF000000u,
+    0xFFFFFFFFFFFF0000u,
+    0xFFFFFFFFFFFFFF00u,
+    0xFFFFFFFFFFFFFFFFu,
+};
+
 // The first 8 bytes of the word of `length` bytes at `at`, as a big-endian number, zero past
 // the word's end: numbers compare as the words do wherever they differ within those bytes.
+// Reads 8 bytes from `at` on, which must lie in the data.
+inline uint64_t wordPrefix(const unsigned char* bytes, size_t at, size_t length) {
+  uint64_t v;
+  std::memcpy(&v, bytes + at, 8);
+  return __builtin_bswap64(v) & kKeep[std::min<size_t>(length, 8)];
+}
+
+// The same for a word near the end of the `size` bytes of data.
 uint64_t wordPrefix(const unsigned char* bytes, size_t size, size_t at, size_t length) {
   uint64_t v = 0;
-  if (size - at >= 8) {
-    std::memcpy(&v, bytes + at, 8);
-  } else {
-    std::memcpy(&v, bytes + at, size - at);
-  }
-  // The first min(length, 8) bytes kept: masks by the number of bytes kept.
-  static constexpr uint64_t kKeep[9] = {
-      0,
-      0xFF00000000000000u,
-      0xFFFF000000000000u,
-      0xFFFFFF0000000000u,
-      0xFFFFFFFF00000000u,
-      0xFFFFFFFFFF000000u,
-      0xFFFFFFFFFFFF0000u,
-      0xFFFFFFFFFFFFFF00u,
-      0xFFFFFFFFFFFFFFFFu,
-  };
+  std::memcpy(&v, bytes + at, std::min<size_t>(size - at, 8));
   return __builtin_bswap64(v) & kKeep[std::min<size_t>(length, 8)];
 }
 
@@ -136,6 +144,29 @@ void EntryScanner::scan(const char* text, size_t size) {
     // in it were walked, while the stretch is still in the cache.
     const size_t from = pos;
     const size_t stretchEnd = std::min(size, pos + kCountStretch);
+    // Most stretches lie far enough from the data's end, and hold fewer words than are still to
+    // be walked, that no word in them can run past the end or be one too many: they are walked
+    // without checking either for every word.
+    if (stretchEnd + kMostWordBytes + 8 <= size && most_ - count >= kCountStretch) {
+      while (pos < stretchEnd) {
+        const size_t length = bytes[pos];
+        shortLengths &= length < kLeastWordByte;
+        const uint64_t prefix = wordPrefix(bytes, pos + 1, length);
+        if (__builtin_expect(havePrevious && prefix <= previous, 0) && ascending) {
+          const std::string_view before(text + previousAt + 1, bytes[previousAt]);
+          ascending = prefix == previous && before < std::string_view(text + pos + 1, length);
+        }
+        havePrevious = true;
+        previous = prefix;
+        previousAt = pos;
+        if (count % kAnchorStride == 0)
+          anchors_[count / kAnchorStride] = static_cast<uint32_t>(pos);
+        ++count;
+        pos += 1 + length;
+      }
+      belowLeast += countBelowLeast(bytes + from, pos - from);
+      continue;
+    }
     while (count < most_ && pos < stretchEnd) {
       const size_t length = bytes[pos];
       const size_t end = pos + 1 + length;

@@ -144,6 +144,43 @@ std::vector<Case> cases() {
   return out;
 }
 
+// The walk done the plainest way: word after word, each checked against the data's end and the
+// words wanted, the order compared on whole words.
+Walk referenceWalk(const std::string& bytes, uint32_t most) {
+  Walk w;
+  std::string_view previous;
+  size_t pos = 0;
+  while (w.scan.count < most && pos < bytes.size()) {
+    const size_t length = static_cast<unsigned char>(bytes[pos]);
+    if (pos + 1 + length > bytes.size()) break;
+    const std::string_view word(bytes.data() + pos + 1, length);
+    if (w.scan.count > 0 && !(previous < word)) w.scan.ascending = false;
+    if (length >= kLeastWordByte) w.scan.shortLengths = false;
+    if (w.scan.count % kAnchorStride == 0) w.anchors.push_back(static_cast<uint32_t>(pos));
+    previous = word;
+    ++w.scan.count;
+    pos += 1 + length;
+  }
+  w.scan.end = pos;
+  w.scan.belowLeast =
+      static_cast<size_t>(std::count_if(bytes.begin(), bytes.begin() + pos, [](char c) {
+        return static_cast<unsigned char>(c) < kLeastWordByte;
+      }));
+  return w;
+}
+
+TEST(EntryScanner, PlainWalkAgreesWithTheReference) {
+  for (const Case& c : cases()) {
+    SCOPED_TRACE(c.name);
+    const Walk plain = plainWalk(c.bytes, c.most);
+    const Walk reference = referenceWalk(c.bytes, c.most);
+    expectSameWalk(plain, reference);
+    EXPECT_EQ(plain.scan.shortLengths, reference.scan.shortLengths);
+    EXPECT_EQ(plain.scan.belowLeast, reference.scan.belowLeast);
+    EXPECT_EQ((plain.scan.count + kAnchorStride - 1) / kAnchorStride, reference.anchors.size());
+  }
+}
+
 TEST(EntryScanner, SplitWalkAgreesWithThePlainWalk) {
   for (const Case& c : cases()) {
     const Walk plain = plainWalk(c.bytes, c.most);
