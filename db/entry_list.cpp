@@ -373,12 +373,12 @@ void EntryList::read(ByteSource& source, uint64_t offset, uint32_t count, uint64
     if (lent.size() != span) break;
     memory_ = PageBuffer(sizeof(uint32_t) * anchorCapacity(count, span));
     EntryScanner scanner(count, reinterpret_cast<uint32_t*>(memory_.data()));
-    // Each thread brings in the pages of its own piece before walking it.
-    const auto bringIn = [&](size_t begin, size_t end) {
-      source.prefetch(offset + begin, end - begin);
-      return end - begin;
-    };
-    scanner.scanInParts(lent.data(), lent.size(), partsFor(lent.size()), bringIn);
+    // One thread walking the words alone has their pages brought in at once beforehand. Threads
+    // walking pieces at the same time fault their pages in themselves, which takes less time
+    // than bringing them all in first, or each its own piece (they then contend in the system).
+    const unsigned parts = partsFor(lent.size());
+    if (parts == 1) source.prefetch(offset, lent.size());
+    scanner.scanInParts(lent.data(), lent.size(), parts);
     if (!scanner.full() && span < limit) continue;
     anchors_ = reinterpret_cast<uint32_t*>(memory_.data());
     words_ = lent.data();
