@@ -1,7 +1,9 @@
 #include "db/entry_list.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -125,8 +127,9 @@ size_t countBelowLeast(const unsigned char* p, size_t n) {
 
 }  // namespace
 
-void EntryScanner::scan(const char* text, size_t size) {
+void EntryScanner::scanUpTo(const char* text, size_t size, size_t stop) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  stop = std::min(stop, size);
   uint32_t count = scan_.count;
   size_t pos = scan_.end;
   bool ascending = scan_.ascending;
@@ -139,11 +142,11 @@ void EntryScanner::scan(const char* text, size_t size) {
   // for every 8th word.
   size_t belowLeast = scan_.belowLeast;
   bool cut = false;
-  while (!cut && count < most_ && pos < size) {
+  while (!cut && count < most_ && pos < stop) {
     // The bytes below the least word byte are counted a stretch at a time, right after the words
     // in it were walked, while the stretch is still in the cache.
     const size_t from = pos;
-    const size_t stretchEnd = std::min(size, pos + kCountStretch);
+    const size_t stretchEnd = std::min(stop, pos + kCountStretch);
     // Most stretches lie far enough from the data's end, and hold fewer words than are still to
     // be walked, that no word in them can run past the end or be one too many: they are walked
     // without checking either for every word.
@@ -246,6 +249,102 @@ void walkFromBegin(const unsigned char* bytes, size_t size, Piece& piece) {
 
 }  // namespace
 
+namespace {
+
+// One piece of a walk in one round (EntryScanner::scanInOneRound).
+struct RoundPiece {
+  size_t begin = 0, end = 0;
+  size_t start = 0;  // the first byte below the least word byte, taken as a word start
+  bool hasStart = false;
+  uint64_t below = 0;                // the bytes below the least word byte in [begin, end)
+  uint64_t before = 0;               // and before `begin`
+  std::atomic<bool> counted{false};  // `below` and `before` are set
+};
+
+}  // namespace
+
+bool EntryScanner::scanInOneRound(const char* text, size_t size, unsigned parts) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  std::vector<RoundPiece> pieces(parts);
+  for (unsigned k = 0; k < parts; ++k) {
+    pieces[k].begin = size * k / parts;
+    pieces[k].end = size * (k + 1) / parts;
+  }
+  std::vector<EntryScanner> walks(parts, EntryScanner(most_, anchors_));
+  // Where every byte below the least word byte starts a word, a piece's first such byte starts
+  // its first word, and the words before it are as many as such bytes before it. So each piece
+  // counts its own, adds them to the count of the pieces before it (which were claimed before
+  // it, so they are running or done) and walks its words with their true positions, writing
+  // their anchors at once. Whether the bytes did tell the words is checked afterwards: each walk
+  // must end where the next one began, having counted the words the next one took to be before.
+  runInParallel(parts, [&](unsigned k) {
+    RoundPiece& piece = pieces[k];
+    piece.below = countBelowLeast(bytes + piece.begin, piece.end - piece.begin);
+    if (k == 0) {
+      piece.hasStart = true;
+    } else {
+      for (size_t at = piece.begin; at < piece.end; ++at) {
+        if (bytes[at] < kLeastWordByte) {
+          piece.start = at;
+          piece.hasStart = true;
+          break;
+        }
+      }
+      const RoundPiece& previous = pieces[k - 1];
+      while (!previous.counted.load(std::memory_order_acquire)) std::this_thread::yield();
+      piece.before = previous.before + previous.below;
+    }
+    piece.counted.store(true, std::memory_order_release);
+    if (!piece.hasStart || piece.before >= most_) return;
+    walks[k] = EntryScanner(most_, anchors_, piece.start, static_cast<uint32_t>(piece.before));
+    walks[k].scanUpTo(text, size, piece.end);
+  });
+
+  // Accepted only when the walks join up into the one walk from the start, up to the data's end,
+  // a word running past it, or the last word wanted; and then no piece past that end walked.
+  unsigned used = parts;
+  for (unsigned k = 0; k < parts; ++k) {
+    const RoundPiece& piece = pieces[k];
+    if (!piece.hasStart || piece.before >= most_) return false;
+    const EntryScan& walk = walks[k].scan_;
+    if (walk.count == most_) {
+      for (unsigned j = k + 1; j < parts; ++j) {
+        if (pieces[j].hasStart && pieces[j].before < most_) return false;
+      }
+      used = k + 1;
+      break;
+    }
+    if (k + 1 < parts) {
+      const RoundPiece& next = pieces[k + 1];
+      if (!next.hasStart || walk.end != next.start || walk.count != next.before) return false;
+    }
+  }
+  bool ascending = true;
+  bool shortLengths = true;
+  size_t belowLeast = 0;
+  for (unsigned k = 0; k < used; ++k) {
+    const EntryScan& walk = walks[k].scan_;
+    ascending = ascending && walk.ascending;
+    shortLengths = shortLengths && walk.shortLengths;
+    belowLeast += walk.belowLeast;
+    if (ascending && k > 0) {
+      const size_t lastAt = walks[k - 1].previousAt_;
+      const size_t firstAt = pieces[k].start;
+      ascending = std::string_view(text + lastAt + 1, bytes[lastAt]) <
+                  std::string_view(text + firstAt + 1, bytes[firstAt]);
+    }
+  }
+  const EntryScanner& last = walks[used - 1];
+  scan_ = last.scan_;
+  scan_.ascending = ascending;
+  scan_.shortLengths = shortLengths;
+  scan_.belowLeast = belowLeast;
+  havePrevious_ = true;
+  previousPrefix_ = last.previousPrefix_;
+  previousAt_ = last.previousAt_;
+  return true;
+}
+
 bool EntryScanner::scanInParts(const char* text, size_t size, unsigned parts,
                                const std::function<size_t(size_t, size_t)>& fill) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
@@ -255,6 +354,8 @@ bool EntryScanner::scanInParts(const char* text, size_t size, unsigned parts,
     scan(text, size);
     return true;
   }
+  const bool fresh = scan_.count == 0 && scan_.end == 0;
+  if (!fill && fresh && scanInOneRound(text, size, parts)) return true;
   std::vector<Piece> pieces(parts);
   for (unsigned k = 0; k < parts; ++k) {
     pieces[k].begin = size * k / parts;

@@ -37,7 +37,7 @@ class EntryScanner {
   // bytes can hold words (each takes at least its length byte).
   EntryScanner(uint32_t most, uint32_t* anchors) : most_(most), anchors_(anchors) {}
   // Walks on through bytes[0, size); `bytes` holds what earlier calls were given.
-  void scan(const char* bytes, size_t size);
+  void scan(const char* bytes, size_t size) { scanUpTo(bytes, size, size); }
   // The same walk as scan() on a fresh scanner, split into `parts` pieces walked at once by
   // several threads: the same result and anchors, and the scanner can walk on afterwards.
   // `fill`, when given, is called on each piece's thread first and must place bytes
@@ -51,6 +51,12 @@ class EntryScanner {
   void moveAnchors(uint32_t* anchors) { anchors_ = anchors; }
 
  private:
+  // Walks on like scan(), through the words that start before `stop` (the last of them may run
+  // on past it).
+  void scanUpTo(const char* bytes, size_t size, size_t stop);
+  // scanInParts without `fill`, in one round where the bytes tell words apart (see
+  // kLeastWordByte); false, leaving the result and anchors to be made anew, where they do not.
+  bool scanInOneRound(const char* bytes, size_t size, unsigned parts);
   // A scanner for a piece: words from offset `from` on, the first of them word `index`.
   EntryScanner(uint32_t most, uint32_t* anchors, size_t from, uint32_t index)
       : most_(most), anchors_(anchors) {

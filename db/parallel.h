@@ -13,9 +13,10 @@ void prepareParallel();
 
 // Runs task(0) to task(parts - 1), on the kept threads and the caller's, and returns when all
 // have finished. Parts run at the same time only as far as threads are free: a task must not
-// wait for another part. Each thread claims the next part as soon as it is free, so splitting
-// work into many more parts than threads lets the threads that run take over from one that is
-// slow to wake or held up. Calls from several threads at once take turns.
+// wait for another part, except for one of a lower number (parts are claimed in order, so that
+// one is already running or done). Each thread claims the next part as soon as it is free, so
+// splitting work into many more parts than threads lets the threads that run take over from one
+// that is slow to wake or held up. Calls from several threads at once take turns.
 void runInParallel(unsigned parts, const std::function<void(unsigned)>& task);
 
 // How many parts to split work into when it could fill `pieces` pieces of a worthwhile size:

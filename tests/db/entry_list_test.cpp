@@ -119,6 +119,19 @@ std::vector<Case> cases() {
     out.push_back({"a word given twice", encode(words), all});
   }
   {
+    // Bytes below "0" inside words, in the middle of the list only: the words are no longer
+    // told apart by their bytes there, though they are everywhere else.
+    auto words = sorted;
+    for (size_t i = words.size() / 2; i < words.size() / 2 + 40; ++i) words[i][1] = ' ';
+    std::sort(words.begin(), words.end());
+    out.push_back({"spaces in a few words", encode(words), all});
+    // A word of 60 bytes, whose length byte reads as a word byte, at a piece boundary.
+    words = sorted;
+    const size_t i = wordAtOrAfter(words, sortedBytes.size() / 2);
+    words[i] = words[i - 1] + std::string(60 - words[i - 1].size(), 'Z');
+    out.push_back({"a long word at a piece boundary", encode(words), all});
+  }
+  {
     // Long words sharing their first 10 bytes: order is settled past the 8-byte prefixes.
     auto words = randomWords(60000, 2, "AB", 4, 9);
     for (auto& w : words) w = "PREFIXWORD" + w;
