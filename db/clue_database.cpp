@@ -613,6 +613,7 @@ void ClueDatabase::load(ByteSource& clueptrs, std::unique_ptr<ByteSource> clueda
   // The threads that walk the entry list start while the index is read.
   prepareParallel();
   auto impl = std::make_unique<Impl>();
+  if (cluedata) impl->arena.prepareFirstChunk();
   impl->readIndex(readWhole(clueptrs));
   impl->data = std::move(cluedata);
   if (impl->data) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <new>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -72,6 +73,29 @@ PageBuffer& PageBuffer::operator=(PageBuffer&& other) noexcept {
     mapped_ = std::exchange(other.mapped_, 0);
   }
   return *this;
+}
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+
+BlockArena::~BlockArena() {
+  if (faultIn_.joinable()) faultIn_.join();
+}
+
+void BlockArena::prepareFirstChunk() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!chunks_.empty() || faultIn_.joinable()) return;
+  chunks_.emplace_back(kChunk);
+  used_ = 0;
+  char* const start = chunks_.back().data();
+  // Faulting memory in writes nothing to pages already there, so blocks may be read into the
+  // chunk meanwhile.
+  try {
+    faultIn_ = std::thread([start] { madvise(start, kChunk, MADV_POPULATE_WRITE); });
+  } catch (const std::system_error&) {
+    // No thread to spare: the pages come in as blocks are read.
+  }
 }
 
 char* BlockArena::allocate(size_t bytes) {

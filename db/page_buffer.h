@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 class PageBuffer {
@@ -37,6 +38,16 @@ class PageBuffer {
 // valid and in place until the arena is destroyed. Several threads may allocate at once.
 class BlockArena {
  public:
+  BlockArena() = default;
+  ~BlockArena();
+  BlockArena(const BlockArena&) = delete;
+  BlockArena& operator=(const BlockArena&) = delete;
+
+  // On a fresh arena: maps the first chunk of memory and has a thread of its own fault it in,
+  // returning at once, so that the first blocks read land in memory that is already there
+  // (faulting in fresh memory is most of what reading a block costs). Changes nothing that
+  // allocate hands out; only a hint where the system cannot fault memory in ahead.
+  void prepareFirstChunk();
   // `bytes` bytes aligned for any scalar type.
   char* allocate(size_t bytes);
   template <typename T>
@@ -49,4 +60,5 @@ class BlockArena {
   std::vector<PageBuffer> chunks_;  // the last one is being filled
   size_t used_ = 0;                 // bytes handed out from the last chunk
   std::vector<PageBuffer> large_;   // one for each block too large to share a chunk
+  std::thread faultIn_;             // faulting in the first chunk
 };

@@ -44,25 +44,31 @@ TEST(PageBuffer, MovesKeepTheBytes) {
 }
 
 TEST(BlockArena, BlocksAreAlignedSeparateAndStay) {
-  BlockArena arena;
-  struct Block {
-    char* at;
-    size_t size;
-  };
-  std::vector<Block> blocks;
-  // Small blocks fill shared chunks; blocks over half a chunk get memory of their own.
-  for (size_t size : {1, 3, 16, 1000, 40000, 1200000, 7, 3000000, 65536, 0, 900000, 1500000}) {
-    char* p = arena.allocate(size);
-    ASSERT_NE(p, nullptr);
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % alignof(std::max_align_t), 0u) << size;
-    EXPECT_TRUE(allZero(p, size)) << size;
-    std::memset(p, static_cast<int>(blocks.size() + 1), size);
-    blocks.push_back({p, size});
-  }
-  for (size_t i = 0; i < blocks.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_TRUE(std::all_of(blocks[i].at, blocks[i].at + blocks[i].size,
-                            [&](char c) { return c == static_cast<char>(i + 1); }));
+  // Also with the first chunk faulted in by a thread of its own while blocks are handed out and
+  // filled.
+  for (const bool prepared : {false, true}) {
+    SCOPED_TRACE(prepared ? "first chunk prepared" : "fresh arena");
+    BlockArena arena;
+    if (prepared) arena.prepareFirstChunk();
+    struct Block {
+      char* at;
+      size_t size;
+    };
+    std::vector<Block> blocks;
+    // Small blocks fill shared chunks; blocks over half a chunk get memory of their own.
+    for (size_t size : {1, 3, 16, 1000, 40000, 1200000, 7, 3000000, 65536, 0, 900000, 1500000}) {
+      char* p = arena.allocate(size);
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % alignof(std::max_align_t), 0u) << size;
+      EXPECT_TRUE(allZero(p, size)) << size;
+      std::memset(p, static_cast<int>(blocks.size() + 1), size);
+      blocks.push_back({p, size});
+    }
+    for (size_t i = 0; i < blocks.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_TRUE(std::all_of(blocks[i].at, blocks[i].at + blocks[i].size,
+                              [&](char c) { return c == static_cast<char>(i + 1); }));
+    }
   }
 }
 
