@@ -75,26 +75,25 @@ PageBuffer& PageBuffer::operator=(PageBuffer&& other) noexcept {
   return *this;
 }
 
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23
-#endif
-
 BlockArena::~BlockArena() {
   if (faultIn_.joinable()) faultIn_.join();
 }
 
 void BlockArena::prepareFirstChunk() {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!chunks_.empty() || faultIn_.joinable()) return;
-  chunks_.emplace_back(kChunk);
-  used_ = 0;
-  char* const start = chunks_.back().data();
-  // Faulting memory in writes nothing to pages already there, so blocks may be read into the
-  // chunk meanwhile.
+  if (ahead_.data() || faultIn_.joinable()) return;
+  ahead_ = PageBuffer(kChunk);
+  char* const start = ahead_.data();
+  // Touching a page faults it in: one write to each, of the zero already there. The thread takes
+  // page faults only, which do not hold up the loader's own mappings as a call to bring in the
+  // whole range at once would.
   try {
-    faultIn_ = std::thread([start] { madvise(start, kChunk, MADV_POPULATE_WRITE); });
+    faultIn_ = std::thread([this, start] {
+      for (size_t at = 0; at < kChunk; at += kSmallPage) static_cast<volatile char*>(start)[at] = 0;
+      aheadReady_.store(true, std::memory_order_release);
+    });
   } catch (const std::system_error&) {
-    // No thread to spare: the pages come in as blocks are read.
+    ahead_ = PageBuffer();  // no thread to spare: chunks come in as blocks are read
   }
 }
 
@@ -106,7 +105,11 @@ char* BlockArena::allocate(size_t bytes) {
     return large_.back().data();
   }
   if (chunks_.empty() || used_ + bytes > chunks_.back().size()) {
-    chunks_.emplace_back(kChunk);
+    if (ahead_.data() && aheadReady_.load(std::memory_order_acquire)) {
+      chunks_.push_back(std::move(ahead_));
+    } else {
+      chunks_.emplace_back(kChunk);
+    }
     used_ = 0;
   }
   char* p = chunks_.back().data() + used_;

@@ -3,6 +3,7 @@
 // page faults, and one 2 MiB page takes one fault where 4 KiB pages take 512.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <mutex>
 #include <thread>
@@ -43,10 +44,10 @@ class BlockArena {
   BlockArena(const BlockArena&) = delete;
   BlockArena& operator=(const BlockArena&) = delete;
 
-  // On a fresh arena: maps the first chunk of memory and has a thread of its own fault it in,
-  // returning at once, so that the first blocks read land in memory that is already there
-  // (faulting in fresh memory is most of what reading a block costs). Changes nothing that
-  // allocate hands out; only a hint where the system cannot fault memory in ahead.
+  // Maps a chunk of memory and has a thread of its own fault it in, returning at once; the
+  // chunk is handed out once that is done, so that the first blocks read land in memory that is
+  // already there (faulting in fresh memory is most of what reading a block costs). Changes
+  // nothing that allocate hands out. Once per arena; later calls do nothing.
   void prepareFirstChunk();
   // `bytes` bytes aligned for any scalar type.
   char* allocate(size_t bytes);
@@ -60,5 +61,7 @@ class BlockArena {
   std::vector<PageBuffer> chunks_;  // the last one is being filled
   size_t used_ = 0;                 // bytes handed out from the last chunk
   std::vector<PageBuffer> large_;   // one for each block too large to share a chunk
-  std::thread faultIn_;             // faulting in the first chunk
+  PageBuffer ahead_;                // the chunk being faulted in, until handed out
+  std::atomic<bool> aheadReady_{false};
+  std::thread faultIn_;
 };

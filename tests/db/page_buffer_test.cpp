@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -44,12 +46,15 @@ TEST(PageBuffer, MovesKeepTheBytes) {
 }
 
 TEST(BlockArena, BlocksAreAlignedSeparateAndStay) {
-  // Also with the first chunk faulted in by a thread of its own while blocks are handed out and
-  // filled.
+  // Also with a chunk faulted in ahead by a thread of its own.
   for (const bool prepared : {false, true}) {
     SCOPED_TRACE(prepared ? "first chunk prepared" : "fresh arena");
     BlockArena arena;
-    if (prepared) arena.prepareFirstChunk();
+    if (prepared) {
+      arena.prepareFirstChunk();
+      // Most likely long enough for the chunk to be ready, so that it is the one handed out.
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
     struct Block {
       char* at;
       size_t size;
