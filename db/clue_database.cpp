@@ -19,6 +19,10 @@ constexpr uint64_t kMinClueBytes = 5;
 // fresh memory at the same time slow each other down, so only this many blocks or more are
 // handed to each thread.
 constexpr size_t kBlocksPerThread = 32;
+// The chunks of block memory faulted in ahead while the database loads: one holds the blocks of
+// a query reading a few dozen (some 40 KB each in a large database). Two made such queries
+// faster still, but one that reads fewer blocks slower, and added 2 MiB to its resident memory.
+constexpr unsigned kBlockChunksAhead = 1;
 // A block is fetched with one read of at most this many bytes: normally the whole block, which
 // runs up to the next offset the index lists. A block running further goes on in chunks.
 constexpr size_t kBlockPiece = size_t{1} << 20;
@@ -613,7 +617,7 @@ void ClueDatabase::load(ByteSource& clueptrs, std::unique_ptr<ByteSource> clueda
   // The threads that walk the entry list start while the index is read.
   prepareParallel();
   auto impl = std::make_unique<Impl>();
-  if (cluedata) impl->arena.prepareFirstChunk();
+  if (cluedata) impl->arena.prepareChunks(kBlockChunksAhead);
   impl->readIndex(readWhole(clueptrs));
   impl->data = std::move(cluedata);
   if (impl->data) {

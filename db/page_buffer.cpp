@@ -79,21 +79,28 @@ BlockArena::~BlockArena() {
   if (faultIn_.joinable()) faultIn_.join();
 }
 
-void BlockArena::prepareFirstChunk() {
+void BlockArena::prepareChunks(unsigned chunks) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (ahead_.data() || faultIn_.joinable()) return;
-  ahead_ = PageBuffer(kChunk);
-  char* const start = ahead_.data();
+  if (!ahead_.empty() || chunks == 0) return;
+  std::vector<char*> starts;
+  for (unsigned i = 0; i < chunks; ++i) {
+    ahead_.emplace_back(kChunk);
+    starts.push_back(ahead_.back().data());
+  }
   // Touching a page faults it in: one write to each, of the zero already there. The thread takes
   // page faults only, which do not hold up the loader's own mappings as a call to bring in the
   // whole range at once would.
   try {
-    faultIn_ = std::thread([this, start] {
-      for (size_t at = 0; at < kChunk; at += kSmallPage) static_cast<volatile char*>(start)[at] = 0;
-      aheadReady_.store(true, std::memory_order_release);
+    faultIn_ = std::thread([this, starts] {
+      for (size_t i = 0; i < starts.size(); ++i) {
+        for (size_t at = 0; at < kChunk; at += kSmallPage) {
+          static_cast<volatile char*>(starts[i])[at] = 0;
+        }
+        aheadIn_.store(i + 1, std::memory_order_release);
+      }
     });
   } catch (const std::system_error&) {
-    ahead_ = PageBuffer();  // no thread to spare: chunks come in as blocks are read
+    ahead_.clear();  // no thread to spare: chunks come in as blocks are read
   }
 }
 
@@ -105,8 +112,8 @@ char* BlockArena::allocate(size_t bytes) {
     return large_.back().data();
   }
   if (chunks_.empty() || used_ + bytes > chunks_.back().size()) {
-    if (ahead_.data() && aheadReady_.load(std::memory_order_acquire)) {
-      chunks_.push_back(std::move(ahead_));
+    if (aheadTaken_ < aheadIn_.load(std::memory_order_acquire)) {
+      chunks_.push_back(std::move(ahead_[aheadTaken_++]));
     } else {
       chunks_.emplace_back(kChunk);
     }

@@ -44,11 +44,12 @@ class BlockArena {
   BlockArena(const BlockArena&) = delete;
   BlockArena& operator=(const BlockArena&) = delete;
 
-  // Maps a chunk of memory and has a thread of its own fault it in, returning at once; the
-  // chunk is handed out once that is done, so that the first blocks read land in memory that is
-  // already there (faulting in fresh memory is most of what reading a block costs). Changes
-  // nothing that allocate hands out. Once per arena; later calls do nothing.
-  void prepareFirstChunk();
+  // Maps the next `chunks` chunks of memory (of 2 MiB) and has a thread of its own fault them
+  // in, one after the other, returning at once; each is handed out once it is in, so that the
+  // first blocks read land in memory that is already there (faulting in fresh memory is most of
+  // what reading a block costs). Changes nothing that allocate hands out. Once per arena; later
+  // calls do nothing.
+  void prepareChunks(unsigned chunks);
   // `bytes` bytes aligned for any scalar type.
   char* allocate(size_t bytes);
   template <typename T>
@@ -61,7 +62,8 @@ class BlockArena {
   std::vector<PageBuffer> chunks_;  // the last one is being filled
   size_t used_ = 0;                 // bytes handed out from the last chunk
   std::vector<PageBuffer> large_;   // one for each block too large to share a chunk
-  PageBuffer ahead_;                // the chunk being faulted in, until handed out
-  std::atomic<bool> aheadReady_{false};
+  std::vector<PageBuffer> ahead_;   // chunks being faulted in, each until handed out
+  size_t aheadTaken_ = 0;           // how many of them have been handed out
+  std::atomic<size_t> aheadIn_{0};  // how many of them are in
   std::thread faultIn_;
 };

@@ -51,7 +51,7 @@ TEST(BlockArena, BlocksAreAlignedSeparateAndStay) {
     SCOPED_TRACE(prepared ? "first chunk prepared" : "fresh arena");
     BlockArena arena;
     if (prepared) {
-      arena.prepareFirstChunk();
+      arena.prepareChunks(2);
       // Most likely long enough for the chunk to be ready, so that it is the one handed out.
       std::this_thread::sleep_for(std::chrono::milliseconds(30));
     }
