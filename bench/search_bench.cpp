@@ -71,8 +71,7 @@ Session& loadedSession() {
   return session;
 }
 
-void runSearch(benchmark::State& state, const char* query) {
-  Session& session = loadedSession();
+void runSearch(benchmark::State& state, Session& session, const char* query) {
   CountingSink sink;
   session.sink = &sink;
   for (auto _ : state) {
@@ -85,16 +84,16 @@ void runSearch(benchmark::State& state, const char* query) {
 }
 
 void BM_LiteralSearch(benchmark::State& state) {
-  runSearch(state, "maned");
+  runSearch(state, loadedSession(), "maned");
 }
 void BM_PrefixWildcardSearch(benchmark::State& state) {
-  runSearch(state, "MA?ED");
+  runSearch(state, loadedSession(), "MA?ED");
 }
 void BM_LeadingWildcardSearch(benchmark::State& state) {
-  runSearch(state, "?ANED");
+  runSearch(state, loadedSession(), "?ANED");
 }
 void BM_LeadingStarSearch(benchmark::State& state) {
-  runSearch(state, "*QZJ");
+  runSearch(state, loadedSession(), "*QZJ");
 }
 
 // A database with one very common entry, ERA, of 5000 clues (random lower-case texts of 4 to 8
@@ -139,24 +138,11 @@ Session& commonEntrySession() {
 
 // Clue filters over ERA's 5000 clue texts, after the first run has read their blocks: the
 // filter's matching and the listing of what passes.
-void runFilter(benchmark::State& state, const char* query) {
-  Session& session = commonEntrySession();
-  CountingSink sink;
-  session.sink = &sink;
-  for (auto _ : state) {
-    sink.clear();
-    runQuery(session, query);
-    benchmark::DoNotOptimize(sink.bytes);
-  }
-  state.counters["bytes"] = static_cast<double>(sink.bytes);
-  session.sink = nullptr;
-}
-
 void BM_CommonEntryFilter(benchmark::State& state) {
-  runFilter(state, "ERA : river");
+  runSearch(state, commonEntrySession(), "ERA : river");
 }
 void BM_CommonEntryManyStarFilter(benchmark::State& state) {
-  runFilter(state, "ERA : *a*a*a*a*a*a*b");
+  runSearch(state, commonEntrySession(), "ERA : *a*a*a*a*a*a*b");
 }
 
 // Reading the index and the entry list from files, as the window does at start-up (0: the

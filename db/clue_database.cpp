@@ -182,7 +182,6 @@ struct ClueDatabase::Impl {
   std::vector<uint64_t> blockEnds;
 
   BlockArena arena;
-  PageBuffer piece;  // the bytes readPiece read last
   // Reused while reading one block, so that block reads allocate nothing but their results.
   std::vector<std::pair<uint32_t, ClueEntry>> records;
   std::string clueBytes;
@@ -225,7 +224,6 @@ struct ClueDatabase::Impl {
   void readClueCount();
   void listBlockEnds();
   size_t pieceLength(uint64_t offset) const;
-  std::string_view readPiece(uint64_t offset);
   void readEntryBlock(size_t block);
   bool keepStoredRecords(EntryBlock& b, const unsigned char* bytes, size_t size, bool atEnd,
                          std::string_view stop, uint32_t stopKey, size_t low, size_t high);
@@ -236,9 +234,10 @@ struct ClueDatabase::Impl {
     uint64_t offset = 0;
     bool readable = false;  // the block has an offset in a data file
     bool placed = false;
+    std::string_view piece;  // what its one read brought in, once fetched
   };
   ClueFetch startClueBlock(size_t block);
-  bool fetchClueBlock(const ClueFetch& fetch);
+  bool fetchClueBlock(ClueFetch& fetch);
   void finishClueBlock(const ClueFetch& fetch);
   void readClueBlocks(const std::vector<uint32_t>& clueIndices);
   bool placeClues(uint32_t count, const unsigned char* bytes, size_t size, ClueBlock& b);
@@ -365,19 +364,6 @@ size_t ClueDatabase::Impl::pieceLength(uint64_t offset) const {
   return stop <= offset ? 0 : static_cast<size_t>(std::min<uint64_t>(stop - offset, kBlockPiece));
 }
 
-// Reads the block at `offset` with one read into `piece`; gives the bytes read. Blocks are
-// always copied, never lent: where the system caches a file in large pieces, touching a block
-// in a mapping would map, and count as resident, the whole piece around it.
-std::string_view ClueDatabase::Impl::readPiece(uint64_t offset) {
-  const size_t want = pieceLength(offset);
-  if (piece.size() < want) {
-    size_t grown = 64 << 10;
-    while (grown < want) grown *= 2;
-    piece = PageBuffer(grown);
-  }
-  return std::string_view(piece.data(), data->readAt(offset, piece.data(), want));
-}
-
 void ClueDatabase::Impl::readEntryBlock(size_t block) {
   EntryBlock& b = entryBlocks[block];
   const bool last = block + 1 == entryBlocks.size();
@@ -473,7 +459,7 @@ bool ClueDatabase::Impl::keepStoredRecords(EntryBlock& b, const unsigned char* b
 }
 
 void ClueDatabase::Impl::readClueBlock(size_t block) {
-  const ClueFetch fetch = startClueBlock(block);
+  ClueFetch fetch = startClueBlock(block);
   if (!fetch.readable || !fetchClueBlock(fetch)) finishClueBlock(fetch);
 }
 
@@ -493,18 +479,20 @@ ClueDatabase::Impl::ClueFetch ClueDatabase::Impl::startClueBlock(size_t block) {
   return fetch;
 }
 
-// Reads the block straight into the arena and places its clues there; false when the block
-// needs the plain reading instead (the memory it took is then left unused).
-bool ClueDatabase::Impl::fetchClueBlock(const ClueFetch& fetch) {
+// Reads the block straight into the arena, with one read, and places its clues there; false
+// when the block needs the plain reading instead, which starts from the same bytes. Blocks are
+// always copied, never lent: where the system caches a file in large pieces, touching a block
+// in a mapping would map, and count as resident, the whole piece around it.
+bool ClueDatabase::Impl::fetchClueBlock(ClueFetch& fetch) {
   const size_t want = pieceLength(fetch.offset);
   auto* bytes = reinterpret_cast<unsigned char*>(arena.allocate(want));
   const size_t got = data->readAt(fetch.offset, bytes, want);
+  fetch.piece = std::string_view(reinterpret_cast<const char*>(bytes), got);
   return placeClues(fetch.count, bytes, got, clueBlocks[fetch.block]);
 }
 
 void ClueDatabase::Impl::finishClueBlock(const ClueFetch& fetch) {
-  readClues(fetch.count, fetch.offset,
-            fetch.readable ? readPiece(fetch.offset) : std::string_view(), clueBlocks[fetch.block]);
+  readClues(fetch.count, fetch.offset, fetch.piece, clueBlocks[fetch.block]);
 }
 
 void ClueDatabase::Impl::readClueBlocks(const std::vector<uint32_t>& clueIndices) {
