@@ -65,10 +65,6 @@ uint64_t wordPrefix(const unsigned char* bytes, size_t size, size_t at, size_t l
   return __builtin_bswap64(v) & kKeep[std::min<size_t>(length, 8)];
 }
 
-}  // namespace
-
-namespace {
-
 // One instruction where inlined into a function built for the popcnt instruction.
 __attribute__((always_inline)) inline unsigned popcount64(uint64_t x) {
   return static_cast<unsigned>(__builtin_popcountll(x));
@@ -247,10 +243,6 @@ void walkFromBegin(const unsigned char* bytes, size_t size, Piece& piece) {
   piece.exit = p;
 }
 
-}  // namespace
-
-namespace {
-
 // One piece of a walk in one round (EntryScanner::scanInOneRound).
 struct RoundPiece {
   size_t begin = 0, end = 0;
@@ -319,30 +311,41 @@ bool EntryScanner::scanInOneRound(const char* text, size_t size, unsigned parts)
       if (!next.hasStart || walk.end != next.start || walk.count != next.before) return false;
     }
   }
+  std::vector<size_t> firstAt(used);
+  for (unsigned k = 0; k < used; ++k) firstAt[k] = pieces[k].start;
+  walks.erase(walks.begin() + used, walks.end());
+  joinWalks(text, walks, firstAt);
+  return true;
+}
+
+void EntryScanner::joinWalks(const char* text, const std::vector<EntryScanner>& walks,
+                             const std::vector<size_t>& firstAt) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
   bool ascending = true;
   bool shortLengths = true;
   size_t belowLeast = 0;
-  for (unsigned k = 0; k < used; ++k) {
-    const EntryScan& walk = walks[k].scan_;
-    ascending = ascending && walk.ascending;
-    shortLengths = shortLengths && walk.shortLengths;
-    belowLeast += walk.belowLeast;
-    if (ascending && k > 0) {
-      const size_t lastAt = walks[k - 1].previousAt_;
-      const size_t firstAt = pieces[k].start;
-      ascending = std::string_view(text + lastAt + 1, bytes[lastAt]) <
-                  std::string_view(text + firstAt + 1, bytes[firstAt]);
+  const EntryScanner* last = nullptr;
+  for (size_t k = 0; k < walks.size(); ++k) {
+    const EntryScanner& walk = walks[k];
+    if (!walk.havePrevious_) continue;  // walked no word
+    ascending = ascending && walk.scan_.ascending;
+    shortLengths = shortLengths && walk.scan_.shortLengths;
+    belowLeast += walk.scan_.belowLeast;
+    if (ascending && last) {
+      const std::string_view before(text + last->previousAt_ + 1, bytes[last->previousAt_]);
+      const std::string_view after(text + firstAt[k] + 1, bytes[firstAt[k]]);
+      ascending = before < after;
     }
+    last = &walk;
   }
-  const EntryScanner& last = walks[used - 1];
-  scan_ = last.scan_;
+  if (!last) return;
+  scan_ = last->scan_;
   scan_.ascending = ascending;
   scan_.shortLengths = shortLengths;
   scan_.belowLeast = belowLeast;
   havePrevious_ = true;
-  previousPrefix_ = last.previousPrefix_;
-  previousAt_ = last.previousAt_;
-  return true;
+  previousPrefix_ = last->previousPrefix_;
+  previousAt_ = last->previousAt_;
 }
 
 bool EntryScanner::scanInParts(const char* text, size_t size, unsigned parts,
@@ -427,33 +430,9 @@ bool EntryScanner::scanInParts(const char* text, size_t size, unsigned parts,
   runInParallel(parts, [&](unsigned k) {
     if (pieces[k].words > 0) walks[k].scan(text, size);
   });
-
-  bool ascending = true;
-  bool shortLengths = true;
-  size_t belowLeast = 0;
-  const EntryScanner* last = nullptr;
-  for (unsigned k = 0; k < parts; ++k) {
-    if (pieces[k].words == 0) continue;
-    const EntryScanner& walk = walks[k];
-    ascending = ascending && walk.scan_.ascending;
-    shortLengths = shortLengths && walk.scan_.shortLengths;
-    belowLeast += walk.scan_.belowLeast;
-    if (ascending && last) {
-      const std::string_view before(text + last->previousAt_ + 1, bytes[last->previousAt_]);
-      const std::string_view after(text + pieces[k].start + 1, bytes[pieces[k].start]);
-      ascending = before < after;
-    }
-    last = &walk;
-  }
-  if (last) {
-    scan_ = last->scan_;
-    scan_.ascending = ascending;
-    scan_.shortLengths = shortLengths;
-    scan_.belowLeast = belowLeast;
-    havePrevious_ = true;
-    previousPrefix_ = last->previousPrefix_;
-    previousAt_ = last->previousAt_;
-  }
+  std::vector<size_t> firstAt(parts);
+  for (unsigned k = 0; k < parts; ++k) firstAt[k] = pieces[k].start;
+  joinWalks(text, walks, firstAt);
   return true;
 }
 

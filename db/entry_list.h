@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "db/byte_source.h"
 #include "db/page_buffer.h"
@@ -57,6 +58,11 @@ class EntryScanner {
   // scanInParts without `fill`, in one round where the bytes tell words apart (see
   // kLeastWordByte); false, leaving the result and anchors to be made anew, where they do not.
   bool scanInOneRound(const char* bytes, size_t size, unsigned parts);
+  // Takes as its own the one walk that `walks` make one after the other, walks[k] from the word
+  // at firstAt[k] on: the place and count of the last that walked a word, and the order and byte
+  // counts over all of them, the order checked across each join as well.
+  void joinWalks(const char* bytes, const std::vector<EntryScanner>& walks,
+                 const std::vector<size_t>& firstAt);
   // A scanner for a piece: words from offset `from` on, the first of them word `index`.
   EntryScanner(uint32_t most, uint32_t* anchors, size_t from, uint32_t index)
       : most_(most), anchors_(anchors) {
