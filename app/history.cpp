@@ -8,7 +8,7 @@
 #include "app/text_encoding.h"
 #include "app/window_refs.h"
 #include "listing/result_sink.h"
-#include "query/session.h"
+#include "search/search.h"
 
 namespace {
 

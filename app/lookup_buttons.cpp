@@ -2,10 +2,10 @@
 
 #include <wx/button.h>
 
-#include "app/hit_counts.h"
 #include "app/startup.h"
 #include "app/window_refs.h"
 #include "db/clue_database.h"
+#include "db/hit_counts.h"
 
 std::string netdataPath() {
   return dataFilePath(resourcesDirectory().ToStdWstring(), "netdata");

@@ -9,7 +9,7 @@
 #include "app/my_text_ctrl.h"
 #include "app/rich_text_sink.h"
 #include "app/window_refs.h"
-#include "query/session.h"
+#include "search/search.h"
 
 MyPanel::MyPanel(wxWindow* frame, const wxPoint& pos, const wxSize& size)
     : wxPanel(frame, wxID_ANY, pos, size, wxTAB_TRAVERSAL | wxNO_BORDER, "panel") {

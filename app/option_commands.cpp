@@ -8,7 +8,7 @@
 #include "app/menus.h"
 #include "app/publishers_menu.h"
 #include "app/window_refs.h"
-#include "query/session.h"
+#include "search/search.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "app/text_encoding.h"
 #include "app/window_refs.h"
 #include "db/publishers.h"
-#include "query/session.h"
+#include "search/search.h"
 
 namespace {
 

@@ -112,7 +112,7 @@ int RichTextSink::styleIndex(std::string_view colour, bool italic, int fontSize)
   return static_cast<int>(styles_.size() - 1);
 }
 
-void RichTextSink::appendRun(std::string_view text, std::string_view colour, bool italic) {
+void RichTextSink::appendStyled(std::string_view text, std::string_view colour, bool italic) {
   if (text.empty()) return;
   const int style = styleIndex(colour, italic, settings_.fontSize);
   if (!runs_.empty() && runs_.back().style == style) {
@@ -139,7 +139,7 @@ void RichTextSink::flush() {
   }
 }
 
-void RichTextSink::scrollToStart() {
+void RichTextSink::finish() {
   if (runs_.empty()) {
     ctrl_.SetInsertionPoint(0);
   } else if (writer_ == Writer::nativeBuffer) {
@@ -261,7 +261,7 @@ void RichTextSink::clearThroughNativeBuffer() {
 }
 #endif
 
-void DirectTextSink::appendRun(std::string_view text, std::string_view colour, bool italic) {
+void DirectTextSink::appendStyled(std::string_view text, std::string_view colour, bool italic) {
   const long start = ctrl_.GetLastPosition();
   ctrl_.AppendText(toWx(text));
   ctrl_.SetStyle(start, ctrl_.GetLastPosition(),
@@ -276,6 +276,6 @@ void DirectTextSink::clear() {
   ctrl_.Clear();
 }
 
-void DirectTextSink::scrollToStart() {
+void DirectTextSink::finish() {
   ctrl_.SetInsertionPoint(0);
 }

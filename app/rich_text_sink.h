@@ -34,12 +34,12 @@ class RichTextSink : public ResultSink {
                Writer writer = Writer::nativeBuffer);
   ~RichTextSink() override;
 
-  void appendRun(std::string_view text, std::string_view colour, bool italic) override;
+  void appendStyled(std::string_view text, std::string_view colour, bool italic) override;
   void lineBreak() override;
   // Drops the buffered runs and empties the control.
   void clear() override;
   // Writes the buffered runs, then puts the insertion point at the start.
-  void scrollToStart() override;
+  void finish() override;
 
   // Writes the buffered runs now, leaving the insertion point at the end of the text.
   void flush();
@@ -78,10 +78,10 @@ class DirectTextSink : public ResultSink {
  public:
   DirectTextSink(wxTextCtrl& ctrl, const UserSettings& settings)
       : ctrl_(ctrl), settings_(settings) {}
-  void appendRun(std::string_view text, std::string_view colour, bool italic) override;
+  void appendStyled(std::string_view text, std::string_view colour, bool italic) override;
   void lineBreak() override;
   void clear() override;
-  void scrollToStart() override;
+  void finish() override;
 
  private:
   wxTextCtrl& ctrl_;

@@ -14,7 +14,7 @@
 #include "app/publishers_menu.h"
 #include "app/update_check.h"
 #include "app/window_refs.h"
-#include "query/session.h"
+#include "search/search.h"
 #include "settings/settings_file.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "app/http_get.h"
 #include "app/message_box.h"
 #include "app/window_refs.h"
-#include "query/session.h"
+#include "search/search.h"
 
 #ifndef WORDLODE_UPDATE_HOST
 #define WORDLODE_UPDATE_HOST "updates.wordlode.invalid"

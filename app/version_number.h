@@ -6,8 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "wordlode_version.h"
+
 // The program's own release.
-constexpr const char* kProgramVersion = "3.1.5";
+constexpr const char* kProgramVersion = WORDLODE_VERSION;
 
 struct VersionNumber {
   uint32_t major = 0;

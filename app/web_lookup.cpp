@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/window_refs.h"
-#include "query/session.h"
+#include "search/search.h"
 
 void openWebLookup(WebService service) {
   const std::string address = webLookupAddress(service, appSession().currentQuery);

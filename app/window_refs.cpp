@@ -1,6 +1,6 @@
 #include "app/window_refs.h"
 
-#include "query/session.h"
+#include "search/search.h"
 
 wxTextCtrl* resultCtrl = nullptr;
 MyTextCtrl* entryCtrl = nullptr;

@@ -4,13 +4,13 @@
 # prints each one's best time and peak memory and the ratio of the build to the sort.
 #
 # Usage: bench/build_vs_sort.sh [BUILDER] [USES]
-#   BUILDER  the wordlode-build program (default: build/tools/build/wordlode-build)
+#   BUILDER  the wordlode-build program (default: build/tools/builder/wordlode-build)
 #   USES     uses to generate (default: 10000000)
 #   RUNS     environment: timed runs of each, the best counts (default: 3)
 # Needs GNU time (/usr/bin/time, Debian package "time") and a C++ compiler.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-builder="$(realpath "${1:-build/tools/build/wordlode-build}")"
+builder="$(realpath "${1:-build/tools/builder/wordlode-build}")"
 uses="${2:-10000000}"
 runs="${RUNS:-3}"
 [ -x "$builder" ] || { echo "build_vs_sort.sh: no builder at $builder" >&2; exit 1; }

@@ -25,7 +25,7 @@ build="$(cd "$root" && realpath "${2:-build-release}")"
 runs="${RUNS:-40}"
 build_runs="${BUILD_RUNS:-3}"
 query="$build/tools/query/wordlode-query"
-builder="$build/tools/build/wordlode-build"
+builder="$build/tools/builder/wordlode-build"
 for tool in hyperfine /usr/bin/time; do
   command -v "$tool" >/dev/null || {
     echo "compare.sh: needs $tool (apt-get install -y hyperfine time)" >&2

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/hit_counts.h"
+#include "db/hit_counts.h"
 #include "tests/support/testutil.h"
 
 namespace {

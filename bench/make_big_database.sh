@@ -12,7 +12,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 big="$1"
 build="$(cd "$root" && realpath "${2:-build-release}")"
-builder="$build/tools/build/wordlode-build"
+builder="$build/tools/builder/wordlode-build"
 [ -x "$builder" ] || { echo "make_big_database.sh: no builder at $builder" >&2; exit 1; }
 
 mkdir -p "$big"

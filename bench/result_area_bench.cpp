@@ -25,16 +25,16 @@ UserSettings settings;
 // Seven runs a line, as the listing writes them with every column shown.
 void writeListing(ResultSink& sink, int lines) {
   for (int i = 0; i < lines; ++i) {
-    sink.appendRun(i % 5 == 0 ? "MANED (11)" : "          ", "BLACK", i % 5 != 0);
-    sink.appendRun("  12", "DARK ORCHID", false);
-    sink.appendRun(" Th+", "RED", false);
-    sink.appendRun(" NYT", "DARK GREEN", false);
-    sink.appendRun(" 08", "BLACK", false);
-    sink.appendRun(" Like a lion, in a way", i % 3 ? "BLUE" : "ORANGE", i % 7 == 0);
-    sink.appendRun(" LIONS", "MAGENTA", false);
+    sink.appendStyled(i % 5 == 0 ? "MANED (11)" : "          ", "BLACK", i % 5 != 0);
+    sink.appendStyled("  12", "DARK ORCHID", false);
+    sink.appendStyled(" Th+", "RED", false);
+    sink.appendStyled(" NYT", "DARK GREEN", false);
+    sink.appendStyled(" 08", "BLACK", false);
+    sink.appendStyled(" Like a lion, in a way", i % 3 ? "BLUE" : "ORANGE", i % 7 == 0);
+    sink.appendStyled(" LIONS", "MAGENTA", false);
     sink.lineBreak();
   }
-  sink.scrollToStart();
+  sink.finish();
 }
 
 void drainEvents() {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "listing/result_sink.h"
-#include "query/session.h"
+#include "search/search.h"
 #include "tests/support/testutil.h"
 
 namespace {
@@ -21,10 +21,12 @@ constexpr size_t kEntries = 1000000;
 // Counts what would be written, so the figures leave out any display.
 class CountingSink : public ResultSink {
  public:
-  void appendRun(std::string_view text, std::string_view, bool) override { bytes += text.size(); }
+  void appendStyled(std::string_view text, std::string_view, bool) override {
+    bytes += text.size();
+  }
   void lineBreak() override { ++bytes; }
   void clear() override { bytes = 0; }
-  void scrollToStart() override {}
+  void finish() override {}
   size_t bytes = 0;
 };
 

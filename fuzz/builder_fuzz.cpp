@@ -14,9 +14,9 @@
 #include "db/clue_database.h"
 #include "db/publishers.h"
 #include "fuzz/fuzz_support.h"
-#include "tools/build/answer_text.h"
-#include "tools/build/builder.h"
-#include "tools/build/use_line.h"
+#include "tools/builder/answer_text.h"
+#include "tools/builder/builder.h"
+#include "tools/builder/use_line.h"
 
 namespace {
 

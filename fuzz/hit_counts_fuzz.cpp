@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/hit_counts.h"
+#include "db/hit_counts.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

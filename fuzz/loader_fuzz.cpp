@@ -10,7 +10,7 @@
 #include "db/clue_database.h"
 #include "fuzz/fuzz_support.h"
 #include "listing/text_sinks.h"
-#include "query/session.h"
+#include "search/search.h"
 
 namespace {
 

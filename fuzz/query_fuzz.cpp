@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "listing/quip.h"
 #include "listing/text_sinks.h"
-#include "query/quip.h"
-#include "query/session.h"
+#include "search/search.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "listing/text_sinks.h"
-#include "query/session.h"
+#include "search/search.h"
 #include "settings/settings_file.h"
 
 namespace {

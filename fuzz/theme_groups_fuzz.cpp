@@ -10,7 +10,7 @@
 #include "fuzz/fuzz_support.h"
 #include "listing/list_entry.h"
 #include "listing/text_sinks.h"
-#include "query/session.h"
+#include "search/search.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "db/publishers.h"
-#include "tools/build/answer_text.h"
-#include "tools/build/use_line.h"
+#include "tools/builder/answer_text.h"
+#include "tools/builder/use_line.h"
 
 namespace {
 

@@ -116,24 +116,24 @@ void writeWord(ListingContext& context, std::string_view word, const std::vector
   for (size_t i = 0; i < cut.size(); ++i) {
     const KeptClue& clue = cut[i];
     if (i == 0) {
-      appendStyled(sink, std::string(word) + suffix, colour::black, allTheme);
+      sink.appendStyled(std::string(word) + suffix, colour::black, allTheme);
     } else {
-      appendStyled(sink, indent, colour::black, true);
+      sink.appendStyled(indent, colour::black, true);
     }
     const bool italic = clue.isThemeEntry();
-    if (settings.showUsage) appendStyled(sink, usageColumn(clue), colour::darkOrchid, italic);
-    if (settings.showDifficulty) appendStyled(sink, difficultyColumn(clue), colour::red, italic);
+    if (settings.showUsage) sink.appendStyled(usageColumn(clue), colour::darkOrchid, italic);
+    if (settings.showDifficulty) sink.appendStyled(difficultyColumn(clue), colour::red, italic);
     if (settings.showPublisher) {
-      appendStyled(sink, publisherColumn(clue), colour::darkGreen, italic);
+      sink.appendStyled(publisherColumn(clue), colour::darkGreen, italic);
     }
-    if (settings.showYear) appendStyled(sink, yearColumn(clue), colour::black, italic);
+    if (settings.showYear) sink.appendStyled(yearColumn(clue), colour::black, italic);
     if (settings.showClue) {
       const std::string text = " " + std::string(context.db.clueText(clue.clueIndex()));
-      appendStyled(sink, text, clueColour(settings, clue), italic);
+      sink.appendStyled(text, clueColour(settings, clue), italic);
     }
     if (settings.showTrickiness) {
-      appendStyled(sink, trickinessColumn(context.db, settings, clue, word), colour::magenta,
-                   italic);
+      sink.appendStyled(trickinessColumn(context.db, settings, clue, word), colour::magenta,
+                        italic);
     }
     if (i == 0 && !columns) return;
     sink.lineBreak();

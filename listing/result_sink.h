@@ -8,18 +8,14 @@
 class ResultSink {
  public:
   virtual ~ResultSink() = default;
-  // Appends one run: white background, the fixed-pitch result font, upright or italic.
-  virtual void appendRun(std::string_view text, std::string_view colour, bool italic) = 0;
+  // Appends `text` as one run in the named colour: white background, the fixed-pitch result
+  // font, upright or italic.
+  virtual void appendStyled(std::string_view text, std::string_view colour, bool italic) = 0;
   // Appends "\n" with no style of its own.
   virtual void lineBreak() = 0;
   // Empties the result area.
   virtual void clear() = 0;
-  // Moves the insertion point to the start so that the top of the output is in view.
-  virtual void scrollToStart() = 0;
+  // Ends one query's output: flushes what is buffered and moves the insertion point to the
+  // start so that the top of the output is in view.
+  virtual void finish() = 0;
 };
-
-// Appends `text` in `colour`, italic or upright.
-inline void appendStyled(ResultSink& sink, std::string_view text, std::string_view colour,
-                         bool italic) {
-  sink.appendRun(text, colour, italic);
-}

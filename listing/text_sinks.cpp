@@ -4,7 +4,7 @@
 
 #include "listing/colours.h"
 
-void RecordingSink::appendRun(std::string_view text, std::string_view colour, bool italic) {
+void RecordingSink::appendStyled(std::string_view text, std::string_view colour, bool italic) {
   runs_.push_back(Run{std::string(text), std::string(colour), italic});
 }
 
@@ -22,7 +22,7 @@ std::string RecordingSink::text() const {
   return all;
 }
 
-void PlainTextSink::appendRun(std::string_view text, std::string_view, bool) {
+void PlainTextSink::appendStyled(std::string_view text, std::string_view, bool) {
   out_ << text;
 }
 
@@ -73,7 +73,7 @@ std::string jsonString(std::string_view text) {
   return out;
 }
 
-void JsonRunsSink::appendRun(std::string_view text, std::string_view colour, bool italic) {
+void JsonRunsSink::appendStyled(std::string_view text, std::string_view colour, bool italic) {
   out_ << "{\"text\": " << jsonString(text) << ", \"colour\": " << jsonString(colour)
        << ", \"italic\": " << (italic ? "true" : "false") << "}\n";
 }
@@ -82,7 +82,7 @@ void JsonRunsSink::lineBreak() {
   out_ << "{\"text\": \"\\n\"}\n";
 }
 
-void AnsiSink::appendRun(std::string_view text, std::string_view colour, bool italic) {
+void AnsiSink::appendStyled(std::string_view text, std::string_view colour, bool italic) {
   const Rgb rgb = colourValue(colour);
   out_ << "\x1b[38;2;" << static_cast<int>(rgb.r) << ';' << static_cast<int>(rgb.g) << ';'
        << static_cast<int>(rgb.b) << (italic ? ";3" : "") << 'm' << text << "\x1b[0m";

@@ -19,10 +19,10 @@ class RecordingSink : public ResultSink {
     bool isLineBreak() const { return colour.empty(); }
   };
 
-  void appendRun(std::string_view text, std::string_view colour, bool italic) override;
+  void appendStyled(std::string_view text, std::string_view colour, bool italic) override;
   void lineBreak() override;
   void clear() override;
-  void scrollToStart() override { ++scrolls_; }
+  void finish() override { ++scrolls_; }
 
   const std::vector<Run>& runs() const { return runs_; }
   std::string text() const;
@@ -38,7 +38,7 @@ class StreamSink : public ResultSink {
  public:
   explicit StreamSink(std::ostream& out) : out_(out) {}
   void clear() override {}
-  void scrollToStart() override {}
+  void finish() override {}
 
  protected:
   std::ostream& out_;
@@ -48,7 +48,7 @@ class StreamSink : public ResultSink {
 class PlainTextSink : public StreamSink {
  public:
   using StreamSink::StreamSink;
-  void appendRun(std::string_view text, std::string_view colour, bool italic) override;
+  void appendStyled(std::string_view text, std::string_view colour, bool italic) override;
   void lineBreak() override;
 };
 
@@ -57,7 +57,7 @@ class PlainTextSink : public StreamSink {
 class JsonRunsSink : public StreamSink {
  public:
   using StreamSink::StreamSink;
-  void appendRun(std::string_view text, std::string_view colour, bool italic) override;
+  void appendStyled(std::string_view text, std::string_view colour, bool italic) override;
   void lineBreak() override;
 };
 
@@ -65,7 +65,7 @@ class JsonRunsSink : public StreamSink {
 class AnsiSink : public StreamSink {
  public:
   using StreamSink::StreamSink;
-  void appendRun(std::string_view text, std::string_view colour, bool italic) override;
+  void appendStyled(std::string_view text, std::string_view colour, bool italic) override;
   void lineBreak() override;
 };
 

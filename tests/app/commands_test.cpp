@@ -11,7 +11,7 @@
 #include "app/command_ids.h"
 #include "app/option_commands.h"
 #include "app/window_refs.h"
-#include "query/session.h"
+#include "search/search.h"
 #include "tests/app/window_helpers.h"
 
 namespace {

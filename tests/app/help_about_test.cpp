@@ -12,6 +12,7 @@
 #include "app/message_box.h"
 #include "app/window_refs.h"
 #include "tests/app/window_helpers.h"
+#include "wordlode_version.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ TEST(HelpAbout, AboutShowsVersionAndYearFirstAndEndsWithTwoNewlines) {
   const std::vector<Shown> shown = showAfter(idAbout);
   ASSERT_EQ(shown.size(), 1u);
   const wxString firstLine = shown[0].message.BeforeFirst('\n');
-  EXPECT_NE(firstLine.Find("3.1.5"), wxNOT_FOUND) << firstLine;
+  EXPECT_NE(firstLine.Find(WORDLODE_VERSION), wxNOT_FOUND) << firstLine;
   EXPECT_NE(firstLine.Find("2023"), wxNOT_FOUND) << firstLine;
   EXPECT_NE(firstLine.Find("wordlode"), wxNOT_FOUND) << firstLine;
   EXPECT_TRUE(shown[0].message.EndsWith("\n\n"));

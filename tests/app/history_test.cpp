@@ -12,7 +12,7 @@
 #include "app/command_ids.h"
 #include "app/my_text_ctrl.h"
 #include "app/window_refs.h"
-#include "query/session.h"
+#include "search/search.h"
 #include "tests/app/window_helpers.h"
 
 namespace {

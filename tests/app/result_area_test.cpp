@@ -14,7 +14,7 @@
 #include "app/rich_text_sink.h"
 #include "app/text_encoding.h"
 #include "app/window_refs.h"
-#include "query/session.h"
+#include "search/search.h"
 #include "tests/app/window_helpers.h"
 
 namespace {
@@ -90,16 +90,16 @@ TEST_F(ResultArea, BufferedSinkLeavesWhatThePlainWayLeaves) {
 
 TEST_F(ResultArea, RunsStayBufferedUntilTheQueryEndsAndClearDropsThem) {
   RichTextSink sink(*fast_, appSession().settings);
-  sink.appendRun("MANED", "BLACK", false);
+  sink.appendStyled("MANED", "BLACK", false);
   sink.lineBreak();
-  sink.appendRun("  12", "DARK ORCHID", true);
+  sink.appendStyled("  12", "DARK ORCHID", true);
   EXPECT_TRUE(fast_->IsEmpty());
   EXPECT_EQ(sink.pendingRuns(), 3u);
   sink.clear();
-  sink.scrollToStart();
+  sink.finish();
   EXPECT_TRUE(fast_->IsEmpty());
 
-  sink.appendRun("x", "RED", false);
+  sink.appendStyled("x", "RED", false);
   sink.flush();
   EXPECT_EQ(fast_->GetValue(), "x");
   wxTextAttr style;
@@ -112,12 +112,12 @@ TEST_F(ResultArea, ClearEmptiesALongStyledListing) {
        {RichTextSink::Writer::nativeBuffer, RichTextSink::Writer::textCtrl}) {
     RichTextSink sink(*fast_, appSession().settings, writer);
     for (int line = 0; line < 3000; ++line) {
-      sink.appendRun("WORD", "BLACK", false);
-      sink.appendRun("  12", "DARK ORCHID", line % 2 == 0);
-      sink.appendRun(" Clue text", "BLUE", false);
+      sink.appendStyled("WORD", "BLACK", false);
+      sink.appendStyled("  12", "DARK ORCHID", line % 2 == 0);
+      sink.appendStyled(" Clue text", "BLUE", false);
       sink.lineBreak();
     }
-    sink.scrollToStart();
+    sink.finish();
     EXPECT_EQ(fast_->GetNumberOfLines(), 3001);
     sink.clear();
     EXPECT_TRUE(fast_->IsEmpty());

@@ -9,7 +9,7 @@
 
 #include "app/my_text_ctrl.h"
 #include "app/window_refs.h"
-#include "query/session.h"
+#include "search/search.h"
 #include "settings/user_settings.h"
 
 StartupProbe& startupProbe() {

@@ -19,7 +19,7 @@
 #include "app/window_refs.h"
 #include "listing/colours.h"
 #include "listing/text_sinks.h"
-#include "query/session.h"
+#include "search/search.h"
 #include "settings/settings_file.h"
 
 namespace windowtest {

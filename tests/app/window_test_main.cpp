@@ -19,7 +19,7 @@
 #include "app/my_frame.h"
 #include "app/startup.h"
 #include "app/window_refs.h"
-#include "query/session.h"
+#include "search/search.h"
 #include "settings/user_settings.h"
 #include "tests/app/startup_probe.h"
 #include "tests/app/window_helpers.h"

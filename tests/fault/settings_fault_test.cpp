@@ -14,7 +14,7 @@
 
 #include "db/database_writer.h"
 #include "listing/text_sinks.h"
-#include "query/session.h"
+#include "search/search.h"
 #include "settings/settings_file.h"
 #include "tests/fault/child_process.h"
 #include "tests/support/testutil.h"

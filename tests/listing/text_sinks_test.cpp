@@ -10,10 +10,10 @@ namespace {
 
 TEST(RecordingSink, KeepsRunsAndLineBreaksInOrder) {
   RecordingSink sink;
-  sink.appendRun("CAT", "BLACK", false);
-  sink.appendRun(" Pet", "BLUE", true);
+  sink.appendStyled("CAT", "BLACK", false);
+  sink.appendStyled(" Pet", "BLUE", true);
   sink.lineBreak();
-  sink.appendRun("", "MAGENTA", false);
+  sink.appendStyled("", "MAGENTA", false);
   ASSERT_EQ(sink.runs().size(), 4u);
   EXPECT_EQ(sink.runs()[1].text, " Pet");
   EXPECT_EQ(sink.runs()[1].colour, "BLUE");
@@ -22,7 +22,7 @@ TEST(RecordingSink, KeepsRunsAndLineBreaksInOrder) {
   EXPECT_FALSE(sink.runs()[3].isLineBreak());
   EXPECT_EQ(sink.text(), "CAT Pet\n");
 
-  sink.scrollToStart();
+  sink.finish();
   sink.clear();
   EXPECT_TRUE(sink.runs().empty());
   EXPECT_EQ(sink.text(), "");
@@ -52,11 +52,11 @@ TEST(JsonString, EscapesQuotesControlsAndHighBytes) {
 TEST(JsonRunsSink, WritesOneObjectPerLine) {
   std::ostringstream out;
   JsonRunsSink sink(out);
-  sink.appendRun("CAT (7)", "BLACK", false);
-  sink.appendRun(" \"Pet\"", "ORANGE", true);
+  sink.appendStyled("CAT (7)", "BLACK", false);
+  sink.appendStyled(" \"Pet\"", "ORANGE", true);
   sink.lineBreak();
   sink.clear();
-  sink.scrollToStart();
+  sink.finish();
   EXPECT_EQ(out.str(),
             "{\"text\": \"CAT (7)\", \"colour\": \"BLACK\", \"italic\": false}\n"
             "{\"text\": \" \\\"Pet\\\"\", \"colour\": \"ORANGE\", \"italic\": true}\n"
@@ -66,8 +66,8 @@ TEST(JsonRunsSink, WritesOneObjectPerLine) {
 TEST(PlainTextSink, WritesTheBytesOnly) {
   std::ostringstream out;
   PlainTextSink sink(out);
-  sink.appendRun("CAT", "RED", true);
-  sink.appendRun(" caf\xe9", "BLUE", false);
+  sink.appendStyled("CAT", "RED", true);
+  sink.appendStyled(" caf\xe9", "BLUE", false);
   sink.lineBreak();
   EXPECT_EQ(out.str(), "CAT caf\xe9\n");
 }
@@ -75,8 +75,8 @@ TEST(PlainTextSink, WritesTheBytesOnly) {
 TEST(AnsiSink, ColoursEachRunAndResetsAfterIt) {
   std::ostringstream out;
   AnsiSink sink(out);
-  sink.appendRun("Th+", "RED", false);
-  sink.appendRun(" Pet", "MEDIUM AQUAMARINE", true);
+  sink.appendStyled("Th+", "RED", false);
+  sink.appendStyled(" Pet", "MEDIUM AQUAMARINE", true);
   sink.lineBreak();
   EXPECT_EQ(out.str(),
             "\x1b[38;2;255;0;0mTh+\x1b[0m"

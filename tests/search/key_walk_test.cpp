@@ -1,6 +1,6 @@
 // The driver's walk split over threads against the plain walk: for many patterns and ranges,
 // the positions found in pieces are those a loop testing every key with matchPattern finds.
-#include "query/key_walk.h"
+#include "search/key_walk.h"
 
 #include <gtest/gtest.h>
 

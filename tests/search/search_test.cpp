@@ -1,3 +1,5 @@
+#include "search/search.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "listing/text_sinks.h"
-#include "query/session.h"
 #include "settings/settings_file.h"
 #include "tests/support/testutil.h"
 
@@ -46,8 +47,8 @@ std::vector<DatabaseRecord> fixtureRecords() {
 // Records runs and, at each scroll, how many runs had been written by then.
 class ScrollRecordingSink : public RecordingSink {
  public:
-  void scrollToStart() override {
-    RecordingSink::scrollToStart();
+  void finish() override {
+    RecordingSink::finish();
     runsAtScroll.push_back(runs().size());
   }
   std::vector<size_t> runsAtScroll;
@@ -221,7 +222,7 @@ class ApplySettingsTest : public SearchTest {
 TEST_F(ApplySettingsTest, WithoutQueryOnlySaves) {
   session.settings.fontSize = 17;
   session.lastUpdateNotice = 1234;
-  sink.appendRun("left alone", "BLUE", false);
+  sink.appendStyled("left alone", "BLUE", false);
   applySettings(session);
 
   ASSERT_EQ(sink.runs().size(), 1u);
@@ -240,7 +241,7 @@ TEST_F(ApplySettingsTest, ReRunsTheCurrentQueryIntoAClearedSinkAndSaves) {
   ASSERT_NE(sink.text().find("Bewildered horse"), std::string::npos) << sink.text();
 
   showEntriesOnly();
-  sink.appendRun("stale", "RED", false);
+  sink.appendStyled("stale", "RED", false);
   applySettings(session);
   EXPECT_EQ(sink.text(), "MANED\nMAZED");
   EXPECT_EQ(session.currentQuery, query);

@@ -12,9 +12,10 @@
 #include <vector>
 
 #include "listing/text_sinks.h"
-#include "query/session.h"
+#include "search/search.h"
 #include "settings/settings_file.h"
 #include "tests/support/testutil.h"
+#include "wordlode_version.h"
 
 namespace {
 
@@ -225,7 +226,7 @@ TEST_F(QueryToolTest, StandardInputRunsEachLineIntoAClearedArea) {
 TEST_F(QueryToolTest, VersionAndHelp) {
   const Outcome version = tool({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "3.1.5\n");
+  EXPECT_EQ(version.out, WORDLODE_VERSION "\n");
   EXPECT_EQ(version.err, "");
 
   const Outcome help = runProgram(WORDLODE_QUERY_PATH, {"--help"}, work);

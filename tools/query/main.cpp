@@ -19,8 +19,9 @@
 #include "db/default_data_dir.h"
 #include "db/mapped_source.h"
 #include "listing/text_sinks.h"
-#include "query/session.h"
+#include "search/search.h"
 #include "settings/settings_file.h"
+#include "wordlode_version.h"
 
 namespace {
 

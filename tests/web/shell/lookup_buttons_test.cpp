@@ -16,7 +16,7 @@
 
 #include "app/web_lookup.h"
 #include "app/window_refs.h"
-#include "query/session.h"
+#include "search/search.h"
 #include "tests/support/testutil.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/message_box.h"
-#include "query/session.h"
+#include "search/search.h"
 #include "settings/settings_file.h"
 #include "tests/support/testutil.h"
 #include "tests/web/shell/loopback_server.h"
@@ -65,7 +65,8 @@ class UpdateCheck : public ::testing::Test {
 
 std::string notice(const std::string& version, const std::string& host) {
   return "Version " + version +
-         " of the clue database is now available (you are running version 3.1.5).  When you "
+         " of the clue database is now available (you are running version " WORDLODE_VERSION
+         ").  When you "
          "have a chance, you might want to download and install the latest version from http://" +
          host + "/clue";
 }
@@ -104,7 +105,7 @@ TEST_F(UpdateCheck, NoNoticeAndNothingSavedOtherwise) {
     const char* what;
     std::string reply;
   } cases[] = {
-      {"same release", ok("3.1.5\n")},
+      {"same release", ok(WORDLODE_VERSION "\n")},
       {"older patch", ok("3.0.9")},
       {"older major", ok("2.9.9")},
       {"error page", ok("<html><body>Service unavailable</body></html>")},

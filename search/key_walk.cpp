@@ -1,0 +1,71 @@
+#include "search/key_walk.h"
+
+#include <algorithm>
+
+#include "db/parallel.h"
+
+namespace {
+
+// Below this many keys a piece costs more to hand to a thread than to walk.
+constexpr size_t kKeysPerPiece = size_t{1} << 15;
+
+void walkPiece(const ClueDatabase& db, size_t first, size_t end, const CompiledPattern& pattern,
+               std::vector<uint32_t>& out) {
+  const size_t length = pattern.exactLength();
+  for (KeyCursor c = db.keysFrom(first); c.position() < end; c.next()) {
+    const std::string_view key = c.key();
+    // Most keys of a walk without a star fail on their length alone, settled here without a
+    // call into the matcher.
+    if (length != CompiledPattern::kAnyLength && key.size() != length) continue;
+    if (pattern.matches(key)) out.push_back(static_cast<uint32_t>(c.position()));
+  }
+}
+
+// Picks the keys of the pattern's exact length in [first, end) out of the stored bytes;
+// false, having found nothing, when the database cannot pick them so.
+bool pickPiece(const ClueDatabase& db, size_t first, size_t end, const CompiledPattern& pattern,
+               std::vector<uint32_t>& out) {
+  struct Walk {
+    const CompiledPattern& pattern;
+    std::vector<uint32_t>& found;
+  } walk{pattern, out};
+  const auto visit = [](void* context, uint32_t position, std::string_view key) {
+    auto& w = *static_cast<Walk*>(context);
+    if (w.pattern.matches(key)) w.found.push_back(position);
+  };
+  return db.forEachKeyOfLength(first, end, pattern.exactLength(), visit, &walk);
+}
+
+}  // namespace
+
+std::vector<uint32_t> matchingKeys(const ClueDatabase& db, size_t first, size_t end,
+                                   const CompiledPattern& pattern, unsigned parts) {
+  std::vector<uint32_t> found;
+  if (first >= end || pattern.matchesNothing()) return found;
+  // A pattern without a star matches only keys of its length, which the database may pick out
+  // of the stored bytes with vector compares, faster than any walk from key to key. Whether it
+  // can depends on the database and the length alone, so every piece agrees.
+  const bool pick = pattern.exactLength() != CompiledPattern::kAnyLength &&
+                    db.forEachKeyOfLength(first, first, pattern.exactLength(), nullptr, nullptr);
+  const auto walk = [&](size_t from, size_t to, std::vector<uint32_t>& out) {
+    if (!pick || !pickPiece(db, from, to, pattern, out)) walkPiece(db, from, to, pattern, out);
+  };
+  parts = static_cast<unsigned>(std::max<size_t>(1, std::min<size_t>(parts, end - first)));
+  if (parts == 1) {
+    walk(first, end, found);
+    return found;
+  }
+  std::vector<std::vector<uint32_t>> pieces(parts);
+  runInParallel(parts, [&](unsigned k) {
+    walk(first + (end - first) * k / parts, first + (end - first) * (k + 1) / parts, pieces[k]);
+  });
+  size_t total = 0;
+  for (const auto& piece : pieces) total += piece.size();
+  found.reserve(total);
+  for (const auto& piece : pieces) found.insert(found.end(), piece.begin(), piece.end());
+  return found;
+}
+
+unsigned walkParts(size_t keys) {
+  return piecesFor(keys / kKeysPerPiece);
+}

@@ -1,0 +1,158 @@
+// Records, blocks and answer lists as laid out, and a round trip of many uses through the whole
+// build against a plain model of what the records must say.
+#include "tools/builder/record_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <sstream>
+#include <tuple>
+
+#include "db/publishers.h"
+#include "tests/builder/build_helpers.h"
+#include "tests/support/testutil.h"
+#include "tools/builder/builder.h"
+
+namespace {
+
+TEST(StoredCounts, SaturatesWithoutWrappingAndKeepsTheAverage) {
+  const struct {
+    uint64_t uses, sum;
+    uint16_t count, storedSum;
+  } cases[] = {
+      {1, 0, 1, 0},
+      {3, 9, 3, 9},
+      {32767, 32767, 32767, 32767},
+      {32768, 0, 32767, 0},
+      {100000, 0, 32767, 0},
+      {5462, 32772, 5461, 32767},
+      {40000, 240000, 5461, 32767},
+      {40000, 40000, 32767, 32767},
+      {70000, 140000, 16384, 32767},  // average 2 kept: 32767 / 16384 rounds to 2
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.uses) + " uses, sum " + std::to_string(c.sum));
+    uint16_t count = 0, sum = 0;
+    storedCounts(c.uses, c.sum, count, sum);
+    EXPECT_EQ(count, c.count);
+    EXPECT_EQ(sum, c.storedSum);
+  }
+}
+
+TEST(LayoutUses, CutsEntryBlocksBetweenEntries) {
+  StringTable entries;
+  std::vector<UseBatch> batches(1);
+  std::vector<std::string> clueTexts;
+  for (int i = 0; i < 30; ++i) clueTexts.push_back("clue " + std::to_string(i));
+  // Entries A (5 records), B (1), C (7), D (2).
+  const std::pair<const char*, int> counts[] = {{"C", 7}, {"A", 5}, {"D", 2}, {"B", 1}};
+  int next = 0;
+  for (const auto& [word, n] : counts) {
+    for (int k = 0; k < n; ++k) {
+      batches[0].uses.push_back(UseRef{entries.intern(word, true), 10, 0, 0, 0});
+      batches[0].clues.push_back(clueTexts[next++]);
+    }
+  }
+  entries.rank(1);
+  const ClueRanking ranking = rankClues(batches, 2);
+  LayoutOptions options;
+  options.recordsPerBlock = 4;
+  const DatabaseLayout layout = layoutUses(batches, entries, ranking, 2, options);
+  ASSERT_EQ(layout.entries, (std::vector<std::string>{"A", "B", "C", "D"}));
+  ASSERT_EQ(layout.records.size(), 15u);
+  std::vector<std::pair<std::string, size_t>> blocks;
+  for (const auto& b : layout.entryBlocks) blocks.emplace_back(b.key, b.firstRecord);
+  EXPECT_EQ(blocks, (std::vector<std::pair<std::string, size_t>>{{"A", 0}, {"B", 5}, {"D", 13}}));
+  for (size_t i = 1; i < layout.records.size(); ++i) {
+    EXPECT_LE(layout.records[i - 1].entryIndex, layout.records[i].entryIndex);
+  }
+}
+
+// What the records must hold, worked out the plain way.
+struct ModelRecord {
+  uint64_t uses = 0, sum = 0;
+  bool allKnown = true;
+  int year = 0;
+};
+
+TEST(BuildRoundTrip, TheLoaderReadsBackTheRecordsThatWentIn) {
+  testutil::TempDir tmp;
+  std::mt19937 random(11);
+  const char* const words[] = {"ALOE", "ALOES", "OREO", "ERA",  "ERAS", "ETA",
+                               "TSAR", "ASEA",  "EMU",  "OLEO", "ARIA", "IRE"};
+  const char* const clueWords[] = {"Plant",  "Cookie", "Age",   "Greek", "letter", "Ruler", "Bird",
+                                   "Spread", "Song",   "Anger", "Lost",  "at",     "sea"};
+  const char* const codes[] = {"NYT", "LAT", "WSJ", "ZZZ", "unk", "USA"};
+  std::map<std::tuple<std::string, std::string, std::string, int>, ModelRecord> model;
+  std::string text;
+  for (int u = 0; u < 3000; ++u) {
+    const std::string entry = words[random() % 12];
+    std::string clue = clueWords[random() % 13];
+    for (int w = static_cast<int>(random() % 3); w > 0; --w) {
+      clue += " " + std::string(clueWords[random() % 13]);
+    }
+    const std::string code = codes[random() % 6];
+    const int theme = random() % 5 == 0;
+    const int year = random() % 4 == 0 ? 0 : 1990 + static_cast<int>(random() % 30);
+    const int difficulty = random() % 3 == 0 ? 0 : 1 + static_cast<int>(random() % 6);
+    text += entry + "\t" + clue + "\t" + code + "\t" + (year ? std::to_string(year) : "") + "\t" +
+            (difficulty ? std::to_string(difficulty) : "") + "\t" + std::to_string(theme) + "\n";
+    auto& m = model[{entry, clue, code, theme}];
+    ++m.uses;
+    m.sum += static_cast<uint64_t>(difficulty);
+    m.allKnown = m.allKnown && difficulty != 0;
+    m.year = std::max(m.year, year);
+  }
+  testutil::writeFile(tmp.file("uses.tsv"), text);
+  BuildOptions options;
+  options.outDir = tmp.file("db");
+  options.inputs = {tmp.file("uses.tsv")};
+  options.threads = 3;
+  options.chunkBytes = 100;
+  options.recordsPerBlock = 5;
+  options.quiet = true;
+  std::ostringstream out, err;
+  ASSERT_EQ(runBuild(options, out, err), 0) << err.str();
+
+  // The records of one entry come in clue order, then publisher row, then theme mark; the
+  // model's keys sort by publisher code instead, so compare as sets.
+  std::multiset<std::string> expected;
+  for (const auto& [key, m] : model) {
+    const auto& [entry, clue, code, theme] = key;
+    const bool unk = code == "unk";
+    expected.insert(entry + "|" + clue + "|" + code + "|" + std::to_string(m.uses) + "|" +
+                    std::to_string(m.allKnown && !unk ? m.sum : 0) + "|" + std::to_string(m.year) +
+                    "|" + std::to_string(theme));
+  }
+  const auto rows = buildtest::recordRows(tmp.file("db"));
+  EXPECT_EQ(std::multiset<std::string>(rows.begin(), rows.end()), expected);
+
+  ClueDatabase db;
+  buildtest::loadBuilt(db, tmp.file("db"));
+  for (uint32_t c = 1; c < db.clueCount(); ++c) {
+    ASSERT_LT(db.clueText(c - 1), db.clueText(c)) << "clue index " << c;
+  }
+  for (size_t k = 1; k < db.keyCount(); ++k) ASSERT_LT(db.key(k - 1), db.key(k));
+  std::map<std::pair<std::string, std::string>, bool> thesaurusOnly;
+  for (const auto& [key, m] : model) {
+    const auto pair = std::make_pair(std::get<0>(key), std::get<1>(key));
+    const bool zzz = std::get<2>(key) == "ZZZ";
+    const auto [at, added] = thesaurusOnly.emplace(pair, zzz);
+    if (!added) at->second = at->second && zzz;
+  }
+  for (uint32_t c = 0; c < db.clueCount(); ++c) {
+    const std::string clue(db.clueText(c));
+    std::vector<int32_t> want;
+    for (uint32_t e = 0; e < db.entryCount(); ++e) {
+      const auto found = thesaurusOnly.find({std::string(db.entryWord(e)), clue});
+      if (found != thesaurusOnly.end()) {
+        want.push_back(static_cast<int32_t>(e << 1 | (found->second ? 1 : 0)));
+      }
+    }
+    const AnswerList got = db.clueAnswers(c);
+    EXPECT_EQ(std::vector<int32_t>(got.begin(), got.end()), want) << clue;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,215 @@
+#include "tools/builder/builder.h"
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <thread>
+
+#include "db/database_writer.h"
+#include "db/theme_groups.h"
+#include "db/wire.h"
+#include "tools/builder/input_file.h"
+#include "tools/builder/netdata.h"
+#include "tools/builder/open_data_uses.h"
+#include "tools/builder/progress.h"
+#include "tools/builder/puzzle_themes.h"
+#include "tools/builder/record_layout.h"
+#include "tools/builder/staged_output.h"
+#include "tools/builder/use_reader.h"
+
+namespace {
+
+std::string withCommas(uint64_t n) {
+  std::string digits = std::to_string(n), out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+void reportBadLines(const std::vector<std::string>& lines, std::ostream& err) {
+  for (const auto& line : lines) err << line << "\n";
+}
+
+bool fail(std::ostream& err, const std::string& message) {
+  err << "wordlode-build: " << message << "\n";
+  return false;
+}
+
+struct Counts {
+  uint64_t uses = 0, entries = 0, clues = 0, records = 0, groups = 0, skipped = 0, dropped = 0;
+};
+
+// The clue uses read from the input, with everything their texts point into.
+struct ClueInput {
+  UseTables tables;
+  std::vector<InputFile> files;
+  OpenDataReading dictionary;
+  std::vector<UseBatch> uses;
+  std::vector<ThemeRef> themes;
+  std::string licence;  // for LICENSE-data, "" for none
+};
+
+bool readClueInput(const BuildOptions& options, unsigned threads, Progress& progress,
+                   ClueInput& input, Counts& counts, std::ostream& err) {
+  std::string error;
+  if (options.openData) {
+    if (!readOpenData(options.openDataPaths, input.tables, input.dictionary, error)) {
+      return fail(err, error);
+    }
+    input.uses = std::move(input.dictionary.uses);
+    input.licence = std::move(input.dictionary.licence);
+    return true;
+  }
+  uint64_t total = 0;
+  for (const auto& name : options.inputs) {
+    if (!input.files.emplace_back().open(name, error)) return fail(err, error);
+    total += input.files.back().bytes().size();
+  }
+  progress.start(total);
+  UseReading reading;
+  UseReadOptions readOptions;
+  readOptions.skipInvalid = options.skipInvalid;
+  readOptions.threads = threads;
+  readOptions.chunkBytes = options.chunkBytes;
+  if (!readUses(input.files, readOptions, input.tables, reading, progress, error)) {
+    err << error << "\n";
+    return false;
+  }
+  reportBadLines(reading.badLines, err);
+  counts.skipped = reading.skippedLines;
+  counts.dropped = reading.droppedYears;
+  input.uses = std::move(reading.uses);
+  input.themes = std::move(reading.themes);
+  return true;
+}
+
+// Aggregates the uses, encodes the database and writes its files into `staged`.
+bool stageDatabase(const BuildOptions& options, unsigned threads, Progress& progress,
+                   ClueInput& input, StagedOutput& staged, Counts& counts, std::ostream& err) {
+  std::string error;
+  UseTables& tables = input.tables;
+  if (tables.entries.size() > kMaxEntries) {
+    return fail(err, "too many entries: " + withCommas(tables.entries.size()) +
+                         " (the database holds at most 8,388,608)");
+  }
+  for (const auto& batch : input.uses) counts.uses += batch.uses.size();
+  if (counts.uses > UINT32_MAX) {
+    return fail(err, "too many uses: " + withCommas(counts.uses) + " (at most 4,294,967,295)");
+  }
+  progress.status("Sorting " + withCommas(counts.uses) + " uses...");
+  tables.entries.rank(threads);
+  tables.puzzles.rank(threads);
+  const ClueRanking clues = rankClues(input.uses, threads);
+  if (clues.texts.size() > kMaxClueTexts) {
+    return fail(err, "too many clue texts: " + withCommas(clues.texts.size()) +
+                         " (the database holds at most 16,777,216)");
+  }
+  const auto groups = themeGroupsOfPuzzles(std::move(input.themes), tables.puzzles, tables.entries);
+  if (groups.size() > kThemeGroupLimit) {
+    return fail(err, "too many theme groups: " + withCommas(groups.size()) +
+                         " (the loader reads at most 2,097,152)");
+  }
+  LayoutOptions layoutOptions;
+  layoutOptions.recordsPerBlock = options.recordsPerBlock;
+  DatabaseLayout layout = layoutUses(input.uses, tables.entries, clues, threads, layoutOptions);
+  std::vector<UseBatch>().swap(input.uses);
+  std::vector<InputFile>().swap(input.files);  // the layout has its own copies of the texts
+  counts.entries = layout.entries.size();
+  counts.clues = layout.clueTexts.size();
+  counts.records = layout.records.size();
+  counts.groups = groups.size();
+
+  progress.status("Writing " + withCommas(counts.records) + " records...");
+  const EncodedDatabase encoded = encodeDatabase(layout);
+  if (encoded.cluedata.size() > static_cast<size_t>(INT32_MAX)) {
+    return fail(err, "the database would exceed 2 GiB, more than its offsets reach");
+  }
+  // Freeing millions of small strings takes a while; it overlaps with the writing.
+  std::thread release([gone = std::move(layout)]() mutable { DatabaseLayout(std::move(gone)); });
+  // The entry list, before the clue section, is what a reader maps at once.
+  const size_t entryListBytes =
+      encoded.clueptrs.size() >= 4
+          ? wire::le32(reinterpret_cast<const unsigned char*>(encoded.clueptrs.data()))
+          : 0;
+  const bool ok = staged.begin(options.outDir, error) &&
+                  staged.write("cluedata", encoded.cluedata, error, entryListBytes) &&
+                  staged.write("clueptrs", encoded.clueptrs, error) &&
+                  staged.write("longs", encodeThemeGroups(groups), error) &&
+                  (input.licence.empty() || staged.write("LICENSE-data", input.licence, error));
+  release.join();
+  return ok || fail(err, error);
+}
+
+// Reads the input and writes every file into `staged`, then moves them into place.
+bool build(const BuildOptions& options, unsigned threads, StagedOutput& staged, Counts& counts,
+           std::ostream& err) {
+  ClueInput input;
+  Progress progress(stderr, options.progress && !options.quiet);
+  const bool database = options.openData || !options.inputs.empty();
+  if (database && !readClueInput(options, threads, progress, input, counts, err)) return false;
+
+  std::string error;
+  NetdataBuild netdata;
+  if (!options.netdata.empty()) {
+    InputFile hits;
+    if (!hits.open(options.netdata, error)) return fail(err, error);
+    if (!buildNetdata(hits.bytes(), options.netdata, options.skipInvalid, netdata, error)) {
+      err << error << "\n";
+      return false;
+    }
+    reportBadLines(netdata.badLines, err);
+    counts.skipped += netdata.skippedLines;
+  }
+
+  if (database) {
+    const bool ok = stageDatabase(options, threads, progress, input, staged, counts, err);
+    progress.finish();
+    if (!ok) return false;
+  } else if (!staged.begin(options.outDir, error)) {
+    return fail(err, error);
+  }
+  if (!options.netdata.empty() && !staged.write("netdata", netdata.text, error)) {
+    return fail(err, error);
+  }
+  return staged.commit(error) || fail(err, error);
+}
+
+}  // namespace
+
+int runBuild(const BuildOptions& options, std::ostream& out, std::ostream& err) {
+  const auto start = std::chrono::steady_clock::now();
+  unsigned threads = options.threads;
+  if (threads == 0) threads = std::max(1u, std::min(16u, std::thread::hardware_concurrency()));
+  // An output path that can never work is reported before any input is read.
+  struct stat st;
+  if (stat(options.outDir.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+    err << "wordlode-build: " << options.outDir << " exists and is not a directory\n";
+    return 1;
+  }
+  StagedOutput staged;
+  Counts counts;
+  if (!build(options, threads, staged, counts, err)) return 1;
+  if (!options.quiet) {
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    char time[32];
+    std::snprintf(time, sizeof time, "%.2f s", seconds);
+    out << "wordlode-build: ";
+    if (options.openData || !options.inputs.empty()) {
+      out << withCommas(counts.uses) << " uses: " << withCommas(counts.entries) << " entries, "
+          << withCommas(counts.clues) << " clue texts, " << withCommas(counts.records)
+          << " records, " << withCommas(counts.groups) << " theme groups, ";
+    }
+    out << withCommas(counts.skipped) << " skipped lines, " << time;
+    if (counts.dropped > 0) {
+      out << "; " << withCommas(counts.dropped) << (counts.dropped == 1 ? " use" : " uses")
+          << " with a year outside 1900-2027, read as unknown";
+    }
+    out << "\n";
+  }
+  return 0;
+}

@@ -1,0 +1,34 @@
+// The wordlode-build command: its options, and the whole build from input files (or Debian's
+// dictionary data) to the database files in the output directory.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tools/builder/open_data.h"
+
+struct BuildOptions {
+  std::string outDir;
+  std::vector<std::string> inputs;
+  std::string netdata;  // hit-count input, "" for none
+  bool openData = false;
+  bool skipInvalid = false;
+  bool quiet = false;
+  bool progress = false;  // draw the progress bar (standard error is a terminal)
+  unsigned threads = 0;   // 0: one per processor
+  OpenDataPaths openDataPaths;
+  // Sizes of the work pieces; tests make them small to cross many boundaries.
+  size_t chunkBytes = 0;          // input cut into chunks of about this size; 0: chosen
+  size_t recordsPerBlock = 4096;  // entry blocks closed after this many records
+};
+
+// Runs a build. Writes the summary to `out` and messages to `err`; returns the exit status:
+// 0 on success, 1 when an input is bad or a file cannot be read or written (OUTDIR is then left
+// as it was).
+int runBuild(const BuildOptions& options, std::ostream& out, std::ostream& err);
+
+// The command line (without the program name): parses the options and runs the build, or prints
+// the help or version. Status 2 for a bad command line.
+int runBuilderCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                      bool stderrIsTerminal);
