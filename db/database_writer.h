@@ -1,7 +1,7 @@
-// Writes `clueptrs`, `cluedata` and `longs`. Two levels: `layoutDatabase` turns plain clue
-// records into a layout that keeps every property the loader relies on (entries and clue texts
-// in byte order, records grouped by entry, blocks cut between entries); `encodeDatabase` turns
-// any layout, also an odd one the first level would never make, into the file bytes.
+// Writes `clueptrs`, `cluedata` and `longs`: `encodeDatabase` turns any layout, also an odd one
+// the builder would never make, into the file bytes. (The builder makes its layouts in
+// tools/builder/record_layout.h; tests make theirs from plain records with
+// tests/support/database_layout.h.)
 #pragma once
 
 #include <cstddef>
@@ -45,28 +45,10 @@ struct EncodedDatabase {
 // Encodes a layout. Texts longer than 255 bytes are cut to 255.
 EncodedDatabase encodeDatabase(const DatabaseLayout& layout);
 
-// One clue record in plain form.
-struct DatabaseRecord {
-  std::string entry;
-  std::string clue;
-  uint16_t useCount = 1;
-  uint16_t difficultySum = 0;
-  int16_t year = 0;  // 0 = unknown
-  bool themeEntry = false;
-  int8_t publisherIndex = 16;
-};
-
 struct LayoutOptions {
   // An entry block is closed at the first entry boundary after this many records.
   size_t recordsPerBlock = 4096;
 };
-
-// Entries: the distinct entry words in byte order. Clue texts: the distinct texts in byte order.
-// Records: grouped by entry in byte order, keeping the given order within an entry. Answer
-// lists: every entry a text was used for, ascending, with the thesaurus mark when all of those
-// records are of the Thesaurus. Publishers: those that occur, ascending.
-DatabaseLayout layoutDatabase(const std::vector<DatabaseRecord>& records,
-                              const LayoutOptions& options = {});
 
 // The text of a `longs` file for the given groups: one "id word" line per member.
 std::string encodeThemeGroups(const std::vector<std::vector<std::string>>& wordsOfGroup);

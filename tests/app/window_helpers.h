@@ -11,6 +11,7 @@
 
 #include "db/database_writer.h"
 #include "settings/user_settings.h"
+#include "tests/support/database_layout.h"
 
 class wxMenu;
 class wxTextCtrl;

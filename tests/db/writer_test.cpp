@@ -15,17 +15,12 @@
 
 namespace {
 
-DatabaseRecord rec(std::string entry, std::string clue, int8_t publisher = 10, uint16_t uses = 1,
-                   uint16_t difficulty = 3, int16_t year = 2001, bool theme = false) {
-  DatabaseRecord r;
-  r.entry = std::move(entry);
-  r.clue = std::move(clue);
-  r.publisherIndex = publisher;
-  r.useCount = uses;
-  r.difficultySum = difficulty;
-  r.year = year;
-  r.themeEntry = theme;
-  return r;
+// The writer tests' usual record: publisher 10, one use of difficulty 3, in 2001.
+testutil::TestRecord rec(std::string entry, std::string clue) {
+  return testutil::TestRecord(std::move(entry), std::move(clue))
+      .publisher(10)
+      .difficultySum(3)
+      .year(2001);
 }
 
 TEST(LayoutDatabase, SortsEntriesAndTextsBytewiseAndGroupsRecordsKeepingOrder) {
@@ -49,8 +44,9 @@ TEST(LayoutDatabase, SortsEntriesAndTextsBytewiseAndGroupsRecordsKeepingOrder) {
 
 TEST(LayoutDatabase, ThesaurusMarkOnlyWhenEveryRecordOfThePairIsThesaurus) {
   const std::vector<DatabaseRecord> in = {
-      rec("BIG", "Large", 17),  rec("BIG", "Large", 10), rec("HUGE", "Large", 17),
-      rec("HUGE", "Large", 17), rec("TALL", "Large", 3),
+      rec("BIG", "Large").publisher(17),  rec("BIG", "Large").publisher(10),
+      rec("HUGE", "Large").publisher(17), rec("HUGE", "Large").publisher(17),
+      rec("TALL", "Large").publisher(3),
   };
   const DatabaseLayout layout = layoutDatabase(in);
   ASSERT_EQ(layout.clueTexts.size(), 1u);
@@ -139,8 +135,11 @@ TEST(DatabaseRoundTrip, LoadedListsMatchTheRecordsWritten) {
       const std::string clue =
           c == 0 ? "shared " + std::to_string(e % 7) : std::to_string(e * 9 + c);
       const int8_t publisher = static_cast<int8_t>((e + c) % 18);
-      in.push_back(rec(word, clue, publisher, static_cast<uint16_t>(1 + c), 4,
-                       static_cast<int16_t>(1990 + c)));
+      in.push_back(rec(word, clue)
+                       .publisher(publisher)
+                       .uses(static_cast<uint16_t>(1 + c))
+                       .difficultySum(4)
+                       .year(static_cast<int16_t>(1990 + c)));
       expected[word].emplace_back(clue, publisher, 1 + c, 90 + c);
     }
   }

@@ -8,6 +8,7 @@
 
 #include "db/database_writer.h"
 #include "settings/settings_file.h"
+#include "tests/support/database_layout.h"
 
 namespace {
 

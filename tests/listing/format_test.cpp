@@ -11,7 +11,7 @@ using listingtest::ClueFields;
 using listingtest::lines;
 using listingtest::listWord;
 using listingtest::makeClue;
-using listingtest::record;
+using testutil::TestRecord;
 
 constexpr int8_t LAT = 7, NYT = 10, UNK = 16, ZZZ = 17;
 
@@ -145,8 +145,9 @@ TEST(Columns, TrickinessListsOtherAnswersOfTheWordLength) {
 TEST(WriteWord, EveryColumnInItsColourAndStyle) {
   ClueDatabase db;
   testutil::loadRecords(
-      db, {record("BAT", "Pet", 1, 1, 2001, NYT), record("CAT", "Pet", 3, 12, 2008, NYT),
-           record("COW", "Pet", 1, 1, 2001, NYT)});
+      db, {TestRecord("BAT", "Pet").uses(1).difficultySum(1).year(2001).publisher(NYT),
+           TestRecord("CAT", "Pet").uses(3).difficultySum(12).year(2008).publisher(NYT),
+           TestRecord("COW", "Pet").uses(1).difficultySum(1).year(2001).publisher(NYT)});
   UserSettings settings = defaultSettings();
   settings.publisherColor[NYT] = Orange;
   auto listed = listWord(db, settings, "CAT");
@@ -164,7 +165,8 @@ TEST(WriteWord, EveryColumnInItsColourAndStyle) {
 TEST(WriteWord, ThemeCluesAreItalicAndUnknownYearsBlank) {
   ClueDatabase db;
   testutil::loadRecords(
-      db, {record("CAT", "Big cat", 2, 8, 2015, NYT, true), record("CAT", "Pet", 1, 5, 0, NYT)});
+      db, {TestRecord("CAT", "Big cat").uses(2).difficultySum(8).year(2015).publisher(NYT).theme(),
+           TestRecord("CAT", "Pet").uses(1).difficultySum(5).year(0).publisher(NYT)});
   auto listed = listWord(db, defaultSettings(), "CAT");
   expectRuns(listed.sink, {{"CAT", colour::black, false},
                            {"   2", colour::darkOrchid, true},
@@ -184,7 +186,9 @@ TEST(WriteWord, ThemeCluesAreItalicAndUnknownYearsBlank) {
                            kBreak});
 
   ClueDatabase allTheme;
-  testutil::loadRecords(allTheme, {record("CAT", "Big cat", 2, 8, 2015, NYT, true)});
+  testutil::loadRecords(
+      allTheme,
+      {TestRecord("CAT", "Big cat").uses(2).difficultySum(8).year(2015).publisher(NYT).theme()});
   auto heading = listWord(allTheme, defaultSettings(), "CAT");
   ASSERT_FALSE(heading.sink.runs().empty());
   EXPECT_TRUE(heading.sink.runs()[0].italic);
@@ -198,25 +202,32 @@ TEST(WriteWord, TotalUsageOfCountingClues) {
     std::string heading;
   } cases[] = {
       {"two counting clues",
-       {record("CAT", "a", 3, 0, 2008, NYT), record("CAT", "b", 4, 0, 2009, LAT)},
+       {TestRecord("CAT", "a").uses(3).difficultySum(0).year(2008).publisher(NYT),
+        TestRecord("CAT", "b").uses(4).difficultySum(0).year(2009).publisher(LAT)},
        true,
        "CAT (7)"},
       {"total switched off",
-       {record("CAT", "a", 3, 0, 2008, NYT), record("CAT", "b", 4, 0, 2009, LAT)},
+       {TestRecord("CAT", "a").uses(3).difficultySum(0).year(2008).publisher(NYT),
+        TestRecord("CAT", "b").uses(4).difficultySum(0).year(2009).publisher(LAT)},
        false,
        "CAT"},
       {"unknown years and other sources do not count",
-       {record("CAT", "a", 7, 0, 2008, NYT), record("CAT", "b", 2, 0, 2010, UNK),
-        record("CAT", "c", 3, 0, 0, LAT), record("CAT", "d", 3, 0, 0, UNK)},
+       {TestRecord("CAT", "a").uses(7).difficultySum(0).year(2008).publisher(NYT),
+        TestRecord("CAT", "b").uses(2).difficultySum(0).year(2010).publisher(UNK),
+        TestRecord("CAT", "c").uses(3).difficultySum(0).year(0).publisher(LAT),
+        TestRecord("CAT", "d").uses(3).difficultySum(0).year(0).publisher(UNK)},
        true,
        "CAT"},
       {"a clue of several publishers counts",
-       {record("CAT", "a", 2, 0, 2008, NYT), record("CAT", "a", 3, 0, 2008, UNK),
-        record("CAT", "b", 1, 0, 2001, ZZZ), record("CAT", "c", 9, 0, 2001, UNK)},
+       {TestRecord("CAT", "a").uses(2).difficultySum(0).year(2008).publisher(NYT),
+        TestRecord("CAT", "a").uses(3).difficultySum(0).year(2008).publisher(UNK),
+        TestRecord("CAT", "b").uses(1).difficultySum(0).year(2001).publisher(ZZZ),
+        TestRecord("CAT", "c").uses(9).difficultySum(0).year(2001).publisher(UNK)},
        true,
        "CAT (6)"},
       {"five-digit uses",
-       {record("CAT", "a", 30000, 0, 2008, NYT), record("CAT", "b", 30000, 0, 2009, LAT)},
+       {TestRecord("CAT", "a").uses(30000).difficultySum(0).year(2008).publisher(NYT),
+        TestRecord("CAT", "b").uses(30000).difficultySum(0).year(2009).publisher(LAT)},
        true,
        "CAT (60000)"},
   };
@@ -235,8 +246,10 @@ TEST(WriteWord, TotalUsageOfCountingClues) {
 TEST(WriteWord, LaterLinesAreIndentedByTheHeading) {
   ClueDatabase db;
   testutil::loadRecords(db,
-                        {record("CAT", "a", 3, 0, 2008, NYT), record("CAT", "b", 4, 0, 2009, LAT),
-                         record("CAT", "c", 5, 0, 2010, UNK), record("CAT", "d", 6, 0, 0, NYT)});
+                        {TestRecord("CAT", "a").uses(3).difficultySum(0).year(2008).publisher(NYT),
+                         TestRecord("CAT", "b").uses(4).difficultySum(0).year(2009).publisher(LAT),
+                         TestRecord("CAT", "c").uses(5).difficultySum(0).year(2010).publisher(UNK),
+                         TestRecord("CAT", "d").uses(6).difficultySum(0).year(0).publisher(NYT)});
   UserSettings settings = defaultSettings();
   showOnly(settings, true, false, false, false, false, false, true);
   auto listed = listWord(db, settings, "CAT");
@@ -250,7 +263,11 @@ TEST(WriteWord, LaterLinesAreIndentedByTheHeading) {
 TEST(WriteWord, TheCutKeepsTheTotalOfTheWholeList) {
   std::vector<DatabaseRecord> records;
   for (int i = 0; i < 40; ++i) {
-    records.push_back(record("CAT", "clue " + std::to_string(100 + i), 1, 0, 2008, NYT));
+    records.push_back(TestRecord("CAT", "clue " + std::to_string(100 + i))
+                          .uses(1)
+                          .difficultySum(0)
+                          .year(2008)
+                          .publisher(NYT));
   }
   ClueDatabase db;
   testutil::loadRecords(db, records);
@@ -280,8 +297,9 @@ TEST(WriteWord, DisplayPresets) {
   ClueDatabase db;
   testutil::loadRecords(
       db,
-      {record("CAT", "Mouser", 4, 20, 2009, LAT), record("CAT", "Pet", 3, 12, 2008, NYT),
-       record("DOG", "Pet", 1, 4, 2010, NYT)},
+      {TestRecord("CAT", "Mouser").uses(4).difficultySum(20).year(2009).publisher(LAT),
+       TestRecord("CAT", "Pet").uses(3).difficultySum(12).year(2008).publisher(NYT),
+       TestRecord("DOG", "Pet").uses(1).difficultySum(4).year(2010).publisher(NYT)},
       groups);
   UserSettings settings = defaultSettings();
   EXPECT_EQ(listWord(db, settings, "CAT").sink.text(),

@@ -9,12 +9,13 @@
 
 namespace {
 
-using listingtest::record;
+using testutil::TestRecord;
 
 TEST(ListEntryClues, ReusedContextFollowsEachCallsPatternsAndSettings) {
   ClueDatabase db;
-  testutil::loadRecords(db, {record("MANED", "Like a lion", 1, 4, 2008, 10),
-                             record("MANED", "Like a horse?", 1, 4, 2008, 7)});
+  testutil::loadRecords(
+      db, {TestRecord("MANED", "Like a lion").uses(1).difficultySum(4).year(2008).publisher(10),
+           TestRecord("MANED", "Like a horse?").uses(1).difficultySum(4).year(2008).publisher(7)});
   UserSettings settings;
   RecordingSink sink;
   ListingContext context{db, settings, sink};

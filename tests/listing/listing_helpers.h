@@ -11,6 +11,7 @@
 #include "listing/list_entry.h"
 #include "listing/text_sinks.h"
 #include "settings/user_settings.h"
+#include "tests/support/database_layout.h"
 #include "tests/support/testutil.h"
 
 namespace listingtest {
@@ -39,19 +40,6 @@ inline KeptClue makeClue(const ClueFields& fields) {
 
 inline void loadLayout(ClueDatabase& db, const DatabaseLayout& layout, ThemeGroups groups = {}) {
   testutil::loadFromMemory(db, encodeDatabase(layout), std::move(groups));
-}
-
-inline DatabaseRecord record(std::string entry, std::string clue, uint16_t use, uint16_t sum,
-                             int16_t year, int8_t publisher, bool theme = false) {
-  DatabaseRecord r;
-  r.entry = std::move(entry);
-  r.clue = std::move(clue);
-  r.useCount = use;
-  r.difficultySum = sum;
-  r.year = year;
-  r.publisherIndex = publisher;
-  r.themeEntry = theme;
-  return r;
 }
 
 struct Listing {

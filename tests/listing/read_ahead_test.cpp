@@ -11,7 +11,7 @@
 
 namespace {
 
-using listingtest::record;
+using testutil::TestRecord;
 
 // Entries with 200, 3 and 1 clues whose texts are spread over 100 clue blocks (enough to be read
 // on several threads), with puns, theme uses, old and recent years, several publishers and
@@ -23,16 +23,23 @@ EncodedDatabase spreadDatabase() {
     if (k % 500 == 0) {
       const int n = k / 500;
       // Both clues of every third block have no difficulty data.
-      records.push_back(record("MANED", text, static_cast<uint16_t>(1 + n % 4),
-                               static_cast<uint16_t>(n / 2 % 3 == 0 ? 0 : 3 + n % 9),
-                               static_cast<int16_t>(1995 + n % 30), static_cast<int8_t>(n % 18),
-                               n % 5 == 0));
+      records.push_back(TestRecord("MANED", text)
+                            .uses(static_cast<uint16_t>(1 + n % 4))
+                            .difficultySum(static_cast<uint16_t>(n / 2 % 3 == 0 ? 0 : 3 + n % 9))
+                            .year(static_cast<int16_t>(1995 + n % 30))
+                            .publisher(static_cast<int8_t>(n % 18))
+                            .theme(n % 5 == 0));
     } else if (k % 33331 == 0) {
-      records.push_back(record("WANED", text, 2, 8, 2012, 10));
+      records.push_back(
+          TestRecord("WANED", text).uses(2).difficultySum(8).year(2012).publisher(10));
     } else if (k == 12345) {
-      records.push_back(record("SOLO", text, 3, 9, 2014, 10));
+      records.push_back(TestRecord("SOLO", text).uses(3).difficultySum(9).year(2014).publisher(10));
     } else {
-      records.push_back(record("FILLER" + std::to_string(k / 100), text, 1, 4, 2001, 7));
+      records.push_back(TestRecord("FILLER" + std::to_string(k / 100), text)
+                            .uses(1)
+                            .difficultySum(4)
+                            .year(2001)
+                            .publisher(7));
     }
   }
   return encodeDatabase(layoutDatabase(records));

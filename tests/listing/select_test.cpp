@@ -10,7 +10,7 @@
 namespace {
 
 using listingtest::listWord;
-using listingtest::record;
+using testutil::TestRecord;
 
 constexpr int8_t ACP = 0, LAT = 7, NYT = 10, UNK = 16, ZZZ = 17;
 
@@ -37,21 +37,25 @@ auto minYear(int32_t year) {
 TEST(SelectClues, FiltersAndMergesInRecordOrder) {
   const SelectCase cases[] = {
       {"unselected publishers drop every clue",
-       {record("CAT", "Pet", 1, 4, 2008, NYT), record("CAT", "Mouser", 1, 4, 2008, LAT)},
+       {TestRecord("CAT", "Pet").uses(1).difficultySum(4).year(2008).publisher(NYT),
+        TestRecord("CAT", "Mouser").uses(1).difficultySum(4).year(2008).publisher(LAT)},
        [](UserSettings& s) { s.publisherSelected[NYT] = s.publisherSelected[LAT] = false; },
        {},
        {},
        {}},
       {"only the unselected publisher's clue is dropped",
-       {record("CAT", "Pet", 1, 4, 2008, NYT), record("CAT", "Mouser", 2, 6, 2009, LAT)},
+       {TestRecord("CAT", "Pet").uses(1).difficultySum(4).year(2008).publisher(NYT),
+        TestRecord("CAT", "Mouser").uses(2).difficultySum(6).year(2009).publisher(LAT)},
        [](UserSettings& s) { s.publisherSelected[NYT] = false; },
        {},
        {},
        {{"Mouser", 2, 6, 109, LAT, false}}},
       {"minYear 2010",
-       {record("CAT", "a2010", 1, 4, 2010, NYT), record("CAT", "b2009", 1, 4, 2009, NYT),
-        record("CAT", "cUnknown", 1, 4, 0, NYT), record("CAT", "dThesaurus", 1, 4, 0, ZZZ),
-        record("CAT", "eThesaurus2009", 1, 4, 2009, ZZZ)},
+       {TestRecord("CAT", "a2010").uses(1).difficultySum(4).year(2010).publisher(NYT),
+        TestRecord("CAT", "b2009").uses(1).difficultySum(4).year(2009).publisher(NYT),
+        TestRecord("CAT", "cUnknown").uses(1).difficultySum(4).year(0).publisher(NYT),
+        TestRecord("CAT", "dThesaurus").uses(1).difficultySum(4).year(0).publisher(ZZZ),
+        TestRecord("CAT", "eThesaurus2009").uses(1).difficultySum(4).year(2009).publisher(ZZZ)},
        minYear(2010),
        {},
        {},
@@ -59,15 +63,18 @@ TEST(SelectClues, FiltersAndMergesInRecordOrder) {
         {"dThesaurus", 1, 4, -1, ZZZ, false},
         {"eThesaurus2009", 1, 4, 109, ZZZ, false}}},
       {"minYear 2000",
-       {record("CAT", "a1999", 1, 4, 1999, NYT), record("CAT", "b2000", 1, 4, 2000, NYT),
-        record("CAT", "cUnknown", 1, 4, 0, UNK), record("CAT", "dThesaurus", 1, 4, 0, ZZZ)},
+       {TestRecord("CAT", "a1999").uses(1).difficultySum(4).year(1999).publisher(NYT),
+        TestRecord("CAT", "b2000").uses(1).difficultySum(4).year(2000).publisher(NYT),
+        TestRecord("CAT", "cUnknown").uses(1).difficultySum(4).year(0).publisher(UNK),
+        TestRecord("CAT", "dThesaurus").uses(1).difficultySum(4).year(0).publisher(ZZZ)},
        minYear(2000),
        {},
        {},
        {{"b2000", 1, 4, 100, NYT, false}, {"dThesaurus", 1, 4, -1, ZZZ, false}}},
       {"minYear 1 keeps every year",
-       {record("CAT", "a1999", 1, 4, 1999, NYT), record("CAT", "b1900", 1, 4, 1900, NYT),
-        record("CAT", "cUnknown", 1, 4, 0, NYT)},
+       {TestRecord("CAT", "a1999").uses(1).difficultySum(4).year(1999).publisher(NYT),
+        TestRecord("CAT", "b1900").uses(1).difficultySum(4).year(1900).publisher(NYT),
+        TestRecord("CAT", "cUnknown").uses(1).difficultySum(4).year(0).publisher(NYT)},
        minYear(1),
        {},
        {},
@@ -75,95 +82,109 @@ TEST(SelectClues, FiltersAndMergesInRecordOrder) {
         {"b1900", 1, 4, 0, NYT, false},
         {"cUnknown", 1, 4, -1, NYT, false}}},
       {"minYear 2005",
-       {record("CAT", "a2004", 1, 4, 2004, NYT), record("CAT", "b2005", 1, 4, 2005, NYT)},
+       {TestRecord("CAT", "a2004").uses(1).difficultySum(4).year(2004).publisher(NYT),
+        TestRecord("CAT", "b2005").uses(1).difficultySum(4).year(2005).publisher(NYT)},
        minYear(2005),
        {},
        {},
        {{"b2005", 1, 4, 105, NYT, false}}},
       {"minYear 2015",
-       {record("CAT", "a2014", 1, 4, 2014, NYT), record("CAT", "b2015", 1, 4, 2015, NYT)},
+       {TestRecord("CAT", "a2014").uses(1).difficultySum(4).year(2014).publisher(NYT),
+        TestRecord("CAT", "b2015").uses(1).difficultySum(4).year(2015).publisher(NYT)},
        minYear(2015),
        {},
        {},
        {{"b2015", 1, 4, 115, NYT, false}}},
       {"another minYear uses 2000",
-       {record("CAT", "a1999", 1, 4, 1999, NYT), record("CAT", "b2000", 1, 4, 2000, NYT)},
+       {TestRecord("CAT", "a1999").uses(1).difficultySum(4).year(1999).publisher(NYT),
+        TestRecord("CAT", "b2000").uses(1).difficultySum(4).year(2000).publisher(NYT)},
        minYear(2012),
        {},
        {},
        {{"b2000", 1, 4, 100, NYT, false}}},
       {"two publishers merge into several",
-       {record("CAT", "Pet", 3, 12, 2008, NYT), record("CAT", "Pet", 1, 2, 2015, LAT)},
+       {TestRecord("CAT", "Pet").uses(3).difficultySum(12).year(2008).publisher(NYT),
+        TestRecord("CAT", "Pet").uses(1).difficultySum(2).year(2015).publisher(LAT)},
        noChange,
        {},
        {},
        {{"Pet", 4, 14, 115, -1, false}}},
       {"one publisher merges and stays",
-       {record("CAT", "Pet", 3, 12, 2010, NYT), record("CAT", "Pet", 2, 8, 2008, NYT)},
+       {TestRecord("CAT", "Pet").uses(3).difficultySum(12).year(2010).publisher(NYT),
+        TestRecord("CAT", "Pet").uses(2).difficultySum(8).year(2008).publisher(NYT)},
        noChange,
        {},
        {},
        {{"Pet", 5, 20, 110, NYT, false}}},
       {"other sources then NY Times: replaced",
-       {record("CAT", "Pet", 5, 20, 2015, UNK, true), record("CAT", "Pet", 3, 12, 2008, NYT)},
+       {TestRecord("CAT", "Pet").uses(5).difficultySum(20).year(2015).publisher(UNK).theme(),
+        TestRecord("CAT", "Pet").uses(3).difficultySum(12).year(2008).publisher(NYT)},
        noChange,
        {},
        {},
        {{"Pet", 3, 12, 108, NYT, false}}},
       {"NY Times then other sources: merged",
-       {record("CAT", "Pet", 3, 12, 2008, NYT), record("CAT", "Pet", 2, 9, 2015, UNK)},
+       {TestRecord("CAT", "Pet").uses(3).difficultySum(12).year(2008).publisher(NYT),
+        TestRecord("CAT", "Pet").uses(2).difficultySum(9).year(2015).publisher(UNK)},
        noChange,
        {},
        {},
        {{"Pet", 5, 12, 115, -1, false}}},
       {"Thesaurus then ACPT: replaced",
-       {record("CAT", "Pet", 1, 0, 0, ZZZ), record("CAT", "Pet", 2, 6, 2001, ACP)},
+       {TestRecord("CAT", "Pet").uses(1).difficultySum(0).year(0).publisher(ZZZ),
+        TestRecord("CAT", "Pet").uses(2).difficultySum(6).year(2001).publisher(ACP)},
        noChange,
        {},
        {},
        {{"Pet", 2, 6, 101, ACP, false}}},
       {"a merge keeps the first record's theme mark",
-       {record("CAT", "Pet", 1, 4, 2008, NYT, true), record("CAT", "Pet", 1, 4, 2008, LAT)},
+       {TestRecord("CAT", "Pet").uses(1).difficultySum(4).year(2008).publisher(NYT).theme(),
+        TestRecord("CAT", "Pet").uses(1).difficultySum(4).year(2008).publisher(LAT)},
        noChange,
        {},
        {},
        {{"Pet", 2, 8, 108, -1, true}}},
       {"sums wrap at 16 bits",
-       {record("CAT", "Pet", 30000, 30000, 2008, NYT),
-        record("CAT", "Pet", 30000, 30000, 2008, NYT)},
+       {TestRecord("CAT", "Pet").uses(30000).difficultySum(30000).year(2008).publisher(NYT),
+        TestRecord("CAT", "Pet").uses(30000).difficultySum(30000).year(2008).publisher(NYT)},
        noChange,
        {},
        {},
        {{"Pet", -5536, -5536, 108, NYT, false}}},
       {"required LION, excluded HORSE",
-       {record("CAT", "Horse and lion", 1, 4, 2008, NYT),
-        record("CAT", "Lion king", 1, 4, 2008, NYT), record("CAT", "Big cat", 1, 4, 2008, NYT)},
+       {TestRecord("CAT", "Horse and lion").uses(1).difficultySum(4).year(2008).publisher(NYT),
+        TestRecord("CAT", "Lion king").uses(1).difficultySum(4).year(2008).publisher(NYT),
+        TestRecord("CAT", "Big cat").uses(1).difficultySum(4).year(2008).publisher(NYT)},
        noChange,
        {"*LION*", "*horse*"},
        {true, false},
        {{"Lion king", 1, 4, 108, NYT, false}}},
       {"the pattern order does not matter",
-       {record("CAT", "Horse and lion", 1, 4, 2008, NYT),
-        record("CAT", "Lion king", 1, 4, 2008, NYT), record("CAT", "Big cat", 1, 4, 2008, NYT)},
+       {TestRecord("CAT", "Horse and lion").uses(1).difficultySum(4).year(2008).publisher(NYT),
+        TestRecord("CAT", "Lion king").uses(1).difficultySum(4).year(2008).publisher(NYT),
+        TestRecord("CAT", "Big cat").uses(1).difficultySum(4).year(2008).publisher(NYT)},
        noChange,
        {"*horse*", "*LION*"},
        {false, true},
        {{"Lion king", 1, 4, 108, NYT, false}}},
       {"punsOnly",
-       {record("CAT", "Big cat", 1, 4, 2008, NYT), record("CAT", "Big cat?", 1, 4, 2008, NYT)},
+       {TestRecord("CAT", "Big cat").uses(1).difficultySum(4).year(2008).publisher(NYT),
+        TestRecord("CAT", "Big cat?").uses(1).difficultySum(4).year(2008).publisher(NYT)},
        [](UserSettings& s) { s.punsOnly = true; },
        {},
        {},
        {{"Big cat?", 1, 4, 108, NYT, false}}},
       {"hidden theme clues are dropped before the merge",
-       {record("CAT", "Pet", 2, 8, 2015, NYT, true), record("CAT", "Pet", 1, 4, 2008, LAT)},
+       {TestRecord("CAT", "Pet").uses(2).difficultySum(8).year(2015).publisher(NYT).theme(),
+        TestRecord("CAT", "Pet").uses(1).difficultySum(4).year(2008).publisher(LAT)},
        [](UserSettings& s) { s.hideThemeEntries = true; },
        {},
        {},
        {{"Pet", 1, 4, 108, LAT, false}}},
       {"a merged clue keeps the place of its first record",
-       {record("CAT", "b", 1, 1, 2001, NYT), record("CAT", "a", 1, 2, 2002, NYT),
-        record("CAT", "b", 1, 3, 2003, NYT)},
+       {TestRecord("CAT", "b").uses(1).difficultySum(1).year(2001).publisher(NYT),
+        TestRecord("CAT", "a").uses(1).difficultySum(2).year(2002).publisher(NYT),
+        TestRecord("CAT", "b").uses(1).difficultySum(3).year(2003).publisher(NYT)},
        noChange,
        {},
        {},
@@ -192,7 +213,8 @@ TEST(SelectClues, FiltersAndMergesInRecordOrder) {
 
 TEST(ListEntryClues, WritesNothingAndReturnsFalseWhenNoClueSurvives) {
   ClueDatabase db;
-  testutil::loadRecords(db, {record("CAT", "Pet", 1, 4, 2008, NYT)});
+  testutil::loadRecords(
+      db, {TestRecord("CAT", "Pet").uses(1).difficultySum(4).year(2008).publisher(NYT)});
   UserSettings settings = defaultSettings();
   settings.publisherSelected[NYT] = false;
   auto none = listWord(db, settings, "CAT");
@@ -211,10 +233,15 @@ TEST(ListEntryClues, WritesNothingAndReturnsFalseWhenNoClueSurvives) {
 TEST(ListEntryClues, ReadsClueTextsOnlyForPunsAndPatterns) {
   // Enough clue texts for two clue blocks: CAT's selected clue lies in block 0, its clue from an
   // unselected publisher in block 1.
-  std::vector<DatabaseRecord> records{record("CAT", "a pet", 1, 4, 2008, NYT),
-                                      record("CAT", "zz other", 1, 4, 2008, LAT)};
+  std::vector<DatabaseRecord> records{
+      TestRecord("CAT", "a pet").uses(1).difficultySum(4).year(2008).publisher(NYT),
+      TestRecord("CAT", "zz other").uses(1).difficultySum(4).year(2008).publisher(LAT)};
   for (int i = 0; i < 1200; ++i) {
-    records.push_back(record("DOG", "m" + std::to_string(10000 + i), 1, 4, 2008, NYT));
+    records.push_back(TestRecord("DOG", "m" + std::to_string(10000 + i))
+                          .uses(1)
+                          .difficultySum(4)
+                          .year(2008)
+                          .publisher(NYT));
   }
   UserSettings settings = defaultSettings();
   settings.publisherSelected[LAT] = false;
@@ -242,7 +269,8 @@ TEST(ThemeConflictWords, ListsOtherGroupMembersSortedOnce) {
   groups.groupsOfWord = {{"CAT", {3, 1, 3}}, {"DOG", {1, 3}}, {"AB", {3}},
                          {"ABC", {1}},       {"ZEBRA", {0}},  {"\xc9LAN", {1}}};
   ClueDatabase db;
-  testutil::loadRecords(db, {record("CAT", "Pet", 1, 4, 2008, NYT)}, groups);
+  testutil::loadRecords(
+      db, {TestRecord("CAT", "Pet").uses(1).difficultySum(4).year(2008).publisher(NYT)}, groups);
   const struct {
     std::string word;
     std::vector<std::string> expected;
@@ -264,8 +292,9 @@ TEST(ListEntryClues, ListsThemeConflictWordsWithTheClueFilters) {
   ClueDatabase db;
   testutil::loadRecords(
       db,
-      {record("LION", "Big cat", 1, 4, 2008, NYT), record("TIGER", "Striped cat", 2, 8, 2009, NYT),
-       record("TIGER", "Golfer", 1, 4, 2009, NYT)},
+      {TestRecord("LION", "Big cat").uses(1).difficultySum(4).year(2008).publisher(NYT),
+       TestRecord("TIGER", "Striped cat").uses(2).difficultySum(8).year(2009).publisher(NYT),
+       TestRecord("TIGER", "Golfer").uses(1).difficultySum(4).year(2009).publisher(NYT)},
       groups);
   UserSettings settings = defaultSettings();
   settings.showThemeConflicts = true;

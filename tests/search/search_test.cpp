@@ -13,12 +13,7 @@
 namespace {
 
 DatabaseRecord clue(const std::string& entry, const std::string& text) {
-  DatabaseRecord record;
-  record.entry = entry;
-  record.clue = text;
-  record.useCount = 2;
-  record.year = 2005;
-  return record;
+  return testutil::TestRecord(entry, text).uses(2).year(2005);
 }
 
 // Entries on both sides of every edge of the key ranges: a digit-initial word before "A",

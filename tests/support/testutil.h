@@ -6,6 +6,7 @@
 
 #include "db/clue_database.h"
 #include "db/database_writer.h"
+#include "tests/support/database_layout.h"
 
 namespace testutil {
 

@@ -90,13 +90,10 @@ std::string runOnTerminal(const std::string& program, const std::vector<std::str
 }
 
 DatabaseRecord clue(const std::string& entry, const std::string& text, uint16_t uses = 2) {
-  DatabaseRecord record;
-  record.entry = entry;
-  record.clue = text;
-  record.useCount = uses;
-  record.difficultySum = static_cast<uint16_t>(4 * uses);
-  record.year = 2008;
-  return record;
+  return testutil::TestRecord(entry, text)
+      .uses(uses)
+      .difficultySum(static_cast<uint16_t>(4 * uses))
+      .year(2008);
 }
 
 const std::vector<DatabaseRecord>& toolRecords() {

@@ -1,8 +1,9 @@
+#include "tests/support/database_layout.h"
+
 #include <algorithm>
 #include <numeric>
 #include <string_view>
 
-#include "db/database_writer.h"
 #include "db/publishers.h"
 
 namespace {
