@@ -1,3 +1,26 @@
+// The entry list is walked once at start-up, word by word (a length byte, then the word), to
+// find how many whole words there are, where every 8th begins (the anchors that lowerBound and
+// the key walks start from), whether they ascend, and whether their bytes alone tell them apart.
+// The walks, all giving the same result and anchors as the plain one:
+// - The plain walk (EntryScanner::scan, scanUpTo): from offset 0 on one thread, one piece of read
+//   bytes after the other. It runs for small lists, for a source read one piece at a time, and
+//   to finish what the others leave. It compares 8-byte prefixes, the whole words only when
+//   those are equal, and skips the end and count checks in stretches that cannot reach either.
+// - The walk in one round (scanInOneRound): for lent bytes (a mapping) split into pieces. It
+//   relies on every length byte lying below "0" while no byte of a word does, as the builder
+//   writes them: then each byte below "0" starts a word, so a piece's first such byte is its
+//   first word and the words before it are as many as such bytes before it. Each piece walks
+//   its words with their true positions at once. The invariant is not trusted: the walk is
+//   accepted only when every piece ends where the next began with the count the next assumed.
+//   It gains a second pass over the bytes.
+// - The walk with a joining round (scanInParts): for any bytes, lent or read on several threads.
+//   Each piece is first walked from its first byte as if a word began there; that walk soon
+//   lands on a true word start and follows the true walk. A short serial round follows the true
+//   walk into each piece until it meets an offset the first walk visited, which gives each
+//   piece's true start and index; then the pieces are walked for real in parallel. It gains
+//   parallel walking where nothing about the bytes is known.
+// The same invariant lets forEachOfLength pick words of one length with vector compares.
+
 #include "db/entry_list.h"
 
 #include <algorithm>
@@ -468,7 +491,7 @@ void EntryList::read(ByteSource& source, uint64_t offset, uint32_t count, uint64
   memory_ = PageBuffer();
 
   // Never more than `count` words could take.
-  uint64_t capacity = std::min<uint64_t>({expected, limit, uint64_t{count} * 256});
+  uint64_t capacity = std::min<uint64_t>({expected, limit, uint64_t{count} * kMostWordBytes});
   if (capacity == 0) capacity = std::min<uint64_t>(limit, kGrowth);
   // The words, then the anchors, in one piece of memory.
   const auto layout = [&](uint64_t bytes) {

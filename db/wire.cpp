@@ -12,7 +12,7 @@ void putLe32(std::string& out, uint32_t v) {
 }
 
 void putShortString(std::string& out, const std::string& text) {
-  const size_t n = std::min<size_t>(text.size(), 255);
+  const size_t n = std::min<size_t>(text.size(), 255);  // what a length byte can count
   out.push_back(static_cast<char>(n));
   out.append(text, 0, n);
 }

@@ -37,5 +37,7 @@ void writeWord(ListingContext& context, std::string_view word, const std::vector
                const std::vector<KeptClue>& cut);
 
 // The clue indices whose texts or answer lists writeWord reads for `cut`, so that their blocks
-// can be read beforehand all at once.
+// can be read beforehand all at once. This mirrors writeWord: a change to what it reads must
+// change this with it (the read-ahead tests compare the blocks read with and without the
+// prediction).
 std::vector<uint32_t> cluesWritten(const UserSettings& settings, const std::vector<KeptClue>& cut);

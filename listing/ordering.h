@@ -25,7 +25,8 @@ bool compareClues(ClueDatabase& db, const UserSettings& settings, const KeptClue
 void orderClues(ClueDatabase& db, const UserSettings& settings, std::vector<KeptClue>& clues);
 
 // The clue indices whose answer lists orderClues reads for `clues`, so that their blocks can be
-// read beforehand all at once.
+// read beforehand all at once. This mirrors orderClues: a change to what it reads must change
+// this with it (the read-ahead tests compare the blocks read with and without the prediction).
 std::vector<uint32_t> answersRead(const UserSettings& settings, const std::vector<KeptClue>& clues);
 
 // How many clues of a list of `size` are written: all when `maxCluesPerWord` is negative, else

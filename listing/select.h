@@ -22,7 +22,9 @@ class ClueFilter {
   // patterns, after the tests that need no text.
   bool passes(ClueDatabase& db, const ClueEntry& clue) const;
   // The clue indices whose texts passes() reads when given each of `clues`, so that their
-  // blocks can be read beforehand all at once.
+  // blocks can be read beforehand all at once. This mirrors passes(): a change to which texts
+  // passes() reads must change this with it (the read-ahead tests compare the blocks read with
+  // and without the prediction).
   std::vector<uint32_t> textsRead(const std::vector<ClueEntry>& clues) const;
 
  private:
