@@ -16,44 +16,48 @@
 namespace {
 
 constexpr std::string_view kWildcards = "*?@#[]";
-constexpr std::string_view kHighTail = "ZZZZZZZZZ";
 // Matched entries made ready for listing at a time: enough for their clue blocks to keep
 // several threads busy, few enough that their working lists stay small.
 constexpr size_t kListingBatch = 64;
 
-struct KeyRange {
-  std::string lowKey;
-  std::string highKey;
+// The positions [first, end) of the keys the pattern can match. The entry list has no index
+// beyond its order, so the literal prefix of the pattern is all that narrows the walk: every key
+// that begins with it, or every key at all when there is none.
+struct KeySpan {
+  size_t first = 0;
+  size_t end = 0;
 };
 
-// The entry list has no index beyond its order, so the literal prefix of the pattern is all
-// that narrows the walk; without one the walk spans "A" to nine Z.
-KeyRange keyRangeOf(const WordPattern& pattern) {
+KeySpan keySpanOf(const ClueDatabase& db, const WordPattern& pattern) {
   const size_t literal = pattern.find_first_of(kWildcards);
-  if (literal == 0 || pattern.empty()) return {"A", std::string(kHighTail)};
-  std::string prefix = pattern.substr(0, literal);
-  std::string high = prefix;
-  high += kHighTail;
-  return {std::move(prefix), std::move(high)};
+  if (literal == 0 || pattern.empty()) return {0, db.keyCount()};
+  const std::string prefix = pattern.substr(0, literal);
+  const size_t first = db.lowerBound(prefix);
+  // The keys that begin with the prefix end at the first key not less than the least string
+  // above all of them: the prefix with its last byte below 0xFF raised by one and what follows
+  // that byte dropped.
+  std::string above = prefix;
+  while (!above.empty() && static_cast<unsigned char>(above.back()) == 0xFF) above.pop_back();
+  if (above.empty()) return {first, db.keyCount()};
+  above.back() = static_cast<char>(static_cast<unsigned char>(above.back()) + 1);
+  return {first, std::max(first, db.lowerBound(above))};
 }
 
 void searchEntries(Session& session, const std::string& text) {
   ResultSink& sink = *session.sink;
   const Query query = parseQuery(text);
-  const KeyRange range = keyRangeOf(query.wordPattern);
   const CompiledPattern pattern(query.wordPattern);
   ListingContext context{session.db, session.settings, sink};
 
   bool lastListed = false;
   bool anyListed = false;
-  // The walk's end is found once by bisection rather than by comparing every key with highKey.
   const ClueDatabase& db = session.db;
-  const size_t first = db.lowerBound(range.lowKey);
-  const size_t end = std::max(first, db.upperBound(range.highKey));
+  const KeySpan span = keySpanOf(db, query.wordPattern);
   // The matching keys are found first (on several threads for a long walk), then listed in
   // order, as a walk testing one key after the other would list them: made ready a batch at a
   // time, so that the clue blocks of a batch are read together.
-  const std::vector<uint32_t> found = matchingKeys(db, first, end, pattern, walkParts(end - first));
+  const std::vector<uint32_t> found =
+      matchingKeys(db, span.first, span.end, pattern, walkParts(span.end - span.first));
   std::vector<std::string_view> batch;
   for (size_t at = 0; at < found.size(); at += kListingBatch) {
     batch.clear();

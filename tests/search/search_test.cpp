@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "listing/text_sinks.h"
+#include "query/match.h"
 #include "settings/settings_file.h"
 #include "tests/support/testutil.h"
 
@@ -16,14 +18,24 @@ DatabaseRecord clue(const std::string& entry, const std::string& text) {
   return testutil::TestRecord(entry, text).uses(2).year(2005);
 }
 
-// Entries on both sides of every edge of the key ranges: a digit-initial word before "A",
-// words of nine and ten Z, MA followed by nine and ten Z, a byte above "Z" right after MA
-// and right at the start, and a lower-case word (above every upper-case word).
+// Entries at every edge of a walk's key span: words beginning with a digit or a control byte
+// (before "A"), words of nine and ten Z and A followed by ten Z, MA followed by nine and ten Z,
+// a byte above "Z" or a control byte right after MA and right at the start, and a lower-case
+// word (above every upper-case word).
 std::vector<DatabaseRecord> fixtureRecords() {
   return {
+      clue("\x01"
+           "ANED",
+           "Control byte first"),
+      clue("10LITTLEINDIANS", "Digits first"),
       clue("1ANED", "Digit first"),
+      clue("4LANE", "Digit first, like a highway"),
       clue("A", "Article"),
+      clue("AZZZZZZZZZZ", "Ten Z after A"),
       clue("CANED", "Beaten with a stick"),
+      clue("MA\x07"
+           "ED",
+           "Control byte after MA"),
       clue("MANED", "Having a mane, like a horse"),
       clue("MANED", "Like a lion"),
       clue("MATED", "Paired off"),
@@ -76,7 +88,7 @@ class SearchTest : public ::testing::Test {
   ScrollRecordingSink sink;
 };
 
-TEST_F(SearchTest, ListsMatchesOfTheKeyRangeSeparatedByOneLineBreak) {
+TEST_F(SearchTest, ListsEveryMatchingEntrySeparatedByOneLineBreak) {
   showEntriesOnly();
   const struct {
     std::string query;
@@ -85,31 +97,111 @@ TEST_F(SearchTest, ListsMatchesOfTheKeyRangeSeparatedByOneLineBreak) {
       {"maned", "MANED"},
       {"MANED", "MANED"},
       {"m-a-n-e-d!", "MANED"},
-      // A leading wildcard walks "A" .. nine Z: not 1ANED, [ANED, ten Z or the lower-case word.
-      {"?ANED", "CANED\nMANED\nWANED"},
+      // A leading wildcard walks every key: those before "A" and after nine Z included, and
+      // the matcher ignores the case of letters.
+      {"?ANED",
+       "\x01"
+       "ANED\n1ANED\nCANED\nMANED\nWANED\n[ANED\nmaned"},
+      {"?LANE", "4LANE"},
+      {"??LITTLEINDIANS", "10LITTLEINDIANS"},
       {"?", "A"},
-      {"*Z", "MAZZZZZZZZZ\nMAZZZZZZZZZZ\nZZZZZZZZZ"},
-      {"*", "A\nCANED\nMANED\nMATED\nMAZED\nMAZZZZZZZZZ\nMAZZZZZZZZZZ\nMA^ED\nWANED\nZZZZZZZZZ"},
-      // A literal prefix walks MA .. MA + nine Z: not MA + ten Z, not MA^ED.
-      {"MA?ED", "MANED\nMATED\nMAZED"},
-      {"MA*", "MANED\nMATED\nMAZED\nMAZZZZZZZZZ"},
+      {"*Z", "AZZZZZZZZZZ\nMAZZZZZZZZZ\nMAZZZZZZZZZZ\nZZZZZZZZZ\nZZZZZZZZZZ"},
+      // A literal prefix walks every key that begins with it.
+      {"A*", "A\nAZZZZZZZZZZ"},
+      {"MA?ED",
+       "MA\x07"
+       "ED\nMANED\nMATED\nMAZED\nMA^ED"},
+      {"MA*",
+       "MA\x07"
+       "ED\nMANED\nMATED\nMAZED\nMAZZZZZZZZZ\nMAZZZZZZZZZZ\nMA^ED"},
       {"ma[nt]ed", "MANED\nMATED"},
-      // A literal prefix is its own range, even one that a leading wildcard never reaches.
+      // The prefix is compared byte for byte: the lower-case word does not begin with MA.
+      {"ma*",
+       "MA\x07"
+       "ED\nMANED\nMATED\nMAZED\nMAZZZZZZZZZ\nMAZZZZZZZZZZ\nMA^ED"},
       {"1ANED", "1ANED"},
       {"ZZZZZZZZZ*", "ZZZZZZZZZ\nZZZZZZZZZZ"},
       // Clue filters: an entry whose clues are all filtered writes nothing, and the break
       // before the next entry comes only after one that wrote something.
       {"maned : horse", "MANED"},
       {"maned:LION", "MANED"},
-      {"MA?ED : horse", "MANED\nMAZED"},
-      {"MA?ED : -horse", "MANED\nMATED\n"},
-      {"MA?ED : -horse & -paired", "MANED\n"},
-      {"MA?ED : horse & -mane", "MAZED"},
+      {"MA?ED : horse", "MANED\nMAZED\n"},
+      {"MA?ED : -horse",
+       "MA\x07"
+       "ED\nMANED\nMATED\nMA^ED"},
+      {"MA?ED : -horse & -paired & -caret",
+       "MA\x07"
+       "ED\nMANED\n"},
+      {"MA?ED : horse & -mane", "MAZED\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("query \"" + c.query + "\"");
     EXPECT_EQ(search(c.query), c.expected);
     EXPECT_EQ(session.currentQuery, c.query);
+  }
+}
+
+// The keys of the whole entry list that `pattern` matches, one after the other: what a walk
+// over every key finds.
+std::string everyMatchingKey(const ClueDatabase& db, const std::string& pattern) {
+  std::string listed;
+  for (size_t p = 0; p < db.keyCount(); ++p) {
+    if (!matchPattern(db.key(p), pattern)) continue;
+    if (!listed.empty()) listed += '\n';
+    listed += db.key(p);
+  }
+  return listed;
+}
+
+// Entries as the builder makes them (no lower-case letters, which a literal prefix, compared
+// byte for byte, would not reach), but of every other kind of byte: the fixture's words and
+// random words over digits, letters, control bytes, a byte above "Z" and 0xFF.
+std::vector<DatabaseRecord> walkRecords() {
+  std::vector<DatabaseRecord> records;
+  for (const DatabaseRecord& r : fixtureRecords()) {
+    if (r.entry != "maned") records.push_back(r);
+  }
+  std::mt19937 rng(11);
+  const std::string alphabet = std::string(
+      "\x01\x1f"
+      "019AMZ^\xff",
+      10);
+  for (int i = 0; i < 400; ++i) {
+    std::string word(1 + rng() % 12, ' ');
+    for (char& c : word) c = alphabet[rng() % alphabet.size()];
+    records.push_back(clue(word, "Random word"));
+  }
+  return records;
+}
+
+TEST(SearchWalk, FindsWhatAWalkOverEveryKeyFinds) {
+  Session session;
+  testutil::loadRecords(session.db, walkRecords());
+  RecordingSink sink;
+  session.sink = &sink;
+  session.saveEnabled = false;
+  UserSettings& s = session.settings;
+  s.showUsage = s.showDifficulty = s.showPublisher = s.showYear = false;
+  s.showClue = s.showTrickiness = s.showTotalUsage = false;
+
+  std::vector<std::string> patterns = {
+      "*",     "?*",   "*?",    "?ANED", "*ANED", "A*",  "A?????????Z", "MA*", "MA?ED",
+      "MA??",  "MAZ*", "MAZZ*", "Z*",    "ZZ*",   "*Z",  "1*",          "?0*", "4*",
+      "#*",    "@*",   "[-A]*", "[AM]*", "*ED",   "?",   "??",          "M*D", "*A*E*",
+      "MA#ED", "W*",   "10*",   "9*",    "Z??",   "AZ*", "M",           "1",   "MAZZZZZZZZZZ"};
+  std::mt19937 rng(12);
+  const std::string elements = "019AMZ?*#@";
+  for (int i = 0; i < 300; ++i) {
+    std::string pattern(1 + rng() % 6, ' ');
+    for (char& c : pattern) c = elements[rng() % elements.size()];
+    patterns.push_back(pattern);
+  }
+  for (const std::string& pattern : patterns) {
+    SCOPED_TRACE("pattern " + pattern);
+    const std::string expected = everyMatchingKey(session.db, pattern);
+    sink.clear();
+    runQuery(session, pattern);
+    EXPECT_EQ(sink.text(), expected.empty() ? pattern + ": NO CLUES\n" : expected);
   }
 }
 
@@ -238,7 +330,7 @@ TEST_F(ApplySettingsTest, ReRunsTheCurrentQueryIntoAClearedSinkAndSaves) {
   showEntriesOnly();
   sink.appendStyled("stale", "RED", false);
   applySettings(session);
-  EXPECT_EQ(sink.text(), "MANED\nMAZED");
+  EXPECT_EQ(sink.text(), "MANED\nMAZED\n");
   EXPECT_EQ(session.currentQuery, query);
   EXPECT_FALSE(savedSettings().showClue);
 }
