@@ -1,25 +1,27 @@
-// The query entry line and the five-place history at the top of the File menu: Enter submits
-// the line as a query, and the history items (Ctrl-1 newest ... Ctrl-5 oldest) run theirs again.
+// The five most recent queries of this run, newest first: a plain value, shown in the File menu
+// by showHistory (history_menu.h) and never read back from it. Not saved.
 #pragma once
 
 #include <wx/string.h>
 
-#include <string>
+#include <vector>
 
-// The Enter key of entryCtrl: puts its first line at the top of the history, clears the result
-// area, runs the query, empties the entry line and sets the lookup buttons. An empty line does
-// nothing.
-void submitQuery();
+class QueryHistory {
+ public:
+  static constexpr int kPlaces = 5;
 
-// Puts `text` at position 0 of the history, moving the others down; the sixth is dropped.
-void pushHistory(const wxString& text);
+  // Puts `text` at position 0, moving the others down; the sixth is dropped. The same text
+  // twice takes two places.
+  void push(const wxString& text);
 
-// The number of history items now in the File menu (0..5).
-int historyCount();
+  // The number of queries held (0..5).
+  int size() const { return static_cast<int>(texts_.size()); }
 
-// The query text of history position `k` exactly as it was typed ("" when there is none).
-wxString historyText(int k);
+  // The text of position `k` (0 = newest) exactly as it was typed; "" when there is none.
+  wxString text(int k) const;
 
-// Clears the result area and runs the query of history position `k` (0..4) again; the history,
-// the entry line and the lookup buttons stay as they are.
-void recallHistory(int k);
+  void clear() { texts_.clear(); }
+
+ private:
+  std::vector<wxString> texts_;  // newest first
+};

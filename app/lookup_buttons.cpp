@@ -2,8 +2,7 @@
 
 #include <wx/button.h>
 
-#include "app/startup.h"
-#include "app/window_refs.h"
+#include "app/data_dirs.h"
 #include "db/clue_database.h"
 #include "db/hit_counts.h"
 
@@ -11,13 +10,11 @@ std::string netdataPath() {
   return dataFilePath(resourcesDirectory().ToStdWstring(), "netdata");
 }
 
-void updateLookupButtons(std::string_view text) {
+void updateLookupButtons(const LookupButtons& buttons, std::string_view text) {
   LookupInfo info;
   if (isLookupText(text)) info = lookupHits(netdataPath(), text);
-  if (wikipediaButton) wikipediaButton->Enable(info.inWikipedia);
-  if (onelookButton) onelookButton->Enable(info.inOnelook);
-  if (googleButton) {
-    googleButton->Enable(true);
-    googleButton->SetLabel(wxString::FromAscii(googleButtonLabel(info).c_str()));
-  }
+  buttons.wikipediaButton->Enable(info.inWikipedia);
+  buttons.onelookButton->Enable(info.inOnelook);
+  buttons.googleButton->Enable(true);
+  buttons.googleButton->SetLabel(wxString::FromAscii(googleButtonLabel(info).c_str()));
 }

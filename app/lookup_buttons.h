@@ -5,8 +5,17 @@
 #include <string>
 #include <string_view>
 
+class wxButton;
+
+// The three buttons under the entry line, as the panel created them.
+struct LookupButtons {
+  wxButton* googleButton = nullptr;
+  wxButton* wikipediaButton = nullptr;
+  wxButton* onelookButton = nullptr;
+};
+
 // Where "netdata" is read from: the resources directory, also when a data directory was given.
 std::string netdataPath();
 
-// Looks `text` up (only when it is letters and white space) and sets the three buttons.
-void updateLookupButtons(std::string_view text);
+// Looks `text` up (only when it is letters and white space) and sets the three `buttons`.
+void updateLookupButtons(const LookupButtons& buttons, std::string_view text);

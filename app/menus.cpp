@@ -3,7 +3,6 @@
 #include <wx/menu.h>
 
 #include "app/command_ids.h"
-#include "app/window_refs.h"
 
 namespace {
 
@@ -129,71 +128,71 @@ int sortKeyItem(int32_t key) {
   }
 }
 
-void setSortingMarks(const UserSettings& settings) {
-  if (const int item = sortKeyItem(settings.sortOrder[0])) sortingMenu->Check(item, true);
-  sortingMenu->Check(idRareFirst, settings.rareFirst);
-  sortingMenu->Check(idTrickyFirst, settings.trickyFirst);
-  sortingMenu->Check(idRecentFirst, settings.recentFirst);
+void setSortingMarks(wxMenu& sortingMenu, const UserSettings& settings) {
+  if (const int item = sortKeyItem(settings.sortOrder[0])) sortingMenu.Check(item, true);
+  sortingMenu.Check(idRareFirst, settings.rareFirst);
+  sortingMenu.Check(idTrickyFirst, settings.trickyFirst);
+  sortingMenu.Check(idRecentFirst, settings.recentFirst);
 }
 
-void setDifficultyMark(const UserSettings& settings) {
+void setDifficultyMark(wxMenu& difficultyMenu, const UserSettings& settings) {
   if (settings.targetDay >= 1 && settings.targetDay <= 6) {
-    difficultyMenu->Check(idMonday - 1 + settings.targetDay, true);
+    difficultyMenu.Check(idMonday - 1 + settings.targetDay, true);
   }
 }
 
-void setColumnMarks(const UserSettings& settings) {
-  displayMenu->Check(idShowUsage, settings.showUsage);
-  displayMenu->Check(idShowTotalUsage, settings.showTotalUsage);
-  displayMenu->Check(idShowDifficulty, settings.showDifficulty);
-  displayMenu->Check(idShowTrickiness, settings.showTrickiness);
-  displayMenu->Check(idShowPublisher, settings.showPublisher);
-  displayMenu->Check(idShowYear, settings.showYear);
-  displayMenu->Check(idShowClue, settings.showClue);
+void setColumnMarks(wxMenu& displayMenu, const UserSettings& settings) {
+  displayMenu.Check(idShowUsage, settings.showUsage);
+  displayMenu.Check(idShowTotalUsage, settings.showTotalUsage);
+  displayMenu.Check(idShowDifficulty, settings.showDifficulty);
+  displayMenu.Check(idShowTrickiness, settings.showTrickiness);
+  displayMenu.Check(idShowPublisher, settings.showPublisher);
+  displayMenu.Check(idShowYear, settings.showYear);
+  displayMenu.Check(idShowClue, settings.showClue);
 }
 
-void setClueLimitMarks(const UserSettings& settings) {
+void setClueLimitMarks(wxMenu& displayMenu, const UserSettings& settings) {
   const int32_t limit = settings.maxCluesPerWord;
-  displayMenu->Check(idLimit25, limit == 25);
-  displayMenu->Check(idLimit50, limit == 50);
-  displayMenu->Check(idLimit100, limit == 100);
-  displayMenu->Check(idNoLimit, limit < 0);
+  displayMenu.Check(idLimit25, limit == 25);
+  displayMenu.Check(idLimit50, limit == 50);
+  displayMenu.Check(idLimit100, limit == 100);
+  displayMenu.Check(idNoLimit, limit < 0);
 }
 
-void setRecencyMarks(const UserSettings& settings) {
+void setRecencyMarks(wxMenu& displayMenu, const UserSettings& settings) {
   const int32_t year = settings.minYear;
-  displayMenu->Check(idSince2015, year == 2015);
-  displayMenu->Check(idSince2010, year == 2010);
-  displayMenu->Check(idSince2005, year == 2005);
-  displayMenu->Check(idSince2000, year == 2000);
-  displayMenu->Check(idAnyYear, year == 1);
+  displayMenu.Check(idSince2015, year == 2015);
+  displayMenu.Check(idSince2010, year == 2010);
+  displayMenu.Check(idSince2005, year == 2005);
+  displayMenu.Check(idSince2000, year == 2000);
+  displayMenu.Check(idAnyYear, year == 1);
 }
 
-void setDisplaySwitchMarks(const UserSettings& settings) {
-  displayMenu->Check(idHideThemeEntries, settings.hideThemeEntries);
-  displayMenu->Check(idShowThemeConflicts, settings.showThemeConflicts);
-  displayMenu->Check(idPunsOnly, settings.punsOnly);
+void setDisplaySwitchMarks(wxMenu& displayMenu, const UserSettings& settings) {
+  displayMenu.Check(idHideThemeEntries, settings.hideThemeEntries);
+  displayMenu.Check(idShowThemeConflicts, settings.showThemeConflicts);
+  displayMenu.Check(idPunsOnly, settings.punsOnly);
 }
 
-wxMenuBar* buildMenuBar(const UserSettings& settings) {
-  fileMenu = buildFileMenu();
-  sortingMenu = buildSortingMenu();
-  difficultyMenu = buildDifficultyMenu();
-  publishersMenu = new wxMenu;
-  displayMenu = buildDisplayMenu();
+wxMenuBar* buildMenuBar(const UserSettings& settings, Menus& menus) {
+  menus.fileMenu = buildFileMenu();
+  menus.sortingMenu = buildSortingMenu();
+  menus.difficultyMenu = buildDifficultyMenu();
+  menus.publishersMenu = new wxMenu;
+  menus.displayMenu = buildDisplayMenu();
 
-  setSortingMarks(settings);
-  setDifficultyMark(settings);
-  setColumnMarks(settings);
-  setClueLimitMarks(settings);
-  setRecencyMarks(settings);
-  setDisplaySwitchMarks(settings);
+  setSortingMarks(*menus.sortingMenu, settings);
+  setDifficultyMark(*menus.difficultyMenu, settings);
+  setColumnMarks(*menus.displayMenu, settings);
+  setClueLimitMarks(*menus.displayMenu, settings);
+  setRecencyMarks(*menus.displayMenu, settings);
+  setDisplaySwitchMarks(*menus.displayMenu, settings);
 
   auto* bar = new wxMenuBar;
-  bar->Append(fileMenu, "&File");
-  bar->Append(sortingMenu, "&Sorting");
-  bar->Append(difficultyMenu, "&Difficulty");
-  bar->Append(publishersMenu, "&Publishers");
-  bar->Append(displayMenu, "Displa&y");
+  bar->Append(menus.fileMenu, "&File");
+  bar->Append(menus.sortingMenu, "&Sorting");
+  bar->Append(menus.difficultyMenu, "&Difficulty");
+  bar->Append(menus.publishersMenu, "&Publishers");
+  bar->Append(menus.displayMenu, "Displa&y");
   return bar;
 }

@@ -1,5 +1,6 @@
 #include "app/my_app.h"
 
+#include "app/data_dirs.h"
 #include "app/startup.h"
 
 bool MyApp::OnInit() {

@@ -2,11 +2,13 @@
 
 #include "app/command_ids.h"
 #include "app/help_about.h"
-#include "app/history.h"
 #include "app/my_panel.h"
 #include "app/option_commands.h"
 #include "app/publishers_menu.h"
+#include "app/query_entry.h"
+#include "app/rich_text_sink.h"
 #include "app/web_lookup.h"
+#include "search/search.h"
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(MyFrame, wxFrame)
@@ -34,27 +36,45 @@ wxBEGIN_EVENT_TABLE(MyFrame, wxFrame)
   EVT_BUTTON(idOnelookButton, MyFrame::OnOnelook)
   EVT_MENU(idAbout, MyFrame::OnAbout)
   EVT_MENU(idExit, MyFrame::OnExit)
-wxEND_EVENT_TABLE()
-    // clang-format on
+wxEND_EVENT_TABLE();
+// clang-format on
 
-    MyFrame::MyFrame(wxWindow* parent, const wxString& title, const wxPoint& pos,
-                     const wxSize& size)
-    : wxFrame(parent, wxID_ANY, title, pos, size, wxDEFAULT_FRAME_STYLE) {
-  panel_ = new MyPanel(this, wxPoint(10, 10), wxSize(300, 100));
+MyFrame::MyFrame(std::unique_ptr<Session> session, wxWindow* parent, const wxString& title,
+                 const wxPoint& pos, const wxSize& size)
+    : wxFrame(parent, wxID_ANY, title, pos, size, wxDEFAULT_FRAME_STYLE),
+      session_(std::move(session)),
+      panel_(new MyPanel(this, wxPoint(10, 10), wxSize(300, 100), [this] { submitQuery(); })),
+      sink_(std::make_unique<RichTextSink>(*panel_->resultCtrl, session_->settings)) {
+  session_->sink = sink_.get();
 }
 
-MyFrame::~MyFrame() = default;
+MyFrame::~MyFrame() {
+  session_->sink = nullptr;
+}
+
+void MyFrame::buildMenus() {
+  SetMenuBar(buildMenuBar(session_->settings, menus_));
+  publishers_ = std::make_unique<PublishersMenu>(*menus_.publishersMenu);
+}
+
+void MyFrame::fillPublishersMenu() {
+  publishers_->fill(session_->db.databasePublishers(), session_->settings);
+}
+
+void MyFrame::submitQuery() {
+  ::submitQuery(*session_, *panel_->entryCtrl, history_, *menus_.fileMenu, panel_->lookupButtons());
+}
 
 void MyFrame::OnSortKey(wxCommandEvent& event) {
-  sortKeyCommand(event.GetId(), event.IsChecked());
+  sortKeyCommand(*session_, event.GetId(), event.IsChecked());
 }
 
 void MyFrame::OnSortSwitch(wxCommandEvent& event) {
-  sortSwitchCommand(event.GetId(), event.IsChecked());
+  sortSwitchCommand(*session_, event.GetId(), event.IsChecked());
 }
 
 void MyFrame::OnResetDefaults(wxCommandEvent&) {
-  resetDefaultsCommand();
+  resetDefaultsCommand(*session_, menus_, *publishers_);
 }
 
 void MyFrame::OnInputFormat(wxCommandEvent&) {
@@ -62,75 +82,75 @@ void MyFrame::OnInputFormat(wxCommandEvent&) {
 }
 
 void MyFrame::OnDifficulty(wxCommandEvent& event) {
-  difficultyCommand(event.GetId(), event.IsChecked());
+  difficultyCommand(*session_, event.GetId(), event.IsChecked());
 }
 
 void MyFrame::OnDisplaySwitch(wxCommandEvent& event) {
-  displaySwitchCommand(event.GetId(), event.IsChecked());
+  displaySwitchCommand(*session_, event.GetId(), event.IsChecked());
 }
 
 void MyFrame::OnFontSize(wxCommandEvent& event) {
-  fontSizeCommand(event.GetId());
+  fontSizeCommand(*session_, event.GetId());
 }
 
 void MyFrame::OnPublisher(wxCommandEvent& event) {
-  publisherItemCommand(event.GetId(), event.IsChecked());
+  publishers_->itemCommand(*session_, event.GetId(), event.IsChecked());
 }
 
 void MyFrame::OnColumn(wxCommandEvent& event) {
-  columnCommand(event.GetId(), event.IsChecked());
+  columnCommand(*session_, event.GetId(), event.IsChecked());
 }
 
 void MyFrame::OnColumnPreset(wxCommandEvent& event) {
-  columnPresetCommand(event.GetId());
+  columnPresetCommand(*session_, *menus_.displayMenu, event.GetId());
 }
 
 void MyFrame::OnClueLimit(wxCommandEvent& event) {
-  clueLimitCommand(event.GetId(), event.IsChecked());
+  clueLimitCommand(*session_, *menus_.displayMenu, event.GetId(), event.IsChecked());
 }
 
 void MyFrame::OnRecency(wxCommandEvent& event) {
-  recencyCommand(event.GetId(), event.IsChecked());
+  recencyCommand(*session_, *menus_.displayMenu, event.GetId(), event.IsChecked());
 }
 
 void MyFrame::OnSinglePublisher(wxCommandEvent& event) {
-  singlePublisherCommand(event.IsChecked());
+  publishers_->singlePublisherCommand(*session_, event.IsChecked());
 }
 
 void MyFrame::OnSelectAllPublishers(wxCommandEvent&) {
-  selectAllPublishersCommand();
+  publishers_->selectAllCommand(*session_);
 }
 
 void MyFrame::OnSelectNoPublishers(wxCommandEvent&) {
-  selectNoPublishersCommand();
+  publishers_->selectNoneCommand(*session_);
 }
 
 void MyFrame::OnColourPublishers(wxCommandEvent& event) {
-  colourPublishersCommand(event.GetId());
+  publishers_->colourCommand(*session_, event.GetId());
 }
 
 void MyFrame::OnMarkFavorites(wxCommandEvent&) {
-  markFavoritesCommand();
+  publishers_->markFavoritesCommand(*session_);
 }
 
 void MyFrame::OnSelectFavorites(wxCommandEvent&) {
-  selectFavoritesCommand();
+  publishers_->selectFavoritesCommand(*session_);
 }
 
 void MyFrame::OnHistory(wxCommandEvent& event) {
-  recallHistory(event.GetId() - idFirstHistory);
+  recallHistory(*session_, history_, event.GetId() - idFirstHistory);
 }
 
 void MyFrame::OnGoogle(wxCommandEvent&) {
-  openWebLookup(WebService::google);
+  openWebLookup(WebService::google, session_->currentQuery);
 }
 
 void MyFrame::OnWikipedia(wxCommandEvent&) {
-  openWebLookup(WebService::wikipedia);
+  openWebLookup(WebService::wikipedia, session_->currentQuery);
 }
 
 void MyFrame::OnOnelook(wxCommandEvent&) {
-  openWebLookup(WebService::onelook);
+  openWebLookup(WebService::onelook, session_->currentQuery);
 }
 
 void MyFrame::OnAbout(wxCommandEvent&) {

@@ -4,24 +4,37 @@
 
 #include <wx/panel.h>
 
-#include <memory>
+#include <functional>
 
+#include "app/lookup_buttons.h"
+
+class wxButton;
 class wxLog;
 class wxTextCtrl;
 class MyTextCtrl;
-class RichTextSink;
 
 class MyPanel : public wxPanel {
  public:
-  // Builds the controls, sets the window references and makes the result area the session's
-  // sink and the active log target.
-  MyPanel(wxWindow* frame, const wxPoint& pos, const wxSize& size);
-  // Makes the previous log target active again and detaches the sink from the session.
+  // Builds the controls and makes the result area the active log target. Enter in the entry
+  // line calls `submitQuery`.
+  MyPanel(wxWindow* frame, const wxPoint& pos, const wxSize& size,
+          std::function<void()> submitQuery);
+  // Makes the previous log target active again.
   ~MyPanel() override;
 
+  LookupButtons lookupButtons() const { return {googleButton, wikipediaButton, onelookButton}; }
+
+  // The controls, children of the panel, created in the order of the members (which is the tab
+  // order) and never replaced. The log target moves to the result area before the entry line
+  // exists.
+  wxTextCtrl* const resultCtrl;
+
  private:
-  MyTextCtrl* entryCtrl_ = nullptr;
-  wxTextCtrl* resultCtrl_ = nullptr;
-  wxLog* previousLog_ = nullptr;
-  std::unique_ptr<RichTextSink> sink_;
+  wxLog* const previousLog_;
+
+ public:
+  MyTextCtrl* const entryCtrl;
+  wxButton* const googleButton;
+  wxButton* const wikipediaButton;
+  wxButton* const onelookButton;
 };

@@ -1,15 +1,20 @@
 #include "app/my_text_ctrl.h"
 
-#include "app/history.h"
+#include <utility>
 
-wxBEGIN_EVENT_TABLE(MyTextCtrl, wxTextCtrl) EVT_TEXT_ENTER(wxID_ANY,
-                                                           MyTextCtrl::OnEnter) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(MyTextCtrl, wxTextCtrl)
+  EVT_TEXT_ENTER(wxID_ANY, MyTextCtrl::OnEnter)
+wxEND_EVENT_TABLE();
+// clang-format on
 
-    MyTextCtrl::MyTextCtrl(wxWindow* parent, wxWindowID id, const wxString& value,
-                           const wxPoint& pos, const wxSize& size, long style, const wxString& name)
+MyTextCtrl::MyTextCtrl(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos,
+                       const wxSize& size, long style, const wxString& name,
+                       std::function<void()> onEnter)
     : wxTextCtrl(parent, id, value, pos, size, style | wxTE_PROCESS_ENTER, wxDefaultValidator,
-                 name) {}
+                 name),
+      onEnter_(std::move(onEnter)) {}
 
 void MyTextCtrl::OnEnter(wxCommandEvent&) {
-  submitQuery();
+  if (onEnter_) onEnter_();
 }

@@ -7,18 +7,9 @@
 #include "app/command_ids.h"
 #include "app/menus.h"
 #include "app/publishers_menu.h"
-#include "app/window_refs.h"
 #include "search/search.h"
 
 namespace {
-
-UserSettings& settings() {
-  return appSession().settings;
-}
-
-void apply() {
-  applySettings(appSession());
-}
 
 Flag* columnFlag(UserSettings& s, int id) {
   switch (id) {
@@ -74,75 +65,75 @@ void moveSortKeyToFront(UserSettings& s, int32_t key) {
   order[0] = key;
 }
 
-void sortKeyCommand(int id, bool checked) {
+void sortKeyCommand(Session& session, int id, bool checked) {
   if (!checked) return;
-  moveSortKeyToFront(settings(), sortKeyOfItem(id));
-  apply();
+  moveSortKeyToFront(session.settings, sortKeyOfItem(id));
+  applySettings(session);
 }
 
-void sortSwitchCommand(int id, bool checked) {
-  UserSettings& s = settings();
+void sortSwitchCommand(Session& session, int id, bool checked) {
+  UserSettings& s = session.settings;
   if (id == idRareFirst) s.rareFirst = checked;
   if (id == idTrickyFirst) s.trickyFirst = checked;
   if (id == idRecentFirst) s.recentFirst = checked;
-  apply();
+  applySettings(session);
 }
 
-void difficultyCommand(int id, bool checked) {
+void difficultyCommand(Session& session, int id, bool checked) {
   if (!checked) return;
-  settings().targetDay = id - (idMonday - 1);
-  apply();
+  session.settings.targetDay = id - (idMonday - 1);
+  applySettings(session);
 }
 
-void columnCommand(int id, bool checked) {
-  if (Flag* flag = columnFlag(settings(), id)) *flag = checked;
-  apply();
+void columnCommand(Session& session, int id, bool checked) {
+  if (Flag* flag = columnFlag(session.settings, id)) *flag = checked;
+  applySettings(session);
 }
 
-void columnPresetCommand(int id) {
-  UserSettings& s = settings();
+void columnPresetCommand(Session& session, wxMenu& displayMenu, int id) {
+  UserSettings& s = session.settings;
   setAllColumns(s, id == idSelectAllColumns);
   if (id == idTotalOnly) s.showTotalUsage = true;
-  setColumnMarks(s);
-  apply();
+  setColumnMarks(displayMenu, s);
+  applySettings(session);
 }
 
-void clueLimitCommand(int id, bool checked) {
-  UserSettings& s = settings();
+void clueLimitCommand(Session& session, wxMenu& displayMenu, int id, bool checked) {
+  UserSettings& s = session.settings;
   if (checked) {
     static constexpr int32_t kLimits[] = {25, 50, 100, -1};
     s.maxCluesPerWord = kLimits[id - idLimit25];
   }
   // Choosing the checked item unchecks it in the menu; the marks always follow the value.
-  setClueLimitMarks(s);
-  apply();
+  setClueLimitMarks(displayMenu, s);
+  applySettings(session);
 }
 
-void recencyCommand(int id, bool checked) {
-  UserSettings& s = settings();
+void recencyCommand(Session& session, wxMenu& displayMenu, int id, bool checked) {
+  UserSettings& s = session.settings;
   if (checked) {
     static constexpr int32_t kYears[] = {2015, 2010, 2005, 2000, 1};
     s.minYear = kYears[id - idSince2015];
   }
-  setRecencyMarks(s);
-  apply();
+  setRecencyMarks(displayMenu, s);
+  applySettings(session);
 }
 
-void displaySwitchCommand(int id, bool checked) {
-  UserSettings& s = settings();
+void displaySwitchCommand(Session& session, int id, bool checked) {
+  UserSettings& s = session.settings;
   if (id == idHideThemeEntries) s.hideThemeEntries = checked;
   if (id == idShowThemeConflicts) s.showThemeConflicts = checked;
   if (id == idPunsOnly) s.punsOnly = checked;
-  apply();
+  applySettings(session);
 }
 
-void fontSizeCommand(int id) {
-  settings().fontSize += id == idBiggerFont ? 2 : -2;
-  apply();
+void fontSizeCommand(Session& session, int id) {
+  session.settings.fontSize += id == idBiggerFont ? 2 : -2;
+  applySettings(session);
 }
 
-void resetDefaultsCommand() {
-  UserSettings& s = settings();
+void resetDefaultsCommand(Session& session, const Menus& menus, PublishersMenu& publishers) {
+  UserSettings& s = session.settings;
   const UserSettings defaults = defaultSettings();
   std::copy(std::begin(defaults.sortOrder), std::end(defaults.sortOrder), s.sortOrder);
   s.rareFirst = true;
@@ -151,21 +142,21 @@ void resetDefaultsCommand() {
   s.maxCluesPerWord = -1;
   s.minYear = 1;
   s.targetDay = 4;
-  sortingMenu->Check(idSortDifficulty, true);
-  difficultyMenu->Check(idThursday, true);
+  menus.sortingMenu->Check(idSortDifficulty, true);
+  menus.difficultyMenu->Check(idThursday, true);
 
   setAllColumns(s, true);
-  setColumnMarks(s);
+  setColumnMarks(*menus.displayMenu, s);
 
-  selectAllPresentPublishers();
+  publishers.selectAllPresent(s);
 
   s.hideThemeEntries = false;
   s.showThemeConflicts = false;
   s.punsOnly = false;
-  setDisplaySwitchMarks(s);
+  setDisplaySwitchMarks(*menus.displayMenu, s);
 
-  setSortingMarks(s);
-  setClueLimitMarks(s);
-  setRecencyMarks(s);
-  apply();
+  setSortingMarks(*menus.sortingMenu, s);
+  setClueLimitMarks(*menus.displayMenu, s);
+  setRecencyMarks(*menus.displayMenu, s);
+  applySettings(session);
 }

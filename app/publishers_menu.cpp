@@ -7,7 +7,6 @@
 
 #include "app/command_ids.h"
 #include "app/text_encoding.h"
-#include "app/window_refs.h"
 #include "db/publishers.h"
 #include "search/search.h"
 
@@ -15,20 +14,6 @@ namespace {
 
 // The multi-publisher commands cover the publishers proper, not the thesaurus.
 constexpr int kLastPublisher = kOtherSourcesIndex;
-
-std::array<bool, kPublisherCount> present{};
-
-UserSettings& settings() {
-  return appSession().settings;
-}
-
-void apply() {
-  applySettings(appSession());
-}
-
-void checkPublisher(int index, bool on) {
-  if (wxMenuItem* item = publishersMenu->FindItem(idFirstPublisher + index)) item->Check(on);
-}
 
 const char* colourTag(int32_t colour) {
   switch (colour) {
@@ -43,8 +28,12 @@ const char* colourTag(int32_t colour) {
 
 }  // namespace
 
-bool publisherPresent(int index) {
-  return index >= 0 && index < kPublisherCount && present[index];
+void PublishersMenu::check(int index, bool on) {
+  if (wxMenuItem* item = menu_.FindItem(idFirstPublisher + index)) item->Check(on);
+}
+
+bool PublishersMenu::present(int index) const {
+  return index >= 0 && index < kPublisherCount && present_[index];
 }
 
 std::string publisherLabel(int index) {
@@ -54,41 +43,37 @@ std::string publisherLabel(int index) {
   return label;
 }
 
-void fillPublishersMenu(const std::set<uint32_t>& publishers) {
-  const UserSettings& s = settings();
+void PublishersMenu::fill(const std::set<uint32_t>& publishers, const UserSettings& s) {
   for (uint32_t index : publishers) {
     if (index >= static_cast<uint32_t>(kPublisherCount)) continue;
     const int i = static_cast<int>(index);
     const std::string label = publisherLabel(i);
-    publishersMenu->AppendCheckItem(idFirstPublisher + i, wxControl::EscapeMnemonics(toWx(label)),
-                                    toWx("Display " + label));
-    publishersMenu->Check(idFirstPublisher + i, s.publisherSelected[i]);
-    present[i] = true;
-    if (i == kOtherSourcesIndex) publishersMenu->AppendSeparator();
+    menu_.AppendCheckItem(idFirstPublisher + i, wxControl::EscapeMnemonics(toWx(label)),
+                          toWx("Display " + label));
+    menu_.Check(idFirstPublisher + i, s.publisherSelected[i]);
+    present_[i] = true;
+    if (i == kOtherSourcesIndex) menu_.AppendSeparator();
   }
-  publishersMenu->AppendSeparator();
-  publishersMenu->AppendCheckItem(idSinglePublisher, "Single publisher\tCtrl-I",
-                                  "Select only one publisher");
-  publishersMenu->Append(idSelectAllPublishers, "Select all\tCtrl-U", "Select all publishers");
-  publishersMenu->Append(idSelectNoPublishers, "Select none\tCtrl-O", "Select no publishers");
-  publishersMenu->AppendSeparator();
-  publishersMenu->Append(idMakeOrange, "Make clues orange",
-                         "Show clues from currently selected publishers orange");
-  publishersMenu->Append(idMakeTurquoise, "Make clues turquoise",
-                         "Show clues from currently selected publishers turquoise");
-  publishersMenu->AppendSeparator();
-  publishersMenu->Append(idMarkFavorites, "Mark current as favorites\tCtrl-F",
-                         "Make currently selected publishers favorites");
-  publishersMenu->Append(idSelectFavorites, "Select favorites\tCtrl-G",
-                         "Select favorite publishers");
-  publishersMenu->Check(idSinglePublisher, s.singlePublisher);
-  refreshPublisherLabels();
+  menu_.AppendSeparator();
+  menu_.AppendCheckItem(idSinglePublisher, "Single publisher\tCtrl-I", "Select only one publisher");
+  menu_.Append(idSelectAllPublishers, "Select all\tCtrl-U", "Select all publishers");
+  menu_.Append(idSelectNoPublishers, "Select none\tCtrl-O", "Select no publishers");
+  menu_.AppendSeparator();
+  menu_.Append(idMakeOrange, "Make clues orange",
+               "Show clues from currently selected publishers orange");
+  menu_.Append(idMakeTurquoise, "Make clues turquoise",
+               "Show clues from currently selected publishers turquoise");
+  menu_.AppendSeparator();
+  menu_.Append(idMarkFavorites, "Mark current as favorites\tCtrl-F",
+               "Make currently selected publishers favorites");
+  menu_.Append(idSelectFavorites, "Select favorites\tCtrl-G", "Select favorite publishers");
+  menu_.Check(idSinglePublisher, s.singlePublisher);
+  refreshLabels(s);
 }
 
-void refreshPublisherLabels() {
-  const UserSettings& s = settings();
+void PublishersMenu::refreshLabels(const UserSettings& s) {
   for (int i = 0; i <= kLastPublisher; ++i) {
-    wxMenuItem* item = present[i] ? publishersMenu->FindItem(idFirstPublisher + i) : nullptr;
+    wxMenuItem* item = present_[i] ? menu_.FindItem(idFirstPublisher + i) : nullptr;
     if (!item) continue;
     // Built from the table rather than cut out of the old label, so a name never loses text.
     item->SetItemLabel(
@@ -96,88 +81,87 @@ void refreshPublisherLabels() {
   }
 }
 
-void selectAllPresentPublishers() {
-  UserSettings& s = settings();
+void PublishersMenu::selectAllPresent(UserSettings& s) {
   for (int i = 0; i <= kLastPublisher; ++i) {
-    if (!present[i]) continue;
+    if (!present_[i]) continue;
     s.publisherSelected[i] = true;
-    checkPublisher(i, true);
+    check(i, true);
   }
   s.singlePublisher = false;
-  publishersMenu->Check(idSinglePublisher, false);
+  menu_.Check(idSinglePublisher, false);
 }
 
-void publisherItemCommand(int id, bool checked) {
-  UserSettings& s = settings();
+void PublishersMenu::itemCommand(Session& session, int id, bool checked) {
+  UserSettings& s = session.settings;
   const int index = id - idFirstPublisher;
   if (index < 0 || index >= kPublisherCount) return;
   if (checked && !s.publisherSelected[index]) s.currentPublisher = index;
   s.publisherSelected[index] = checked;
   if (index != kThesaurusIndex && s.singlePublisher) {
     for (int i = 0; i <= kLastPublisher; ++i) {
-      if (i == index || !present[i] || !s.publisherSelected[i]) continue;
+      if (i == index || !present_[i] || !s.publisherSelected[i]) continue;
       s.publisherSelected[i] = false;
-      checkPublisher(i, false);
+      check(i, false);
     }
   }
-  apply();
+  applySettings(session);
 }
 
-void singlePublisherCommand(bool checked) {
-  UserSettings& s = settings();
+void PublishersMenu::singlePublisherCommand(Session& session, bool checked) {
+  UserSettings& s = session.settings;
   s.singlePublisher = checked;
   if (checked) {
     if (s.currentPublisher < 0) s.currentPublisher = publisherIndexOfCode("NYT");
     for (int i = 0; i <= kLastPublisher; ++i) {
-      if (!present[i]) continue;
+      if (!present_[i]) continue;
       s.publisherSelected[i] = i == s.currentPublisher;
-      checkPublisher(i, s.publisherSelected[i]);
+      check(i, s.publisherSelected[i]);
     }
   }
-  apply();
+  applySettings(session);
 }
 
-void selectAllPublishersCommand() {
-  selectAllPresentPublishers();
-  apply();
+void PublishersMenu::selectAllCommand(Session& session) {
+  selectAllPresent(session.settings);
+  applySettings(session);
 }
 
-void selectNoPublishersCommand() {
-  UserSettings& s = settings();
+void PublishersMenu::selectNoneCommand(Session& session) {
+  UserSettings& s = session.settings;
   for (int i = 0; i <= kLastPublisher; ++i) {
-    if (!present[i]) continue;
+    if (!present_[i]) continue;
     s.publisherSelected[i] = false;
-    checkPublisher(i, false);
+    check(i, false);
   }
-  apply();
+  applySettings(session);
 }
 
-void colourPublishersCommand(int id) {
-  UserSettings& s = settings();
+void PublishersMenu::colourCommand(Session& session, int id) {
+  UserSettings& s = session.settings;
   const int32_t colour = id == idMakeOrange ? Orange : Turquoise;
   for (int i = 0; i <= kLastPublisher; ++i) {
-    if (!present[i]) continue;
+    if (!present_[i]) continue;
     if (s.publisherSelected[i]) {
       s.publisherColor[i] = colour;
     } else if (s.publisherColor[i] == colour) {
       s.publisherColor[i] = None;
     }
   }
-  refreshPublisherLabels();
-  apply();
+  refreshLabels(s);
+  applySettings(session);
 }
 
-void markFavoritesCommand() {
-  UserSettings& s = settings();
+void PublishersMenu::markFavoritesCommand(Session& session) {
+  UserSettings& s = session.settings;
   for (int i = 0; i <= kLastPublisher; ++i) s.favoritePublishers[i] = s.publisherSelected[i];
-  apply();
+  applySettings(session);
 }
 
-void selectFavoritesCommand() {
-  UserSettings& s = settings();
+void PublishersMenu::selectFavoritesCommand(Session& session) {
+  UserSettings& s = session.settings;
   for (int i = 0; i <= kLastPublisher; ++i) {
     s.publisherSelected[i] = s.favoritePublishers[i];
-    if (present[i]) checkPublisher(i, s.publisherSelected[i]);
+    if (present_[i]) check(i, s.publisherSelected[i]);
   }
-  apply();
+  applySettings(session);
 }

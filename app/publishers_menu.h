@@ -4,35 +4,54 @@
 // 17 is the thesaurus, which only its own item changes.
 #pragma once
 
-#include <wx/string.h>
-
+#include <array>
+#include <cstdint>
 #include <set>
 #include <string>
 
-// Appends the items for `publishers` (ascending indices; 18 or more get no item) and the
-// command items to publishersMenu, sets the marks from the settings, records which publishers
-// are present and puts the colour tags on the labels. Called once, after the database load.
-void fillPublishersMenu(const std::set<uint32_t>& publishers);
+#include "db/publishers.h"
+#include "settings/user_settings.h"
 
-// True when the database lists publisher `index` (fixed once the menu is filled).
-bool publisherPresent(int index);
+class wxMenu;
+struct Session;
 
 // The item label of a publisher: its name, with " (CODE)" unless the code is "ZZZ" or "unk".
 std::string publisherLabel(int index);
 
-// Rewrites the labels of the present publishers 0..16 from publisherColor: the name and, for
-// Orange or Turquoise, " [orange]" or " [turquoise]".
-void refreshPublisherLabels();
+class PublishersMenu {
+ public:
+  // Works on `menu`, the Publishers menu of the bar (empty until fill), which must outlive it.
+  explicit PublishersMenu(wxMenu& menu) : menu_(menu) {}
 
-// Selects every present publisher of 0..16 and checks its item, and leaves single-publisher
-// mode (shared by "Select all" and Reset Defaults). Does not save.
-void selectAllPresentPublishers();
+  // Appends the items for `publishers` (ascending indices; 18 or more get no item) and the
+  // command items, sets the marks from `settings`, records which publishers are present and
+  // puts the colour tags on the labels. Called once, after the database load.
+  void fill(const std::set<uint32_t>& publishers, const UserSettings& settings);
 
-// The commands, each ending with applySettings. `checked` is the item's new state.
-void publisherItemCommand(int id, bool checked);  // 524-541
-void singlePublisherCommand(bool checked);        // 619
-void selectAllPublishersCommand();                // 620
-void selectNoPublishersCommand();                 // 621
-void colourPublishersCommand(int id);             // 622, 623
-void markFavoritesCommand();                      // 624
-void selectFavoritesCommand();                    // 625
+  // True when the database lists publisher `index` (fixed once the menu is filled).
+  bool present(int index) const;
+
+  // Rewrites the labels of the present publishers 0..16 from publisherColor: the name and, for
+  // Orange or Turquoise, " [orange]" or " [turquoise]".
+  void refreshLabels(const UserSettings& settings);
+
+  // Selects every present publisher of 0..16 and checks its item, and leaves single-publisher
+  // mode (shared by "Select all" and Reset Defaults). Does not save.
+  void selectAllPresent(UserSettings& settings);
+
+  // The commands on session.settings, each ending with applySettings. `checked` is the item's
+  // new state.
+  void itemCommand(Session& session, int id, bool checked);     // 524-541
+  void singlePublisherCommand(Session& session, bool checked);  // 619
+  void selectAllCommand(Session& session);                      // 620
+  void selectNoneCommand(Session& session);                     // 621
+  void colourCommand(Session& session, int id);                 // 622, 623
+  void markFavoritesCommand(Session& session);                  // 624
+  void selectFavoritesCommand(Session& session);                // 625
+
+ private:
+  void check(int index, bool on);
+
+  wxMenu& menu_;
+  std::array<bool, kPublisherCount> present_{};
+};

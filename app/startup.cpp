@@ -8,12 +8,11 @@
 #include <wx/utils.h>
 
 #include <clocale>
+#include <memory>
+#include <utility>
 
-#include "app/menus.h"
 #include "app/my_frame.h"
-#include "app/publishers_menu.h"
 #include "app/update_check.h"
-#include "app/window_refs.h"
 #include "search/search.h"
 #include "settings/settings_file.h"
 
@@ -31,15 +30,6 @@ void setAppIcon(wxFrame* frame) {
 
 }  // namespace
 
-wxString resourcesDirectory() {
-  return wxStandardPaths::Get().GetResourcesDir();
-}
-
-wxString dataDirectory(const wxArrayString& args) {
-  if (args.size() >= 2) return args[1];
-  return resourcesDirectory();
-}
-
 void prepareApplication(wxApp& app) {
   std::setlocale(LC_ALL, "");
   // strtod and printf follow LC_NUMERIC: a decimal comma would cut "2.5e3" in the hit-count
@@ -54,25 +44,27 @@ void prepareApplication(wxApp& app) {
 }
 
 MyFrame* startUp(const StartupOptions& options) {
-  Session& session = appSession();
-  loadSettings(session.settings, session.lastUpdateNotice, session.settingsPath);
-  applySettings(session);
+  auto loaded = std::make_unique<Session>();
+  loadSettings(loaded->settings, loaded->lastUpdateNotice, loaded->settingsPath);
+  applySettings(*loaded);
 
-  auto* frame = new MyFrame(nullptr, "Clue database", wxPoint(50, 50), wxSize(700, 550));
+  auto* frame =
+      new MyFrame(std::move(loaded), nullptr, "Clue database", wxPoint(50, 50), wxSize(700, 550));
+  Session& session = frame->session();
   frame->SetSizeHints(500, 400, -1, -1, -1, -1);
-  frame->SetMenuBar(buildMenuBar(session.settings));
+  frame->buildMenus();
   setAppIcon(frame);
   frame->Show(true);
 
   if (options.updateCheck) {
-    options.updateCheck(frame);
+    options.updateCheck(*frame);
   } else {
-    checkForUpdate(frame);
+    checkForUpdate(frame, session);
   }
 
   wxBeginBusyCursor();
   loadDatabase(session.db, options.dataDir.ToStdWstring());
-  fillPublishersMenu(session.db.databasePublishers());
+  frame->fillPublishersMenu();
   wxEndBusyCursor();
   return frame;
 }

@@ -4,20 +4,9 @@
 #pragma once
 
 #include <wx/app.h>
-#include <wx/arrstr.h>
 #include <wx/string.h>
 
 class MyFrame;
-class wxWindow;
-
-// The data directory: the first argument after the program name exactly as typed, or the
-// toolkit's resources directory for the application (PREFIX/share/wordlode on Unix, where
-// PREFIX is the parent of the executable's "bin" directory).
-wxString dataDirectory(const wxArrayString& args);
-
-// The default database location, wxStandardPaths' resources directory. Needs the application
-// name "wordlode" set.
-wxString resourcesDirectory();
 
 // What the program sets before starting up: the user's locale for texts (LC_ALL from the
 // environment) with numbers kept in the "C" form, so that the number fields of the data files
@@ -29,9 +18,9 @@ void prepareApplication(wxApp& app);
 struct StartupOptions {
   wxString dataDir;
   // Step 9; the window tests put a probe here instead of asking the network.
-  void (*updateCheck)(wxWindow* frame) = nullptr;
+  void (*updateCheck)(MyFrame& frame) = nullptr;
 };
 
-// Runs the whole sequence and returns the shown frame. Ends the process when the database
-// index cannot be found (after printing the loader's line).
+// Runs the whole sequence and returns the shown frame, which owns the session it made. Ends the
+// process when the database index cannot be found (after printing the loader's line).
 MyFrame* startUp(const StartupOptions& options);

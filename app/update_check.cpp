@@ -8,7 +8,6 @@
 
 #include "app/http_get.h"
 #include "app/message_box.h"
-#include "app/window_refs.h"
 #include "search/search.h"
 
 #ifndef WORDLODE_UPDATE_HOST
@@ -51,7 +50,7 @@ void checkForUpdate(wxWindow* frame, Session& session, const std::string& host,
                  wxOK | wxCANCEL | wxICON_WARNING);
 }
 
-void checkForUpdate(wxWindow* frame) {
-  checkForUpdate(frame, appSession(), WORDLODE_UPDATE_HOST, kUpdateCheckTimeout,
+void checkForUpdate(wxWindow* frame, Session& session) {
+  checkForUpdate(frame, session, WORDLODE_UPDATE_HOST, kUpdateCheckTimeout,
                  static_cast<int64_t>(std::time(nullptr)));
 }

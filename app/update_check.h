@@ -17,8 +17,9 @@ constexpr int64_t kUpdateReminderSeconds = 604800;
 // The longest the check may hold up start-up; after it the check counts as failed.
 constexpr std::chrono::milliseconds kUpdateCheckTimeout{5000};
 
-// Runs the check against the configured update server; shows the notice with `frame` as parent.
-void checkForUpdate(wxWindow* frame);
+// Runs the check against the configured update server with the session's lastUpdateNotice;
+// shows the notice with `frame` as parent.
+void checkForUpdate(wxWindow* frame, Session& session);
 
 // The check itself, with everything it depends on given: `session` holds lastUpdateNotice and
 // is saved with applySettings when a notice is shown; `host` ("name[:port]") is the update

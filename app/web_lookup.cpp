@@ -4,11 +4,8 @@
 
 #include <string>
 
-#include "app/window_refs.h"
-#include "search/search.h"
-
-void openWebLookup(WebService service) {
-  const std::string address = webLookupAddress(service, appSession().currentQuery);
+void openWebLookup(WebService service, std::string_view currentQuery) {
+  const std::string address = webLookupAddress(service, currentQuery);
   // An argument vector and no shell: the address reaches the opener as one argument, whatever
   // was typed. The address is plain ASCII after its encoding.
   const wxString opener = "xdg-open";

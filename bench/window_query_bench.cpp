@@ -14,11 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "app/history.h"
 #include "app/my_frame.h"
+#include "app/my_panel.h"
 #include "app/my_text_ctrl.h"
 #include "app/startup.h"
-#include "app/window_refs.h"
 #include "db/database_writer.h"
 #include "tests/support/testutil.h"
 
@@ -55,10 +54,10 @@ void drainEvents() {
 void BM_EnterToListing(benchmark::State& state, const char* query) {
   double listed = 0;
   for (auto _ : state) {
-    entryCtrl->ChangeValue(query);
-    submitQuery();
+    frame->panel().entryCtrl->ChangeValue(query);
+    frame->submitQuery();
     drainEvents();
-    listed = resultCtrl->GetNumberOfLines();
+    listed = frame->panel().resultCtrl->GetNumberOfLines();
   }
   state.counters["lines"] = listed;
 }
@@ -80,7 +79,7 @@ int main(int argc, char** argv) {
   if (chdir(scratch->path().c_str()) != 0) return 1;
   StartupOptions options;
   options.dataDir = wxString::FromUTF8(dataDir);
-  options.updateCheck = [](wxWindow*) {};
+  options.updateCheck = [](MyFrame&) {};
   frame = startUp(options);
   drainEvents();
   benchmark::RunSpecifiedBenchmarks();

@@ -10,11 +10,13 @@
 
 #include "app/command_ids.h"
 #include "app/option_commands.h"
-#include "app/window_refs.h"
 #include "search/search.h"
 #include "tests/app/window_helpers.h"
 
 namespace {
+
+using windowtest::resultCtrl;
+using windowtest::session;
 
 using windowtest::isChecked;
 
@@ -46,7 +48,7 @@ class Commands : public testing::Test {
     windowtest::resetWindow();
     windowtest::submit("maned");
   }
-  UserSettings& settings() { return appSession().settings; }
+  UserSettings& settings() { return session().settings; }
 };
 
 TEST_F(Commands, EachCommandSetsItsFieldsMarksFileAndReRunsTheListing) {
@@ -185,8 +187,8 @@ TEST_F(Commands, EachCommandSetsItsFieldsMarksFileAndReRunsTheListing) {
     for (int id : c.checked) EXPECT_TRUE(isChecked(id)) << id;
     for (int id : c.unchecked) EXPECT_FALSE(isChecked(id)) << id;
     EXPECT_TRUE(windowtest::sameRecord(windowtest::settingsOnDisk(), settings()));
-    EXPECT_EQ(appSession().currentQuery, "maned");
-    windowtest::expectShows(*resultCtrl, windowtest::expectedListing("maned"));
+    EXPECT_EQ(session().currentQuery, "maned");
+    windowtest::expectShows(*resultCtrl(), windowtest::expectedListing("maned"));
     windowtest::resetWindow();
     windowtest::submit("maned");
   }
@@ -194,13 +196,13 @@ TEST_F(Commands, EachCommandSetsItsFieldsMarksFileAndReRunsTheListing) {
 
 TEST_F(Commands, ListingFollowsTheColumnsAndTheFontSize) {
   windowtest::command(idClearAllColumns);
-  EXPECT_EQ(resultCtrl->GetValue(), "MANED");
+  EXPECT_EQ(resultCtrl()->GetValue(), "MANED");
   windowtest::command(idTotalOnly);
-  EXPECT_EQ(resultCtrl->GetValue(), "MANED (11)");
+  EXPECT_EQ(resultCtrl()->GetValue(), "MANED (11)");
   windowtest::command(idSelectAllColumns);
   windowtest::command(idBiggerFont);
   wxTextAttr style;
-  ASSERT_TRUE(resultCtrl->GetStyle(0, style));
+  ASSERT_TRUE(resultCtrl()->GetStyle(0, style));
   EXPECT_EQ(style.GetFont().GetPointSize(), 14);
   EXPECT_TRUE(style.GetFont().IsFixedWidth());
   EXPECT_EQ(style.GetTextColour(), wxColour(0, 0, 0));
@@ -244,9 +246,9 @@ TEST(MoveSortKeyToFront, KeepsTheOthersInOrderAndRepairsAMissingKey) {
 
 TEST_F(Commands, CommandsWithoutAQuerySaveButLeaveTheResultAreaAlone) {
   windowtest::resetWindow();
-  resultCtrl->AppendText("logged line\n");
+  resultCtrl()->AppendText("logged line\n");
   windowtest::toggle(idHideThemeEntries);
-  EXPECT_EQ(resultCtrl->GetValue(), "logged line\n");
+  EXPECT_EQ(resultCtrl()->GetValue(), "logged line\n");
   EXPECT_TRUE(windowtest::settingsOnDisk().hideThemeEntries);
 }
 

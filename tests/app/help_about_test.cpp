@@ -10,11 +10,12 @@
 
 #include "app/command_ids.h"
 #include "app/message_box.h"
-#include "app/window_refs.h"
 #include "tests/app/window_helpers.h"
 #include "wordlode_version.h"
 
 namespace {
+
+using windowtest::resultCtrl;
 
 struct Shown {
   wxString message;
@@ -85,10 +86,10 @@ TEST(HelpAbout, AboutShowsVersionAndYearFirstAndEndsWithTwoNewlines) {
 TEST(HelpAbout, NeitherBoxReRunsTheQuery) {
   windowtest::resetWindow();
   windowtest::submit("lion");
-  resultCtrl->AppendText("marker");
+  resultCtrl()->AppendText("marker");
   showAfter(idInputFormat);
   showAfter(idAbout);
-  EXPECT_TRUE(resultCtrl->GetValue().EndsWith("marker"));
+  EXPECT_TRUE(resultCtrl()->GetValue().EndsWith("marker"));
 }
 
 }  // namespace

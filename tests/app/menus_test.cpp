@@ -8,10 +8,14 @@
 #include <vector>
 
 #include "app/command_ids.h"
-#include "app/window_refs.h"
 #include "tests/app/window_helpers.h"
 
 namespace {
+
+using windowtest::difficultyMenu;
+using windowtest::displayMenu;
+using windowtest::fileMenu;
+using windowtest::sortingMenu;
 
 using windowtest::isChecked;
 
@@ -53,28 +57,28 @@ class Menus : public testing::Test {
 };
 
 TEST_F(Menus, EveryItemHasItsIdTextHelpAndKind) {
-  expectItems(fileMenu, kFileItems);
-  expectItems(sortingMenu, {
-                               {500, "Frequency", "Sort by frequency first", wxITEM_RADIO},
-                               {502, "Trickiness", "Sort by trickiness first", wxITEM_RADIO},
-                               {501, "Difficulty", "Sort by difficulty first", wxITEM_RADIO},
-                               {503, "Alphabetic", "Sort alphabetically", wxITEM_RADIO},
-                               {504, "Recency of use", "Sort by recency of use", wxITEM_RADIO},
-                               {505, "Publisher name", "Sort by publisher name", wxITEM_RADIO},
-                               {0, "", "", wxITEM_SEPARATOR},
-                               {506, "Rare first", "Rare clues first", wxITEM_CHECK},
-                               {507, "Tricky first", "Tricky clues first", wxITEM_CHECK},
-                               {508, "Recent first", "Recently used clues first", wxITEM_CHECK},
-                           });
-  expectItems(difficultyMenu, {
-                                  {513, "Monday", "Target Monday difficulty", wxITEM_RADIO},
-                                  {514, "Tuesday", "Target Tuesday difficulty", wxITEM_RADIO},
-                                  {515, "Wednesday", "Target Wednesday difficulty", wxITEM_RADIO},
-                                  {516, "Thursday", "Target Thursday difficulty", wxITEM_RADIO},
-                                  {517, "Friday", "Target Friday difficulty", wxITEM_RADIO},
-                                  {518, "Saturday", "Target Saturday difficulty", wxITEM_RADIO},
-                              });
-  expectItems(displayMenu,
+  expectItems(fileMenu(), kFileItems);
+  expectItems(sortingMenu(), {
+                                 {500, "Frequency", "Sort by frequency first", wxITEM_RADIO},
+                                 {502, "Trickiness", "Sort by trickiness first", wxITEM_RADIO},
+                                 {501, "Difficulty", "Sort by difficulty first", wxITEM_RADIO},
+                                 {503, "Alphabetic", "Sort alphabetically", wxITEM_RADIO},
+                                 {504, "Recency of use", "Sort by recency of use", wxITEM_RADIO},
+                                 {505, "Publisher name", "Sort by publisher name", wxITEM_RADIO},
+                                 {0, "", "", wxITEM_SEPARATOR},
+                                 {506, "Rare first", "Rare clues first", wxITEM_CHECK},
+                                 {507, "Tricky first", "Tricky clues first", wxITEM_CHECK},
+                                 {508, "Recent first", "Recently used clues first", wxITEM_CHECK},
+                             });
+  expectItems(difficultyMenu(), {
+                                    {513, "Monday", "Target Monday difficulty", wxITEM_RADIO},
+                                    {514, "Tuesday", "Target Tuesday difficulty", wxITEM_RADIO},
+                                    {515, "Wednesday", "Target Wednesday difficulty", wxITEM_RADIO},
+                                    {516, "Thursday", "Target Thursday difficulty", wxITEM_RADIO},
+                                    {517, "Friday", "Target Friday difficulty", wxITEM_RADIO},
+                                    {518, "Saturday", "Target Saturday difficulty", wxITEM_RADIO},
+                                });
+  expectItems(displayMenu(),
               {
                   {600, "Usage", "Display usage count", wxITEM_CHECK},
                   {601, "Total usage", "Display total usage count", wxITEM_CHECK},
@@ -187,12 +191,12 @@ TEST_F(Menus, MarksFollowStoredValuesAndUnknownValuesMarkNothing) {
     SCOPED_TRACE(c.name);
     UserSettings s = defaultSettings();
     c.change(s);
-    setSortingMarks(s);
-    setDifficultyMark(s);
-    setColumnMarks(s);
-    setClueLimitMarks(s);
-    setRecencyMarks(s);
-    setDisplaySwitchMarks(s);
+    setSortingMarks(*sortingMenu(), s);
+    setDifficultyMark(*difficultyMenu(), s);
+    setColumnMarks(*displayMenu(), s);
+    setClueLimitMarks(*displayMenu(), s);
+    setRecencyMarks(*displayMenu(), s);
+    setDisplaySwitchMarks(*displayMenu(), s);
     for (int id : c.checked) EXPECT_TRUE(isChecked(id)) << id;
     for (int id : c.unchecked) EXPECT_FALSE(isChecked(id)) << id;
     windowtest::resetWindow();
@@ -201,14 +205,14 @@ TEST_F(Menus, MarksFollowStoredValuesAndUnknownValuesMarkNothing) {
 
 TEST_F(Menus, FileMenuAfterTheFirstQueryHoldsItAboveASeparator) {
   windowtest::submit("maned");
-  ASSERT_EQ(fileMenu->GetMenuItemCount(), 7u);
-  wxMenuItem* first = fileMenu->FindItemByPosition(0);
+  ASSERT_EQ(fileMenu()->GetMenuItemCount(), 7u);
+  wxMenuItem* first = fileMenu()->FindItemByPosition(0);
   EXPECT_EQ(first->GetId(), 630);
   EXPECT_EQ(first->GetItemLabel(), "maned\tCtrl-1");
   EXPECT_EQ(first->GetHelp(), "");
   EXPECT_EQ(first->GetKind(), wxITEM_NORMAL);
-  EXPECT_TRUE(fileMenu->FindItemByPosition(1)->IsSeparator());
-  expectItems(fileMenu, kFileItems, 2);
+  EXPECT_TRUE(fileMenu()->FindItemByPosition(1)->IsSeparator());
+  expectItems(fileMenu(), kFileItems, 2);
 }
 
 }  // namespace

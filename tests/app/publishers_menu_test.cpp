@@ -9,12 +9,16 @@
 #include <vector>
 
 #include "app/command_ids.h"
-#include "app/window_refs.h"
+#include "app/my_frame.h"
 #include "db/publishers.h"
 #include "search/search.h"
 #include "tests/app/window_helpers.h"
 
 namespace {
+
+using windowtest::publishersMenu;
+using windowtest::resultCtrl;
+using windowtest::session;
 
 using windowtest::isChecked;
 
@@ -33,7 +37,7 @@ int item(int publisher) {
 class Publishers : public testing::Test {
  protected:
   void SetUp() override { windowtest::resetWindow(); }
-  UserSettings& settings() { return appSession().settings; }
+  UserSettings& settings() { return session().settings; }
 
   // The publishers 0..17 whose flag is set, and the publishers whose item is checked.
   std::vector<int> selected() {
@@ -46,18 +50,18 @@ class Publishers : public testing::Test {
   std::vector<int> checkedItems() {
     std::vector<int> out;
     for (int i = 0; i < kPublisherCount; ++i) {
-      if (publishersMenu->FindItem(item(i)) && isChecked(item(i))) out.push_back(i);
+      if (publishersMenu()->FindItem(item(i)) && isChecked(item(i))) out.push_back(i);
     }
     return out;
   }
   // Every absent publisher 0..16 deselected, as no menu command can reach them otherwise.
   void deselectAbsent() {
     for (int i = 0; i <= kOther; ++i) {
-      if (!publisherPresent(i)) settings().publisherSelected[i] = false;
+      if (!windowtest::mainFrame().publishers().present(i)) settings().publisherSelected[i] = false;
     }
   }
   wxString label(int publisher) {
-    return publishersMenu->FindItem(item(publisher))->GetItemLabelText();
+    return publishersMenu()->FindItem(item(publisher))->GetItemLabelText();
   }
 };
 
@@ -90,10 +94,10 @@ TEST_F(Publishers, MenuHoldsThePresentPublishersInIndexOrderThenTheCommands) {
        wxITEM_NORMAL},
       {625, "Select favorites\tCtrl-G", "Select favorite publishers", wxITEM_NORMAL},
   };
-  ASSERT_EQ(publishersMenu->GetMenuItemCount(), items.size());
+  ASSERT_EQ(publishersMenu()->GetMenuItemCount(), items.size());
   for (size_t i = 0; i < items.size(); ++i) {
     SCOPED_TRACE(testing::Message() << "position " << i << " '" << items[i].text << "'");
-    wxMenuItem* got = publishersMenu->FindItemByPosition(i);
+    wxMenuItem* got = publishersMenu()->FindItemByPosition(i);
     if (items[i].id == 0) {
       EXPECT_TRUE(got->IsSeparator());
       continue;
@@ -106,7 +110,7 @@ TEST_F(Publishers, MenuHoldsThePresentPublishersInIndexOrderThenTheCommands) {
   for (int i = 0; i < kPublisherCount; ++i) {
     const bool listed =
         i == kThesaurus || std::count(kPresentPublishers.begin(), kPresentPublishers.end(), i) > 0;
-    EXPECT_EQ(publisherPresent(i), listed) << i;
+    EXPECT_EQ(windowtest::mainFrame().publishers().present(i), listed) << i;
   }
   // Defaults: every publisher selected, none coloured, all favourites, not single.
   EXPECT_EQ(checkedItems(), (std::vector<int>{0, 3, 7, 10, 16, 17}));
@@ -135,7 +139,7 @@ TEST_F(Publishers, PublisherItemsFollowTheirMarkAndRememberTheLastSwitchedOn) {
   windowtest::toggle(item(kNyTimes));
   EXPECT_FALSE(settings().publisherSelected[kNyTimes]);
   EXPECT_EQ(settings().currentPublisher, -1);
-  windowtest::expectShows(*resultCtrl, windowtest::expectedListing("maned"));
+  windowtest::expectShows(*resultCtrl(), windowtest::expectedListing("maned"));
   windowtest::toggle(item(kNyTimes));
   EXPECT_EQ(settings().currentPublisher, kNyTimes);
   windowtest::toggle(item(kThesaurus));
@@ -216,11 +220,11 @@ TEST_F(Publishers, ColourCommandsTagTheLabelsAndColourTheClues) {
   // The clue texts take the colours: ACPT turquoise, the others blue.
   windowtest::command(idSelectAllPublishers);
   windowtest::submit("maned");
-  windowtest::expectShows(*resultCtrl, windowtest::expectedListing("maned"));
-  const wxString text = resultCtrl->GetValue();
+  windowtest::expectShows(*resultCtrl(), windowtest::expectedListing("maned"));
+  const wxString text = resultCtrl()->GetValue();
   auto colourAt = [&](const char* clue) {
     wxTextAttr style;
-    resultCtrl->GetStyle(text.Find(clue) + 1, style);
+    resultCtrl()->GetStyle(text.Find(clue) + 1, style);
     return style.GetTextColour().GetAsString(wxC2S_CSS_SYNTAX);
   };
   EXPECT_EQ(colourAt("Having a mane"), "rgb(0, 0, 255)");

@@ -10,14 +10,15 @@
 #include <string>
 
 #include "app/my_panel.h"
-#include "app/my_text_ctrl.h"
 #include "app/rich_text_sink.h"
 #include "app/text_encoding.h"
-#include "app/window_refs.h"
 #include "search/search.h"
 #include "tests/app/window_helpers.h"
 
 namespace {
+
+using windowtest::resultCtrl;
+using windowtest::session;
 
 class ResultArea : public testing::Test {
  protected:
@@ -28,7 +29,7 @@ class ResultArea : public testing::Test {
     plain_ = makeCtrl();
   }
   void TearDown() override {
-    appSession().sink = windowSink_;
+    session().sink = windowSink_;
     frame_->Destroy();
   }
   wxTextCtrl* makeCtrl() {
@@ -39,21 +40,21 @@ class ResultArea : public testing::Test {
   }
   // Runs `query` into `sink` as the window would: cleared first, then the search.
   void run(ResultSink& sink, const std::string& query) {
-    Session& session = appSession();
+    Session& session = windowtest::session();
     session.sink = &sink;
     sink.clear();
     runQuery(session, query);
     session.sink = windowSink_;
   }
 
-  ResultSink* windowSink_ = appSession().sink;
+  ResultSink* windowSink_ = session().sink;
   wxFrame* frame_ = nullptr;
   wxTextCtrl* fast_ = nullptr;
   wxTextCtrl* plain_ = nullptr;
 };
 
 TEST_F(ResultArea, BufferedSinkLeavesWhatThePlainWayLeaves) {
-  UserSettings& s = appSession().settings;
+  UserSettings& s = session().settings;
   struct Case {
     const char* query;
     int fontSize;
@@ -89,7 +90,7 @@ TEST_F(ResultArea, BufferedSinkLeavesWhatThePlainWayLeaves) {
 }
 
 TEST_F(ResultArea, RunsStayBufferedUntilTheQueryEndsAndClearDropsThem) {
-  RichTextSink sink(*fast_, appSession().settings);
+  RichTextSink sink(*fast_, session().settings);
   sink.appendStyled("MANED", "BLACK", false);
   sink.lineBreak();
   sink.appendStyled("  12", "DARK ORCHID", true);
@@ -110,7 +111,7 @@ TEST_F(ResultArea, RunsStayBufferedUntilTheQueryEndsAndClearDropsThem) {
 TEST_F(ResultArea, ClearEmptiesALongStyledListing) {
   for (RichTextSink::Writer writer :
        {RichTextSink::Writer::nativeBuffer, RichTextSink::Writer::textCtrl}) {
-    RichTextSink sink(*fast_, appSession().settings, writer);
+    RichTextSink sink(*fast_, session().settings, writer);
     for (int line = 0; line < 3000; ++line) {
       sink.appendStyled("WORD", "BLACK", false);
       sink.appendStyled("  12", "DARK ORCHID", line % 2 == 0);
@@ -130,9 +131,9 @@ TEST_F(ResultArea, ClearEmptiesALongStyledListing) {
 
 TEST_F(ResultArea, Latin1ClueTextIsShownWhereTheLocaleCannotDecodeIt) {
   windowtest::submit("cafe");
-  const wxString shown = resultCtrl->GetValue();
+  const wxString shown = resultCtrl()->GetValue();
   EXPECT_NE(shown.Find(wxString::FromUTF8("Caf\xc3\xa9 au lait spot")), wxNOT_FOUND) << shown;
-  windowtest::expectShows(*resultCtrl, windowtest::expectedListing("cafe"));
+  windowtest::expectShows(*resultCtrl(), windowtest::expectedListing("cafe"));
 }
 
 TEST(TextEncoding, LocaleFirstThenLatin1BothWays) {
@@ -167,29 +168,22 @@ TEST(TextEncoding, LocaleFirstThenLatin1BothWays) {
 }
 
 TEST_F(ResultArea, ToolkitLogLinesAppearInTheResultAreaUntilThePanelIsGone) {
-  resultCtrl->Clear();
+  resultCtrl()->Clear();
   wxLogMessage("network unreachable");
-  EXPECT_TRUE(resultCtrl->GetValue().EndsWith("network unreachable\n")) << resultCtrl->GetValue();
+  EXPECT_TRUE(resultCtrl()->GetValue().EndsWith("network unreachable\n"))
+      << resultCtrl()->GetValue();
 
   // A second panel takes the log and gives it back when destroyed.
   wxLog* before = wxLog::GetActiveTarget();
-  wxTextCtrl* const keptResult = resultCtrl;
-  MyTextCtrl* const keptEntry = entryCtrl;
-  wxButton* const kept[3] = {googleButton, wikipediaButton, onelookButton};
   auto* other = new wxFrame(nullptr, wxID_ANY, "other");
-  auto* panel = new MyPanel(other, wxPoint(10, 10), wxSize(300, 100));
-  wxTextCtrl* otherResult = resultCtrl;
+  auto* panel = new MyPanel(other, wxPoint(10, 10), wxSize(300, 100), [] {});
+  wxTextCtrl* otherResult = panel->resultCtrl;
   wxLogMessage("to the second panel");
   EXPECT_TRUE(otherResult->GetValue().EndsWith("to the second panel\n"));
   EXPECT_NE(wxLog::GetActiveTarget(), before);
   delete panel;
   EXPECT_EQ(wxLog::GetActiveTarget(), before);
   other->Destroy();
-  resultCtrl = keptResult;
-  entryCtrl = keptEntry;
-  googleButton = kept[0];
-  wikipediaButton = kept[1];
-  onelookButton = kept[2];
 }
 
 }  // namespace

@@ -7,8 +7,9 @@
 
 #include <filesystem>
 
+#include "app/my_frame.h"
+#include "app/my_panel.h"
 #include "app/my_text_ctrl.h"
-#include "app/window_refs.h"
 #include "search/search.h"
 #include "settings/user_settings.h"
 
@@ -19,32 +20,34 @@ StartupProbe& startupProbe() {
 
 namespace windowtest {
 
-void probeStartupAtUpdateCheck(wxWindow* window) {
+void probeStartupAtUpdateCheck(MyFrame& frame) {
   StartupProbe& probe = startupProbe();
-  auto* frame = static_cast<wxFrame*>(window);
   probe.called = true;
-  probe.frameShown = frame->IsShown();
-  probe.menuBarAttached = frame->GetMenuBar() != nullptr;
+  probe.frameShown = frame.IsShown();
+  probe.menuBarAttached = frame.GetMenuBar() != nullptr;
+  wxMenu* publishersMenu = frame.menus().publishersMenu;
   probe.publishersMenuEmpty = publishersMenu && publishersMenu->GetMenuItemCount() == 0;
   std::error_code ec;
   probe.settingsFileWritten = std::filesystem::exists(kSettingsFileName, ec);
   probe.settingsFileSize = std::filesystem::file_size(kSettingsFileName, ec);
-  probe.entriesLoaded = appSession().db.keyCount();
-  probe.resultAreaEmpty = resultCtrl && resultCtrl->IsEmpty();
+  probe.entriesLoaded = frame.session().db.keyCount();
+  probe.resultAreaEmpty = frame.panel().resultCtrl->IsEmpty();
 }
 
-void probeEntryLine() {
+void probeEntryLine(MyFrame& frame) {
   StartupProbe::Entry& entry = startupProbe().entry;
+  const MyPanel& panel = frame.panel();
+  MyTextCtrl* entryCtrl = panel.entryCtrl;
   entry.value = entryCtrl->GetValue();
   entry.insertionPoint = entryCtrl->GetInsertionPoint();
   entryCtrl->GetSelection(&entry.selectionFrom, &entry.selectionTo);
   entry.foreground = entryCtrl->GetForegroundColour();
   entry.background = entryCtrl->GetBackgroundColour();
   entry.focused = wxWindow::FindFocus() == entryCtrl;
-  entry.buttonsEnabled[0] = googleButton->IsEnabled();
-  entry.buttonsEnabled[1] = wikipediaButton->IsEnabled();
-  entry.buttonsEnabled[2] = onelookButton->IsEnabled();
-  entry.resultAreaEmpty = resultCtrl->IsEmpty();
+  entry.buttonsEnabled[0] = panel.googleButton->IsEnabled();
+  entry.buttonsEnabled[1] = panel.wikipediaButton->IsEnabled();
+  entry.buttonsEnabled[2] = panel.onelookButton->IsEnabled();
+  entry.resultAreaEmpty = panel.resultCtrl->IsEmpty();
 }
 
 }  // namespace windowtest

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-class wxWindow;
+class MyFrame;
 
 struct StartupProbe {
   wxString dataDir;
@@ -36,7 +36,7 @@ StartupProbe& startupProbe();
 
 namespace windowtest {
 // Stands in for the update check during start-up and fills startupProbe().
-void probeStartupAtUpdateCheck(wxWindow* frame);
-// Fills startupProbe().entry; called once start-up has returned.
-void probeEntryLine();
+void probeStartupAtUpdateCheck(MyFrame& frame);
+// Fills startupProbe().entry from `frame`; called once start-up has returned.
+void probeEntryLine(MyFrame& frame);
 }  // namespace windowtest

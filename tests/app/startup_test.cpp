@@ -17,8 +17,8 @@
 #include <filesystem>
 #include <string>
 
+#include "app/data_dirs.h"
 #include "app/my_text_ctrl.h"
-#include "app/window_refs.h"
 #include "search/search.h"
 #include "settings/settings_file.h"
 #include "tests/app/startup_probe.h"
@@ -26,6 +26,15 @@
 #include "tests/support/testutil.h"
 
 namespace {
+
+using windowtest::entryCtrl;
+using windowtest::fileMenu;
+using windowtest::googleButton;
+using windowtest::onelookButton;
+using windowtest::publishersMenu;
+using windowtest::resultCtrl;
+using windowtest::session;
+using windowtest::wikipediaButton;
 
 wxFrame* mainFrame() {
   return static_cast<wxFrame*>(wxTheApp->GetTopWindow());
@@ -43,7 +52,7 @@ TEST(Startup, UpdateCheckRunsWithTheWindowShownBeforeTheDatabaseLoads) {
   EXPECT_EQ(probe.entriesLoaded, 0u);
   EXPECT_TRUE(probe.resultAreaEmpty);
   // And after start-up the database is there.
-  EXPECT_GT(appSession().db.keyCount(), 0u);
+  EXPECT_GT(session().db.keyCount(), 0u);
 }
 
 TEST(Startup, FrameHasItsTitleGeometryAndMenus) {
@@ -59,19 +68,19 @@ TEST(Startup, FrameHasItsTitleGeometryAndMenus) {
                                           "Displa&y"};
   ASSERT_EQ(bar->GetMenuCount(), titles.size());
   for (size_t i = 0; i < titles.size(); ++i) EXPECT_EQ(bar->GetMenuLabel(i), titles[i]);
-  EXPECT_EQ(bar->GetMenu(0), fileMenu);
-  EXPECT_EQ(bar->GetMenu(3), publishersMenu);
+  EXPECT_EQ(bar->GetMenu(0), fileMenu());
+  EXPECT_EQ(bar->GetMenu(3), publishersMenu());
 }
 
 // GTK applies a new size in the event loop; wait for it (bounded).
 void resizeFrame(wxFrame* frame, int width, int height) {
   frame->SetSize(width, height);
   const wxSize wanted(std::max(width, 500), std::max(height, 400));
-  wxWindow* panel = entryCtrl->GetParent();
+  wxWindow* panel = entryCtrl()->GetParent();
   for (int i = 0; i < 100; ++i) {
     wxYield();
     if (frame->GetSize() == wanted && panel->GetSize() == frame->GetClientSize() &&
-        resultCtrl->GetRect().GetBottom() + 10 >= panel->GetSize().GetHeight() - 1) {
+        resultCtrl()->GetRect().GetBottom() + 10 >= panel->GetSize().GetHeight() - 1) {
       break;
     }
     wxMilliSleep(10);
@@ -84,38 +93,38 @@ TEST(Startup, FrameCannotShrinkBelowItsMinimumAndOnlyTheResultAreaGrowsInHeight)
   EXPECT_EQ(frame->GetSize(), wxSize(500, 400));
 
   resizeFrame(frame, 700, 550);
-  const int entryHeight = entryCtrl->GetSize().GetHeight();
-  const int buttonHeight = googleButton->GetSize().GetHeight();
-  const int resultHeight = resultCtrl->GetSize().GetHeight();
-  const int resultWidth = resultCtrl->GetSize().GetWidth();
+  const int entryHeight = entryCtrl()->GetSize().GetHeight();
+  const int buttonHeight = googleButton()->GetSize().GetHeight();
+  const int resultHeight = resultCtrl()->GetSize().GetHeight();
+  const int resultWidth = resultCtrl()->GetSize().GetWidth();
   resizeFrame(frame, 900, 750);
-  EXPECT_EQ(entryCtrl->GetSize().GetHeight(), entryHeight);
-  EXPECT_EQ(googleButton->GetSize().GetHeight(), buttonHeight);
-  EXPECT_EQ(resultCtrl->GetSize().GetHeight(), resultHeight + 200);
-  EXPECT_EQ(resultCtrl->GetSize().GetWidth(), resultWidth + 200);
+  EXPECT_EQ(entryCtrl()->GetSize().GetHeight(), entryHeight);
+  EXPECT_EQ(googleButton()->GetSize().GetHeight(), buttonHeight);
+  EXPECT_EQ(resultCtrl()->GetSize().GetHeight(), resultHeight + 200);
+  EXPECT_EQ(resultCtrl()->GetSize().GetWidth(), resultWidth + 200);
   // The three buttons share the row's width and stretch with the entry line.
-  EXPECT_NEAR(googleButton->GetSize().GetWidth(), onelookButton->GetSize().GetWidth(), 1);
-  EXPECT_NEAR(googleButton->GetSize().GetWidth() * 3, entryCtrl->GetSize().GetWidth(), 2);
+  EXPECT_NEAR(googleButton()->GetSize().GetWidth(), onelookButton()->GetSize().GetWidth(), 1);
+  EXPECT_NEAR(googleButton()->GetSize().GetWidth() * 3, entryCtrl()->GetSize().GetWidth(), 2);
   resizeFrame(frame, 700, 550);
 }
 
 TEST(Startup, PanelControlsAreInCreationOrderWithTheirLook) {
   // Tab order follows creation: result area, entry line, Google, Wikipedia, Onelook.
-  const wxWindowList& children = entryCtrl->GetParent()->GetChildren();
+  const wxWindowList& children = entryCtrl()->GetParent()->GetChildren();
   std::vector<wxWindow*> order(children.begin(), children.end());
-  const std::vector<wxWindow*> expected{resultCtrl, entryCtrl, googleButton, wikipediaButton,
-                                        onelookButton};
+  const std::vector<wxWindow*> expected{resultCtrl(), entryCtrl(), googleButton(),
+                                        wikipediaButton(), onelookButton()};
   EXPECT_EQ(order, expected);
-  EXPECT_TRUE(resultCtrl->IsMultiLine());
-  EXPECT_FALSE(resultCtrl->IsEditable());
-  EXPECT_TRUE(entryCtrl->HasFlag(wxTE_PROCESS_ENTER));
-  EXPECT_EQ(googleButton->GetLabel(), "Google");
-  EXPECT_EQ(wikipediaButton->GetLabel(), "Wikipedia");
-  EXPECT_EQ(onelookButton->GetLabel(), "Onelook");
-  EXPECT_EQ(googleButton->GetId(), 635);
-  EXPECT_EQ(wikipediaButton->GetId(), 636);
-  EXPECT_EQ(onelookButton->GetId(), 637);
-  const wxTextAttr& style = resultCtrl->GetDefaultStyle();
+  EXPECT_TRUE(resultCtrl()->IsMultiLine());
+  EXPECT_FALSE(resultCtrl()->IsEditable());
+  EXPECT_TRUE(entryCtrl()->HasFlag(wxTE_PROCESS_ENTER));
+  EXPECT_EQ(googleButton()->GetLabel(), "Google");
+  EXPECT_EQ(wikipediaButton()->GetLabel(), "Wikipedia");
+  EXPECT_EQ(onelookButton()->GetLabel(), "Onelook");
+  EXPECT_EQ(googleButton()->GetId(), 635);
+  EXPECT_EQ(wikipediaButton()->GetId(), 636);
+  EXPECT_EQ(onelookButton()->GetId(), 637);
+  const wxTextAttr& style = resultCtrl()->GetDefaultStyle();
   EXPECT_EQ(style.GetTextColour(), wxColour(0, 0, 0));
   EXPECT_EQ(style.GetBackgroundColour(), wxColour(255, 255, 255));
   EXPECT_EQ(style.GetFont().GetPointSize(), 10);

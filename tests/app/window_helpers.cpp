@@ -13,10 +13,12 @@
 
 #include "app/command_ids.h"
 #include "app/history.h"
+#include "app/history_menu.h"
+#include "app/my_frame.h"
+#include "app/my_panel.h"
 #include "app/my_text_ctrl.h"
 #include "app/publishers_menu.h"
 #include "app/text_encoding.h"
-#include "app/window_refs.h"
 #include "listing/colours.h"
 #include "listing/text_sinks.h"
 #include "search/search.h"
@@ -46,8 +48,46 @@ std::vector<int> testPublishers() {
   return {0, 3, 7, 10, 16, 17};
 }
 
+MyFrame& mainFrame() {
+  return *static_cast<MyFrame*>(wxTheApp->GetTopWindow());
+}
+Session& session() {
+  return mainFrame().session();
+}
+wxTextCtrl* resultCtrl() {
+  return mainFrame().panel().resultCtrl;
+}
+MyTextCtrl* entryCtrl() {
+  return mainFrame().panel().entryCtrl;
+}
+wxButton* googleButton() {
+  return mainFrame().panel().googleButton;
+}
+wxButton* wikipediaButton() {
+  return mainFrame().panel().wikipediaButton;
+}
+wxButton* onelookButton() {
+  return mainFrame().panel().onelookButton;
+}
+wxMenu* fileMenu() {
+  return mainFrame().menus().fileMenu;
+}
+wxMenu* sortingMenu() {
+  return mainFrame().menus().sortingMenu;
+}
+wxMenu* difficultyMenu() {
+  return mainFrame().menus().difficultyMenu;
+}
+wxMenu* publishersMenu() {
+  return mainFrame().menus().publishersMenu;
+}
+wxMenu* displayMenu() {
+  return mainFrame().menus().displayMenu;
+}
+
 wxMenu* menuOf(int id) {
-  for (wxMenu* menu : {fileMenu, sortingMenu, difficultyMenu, publishersMenu, displayMenu}) {
+  for (wxMenu* menu :
+       {fileMenu(), sortingMenu(), difficultyMenu(), publishersMenu(), displayMenu()}) {
     if (menu && menu->FindItem(id)) return menu;
   }
   return nullptr;
@@ -55,15 +95,11 @@ wxMenu* menuOf(int id) {
 
 namespace {
 
-wxFrame* mainFrame() {
-  return static_cast<wxFrame*>(wxTheApp->GetTopWindow());
-}
-
 void send(int id, int state) {
   wxCommandEvent event(wxEVT_MENU, id);
-  event.SetEventObject(mainFrame());
+  event.SetEventObject(&mainFrame());
   event.SetInt(state);
-  mainFrame()->GetEventHandler()->ProcessEvent(event);
+  mainFrame().GetEventHandler()->ProcessEvent(event);
 }
 
 }  // namespace
@@ -92,32 +128,34 @@ bool isChecked(int id) {
 }
 
 void submit(const wxString& text) {
-  entryCtrl->ChangeValue(text);
-  wxCommandEvent event(wxEVT_TEXT_ENTER, entryCtrl->GetId());
-  event.SetEventObject(entryCtrl);
+  MyTextCtrl* entry = entryCtrl();
+  entry->ChangeValue(text);
+  wxCommandEvent event(wxEVT_TEXT_ENTER, entry->GetId());
+  event.SetEventObject(entry);
   event.SetString(text);
-  entryCtrl->GetEventHandler()->ProcessEvent(event);
+  entry->GetEventHandler()->ProcessEvent(event);
 }
 
 void resetWindow() {
-  Session& session = appSession();
-  session.currentQuery.clear();
-  session.sink->clear();
-  while (historyCount() > 0) fileMenu->Destroy(fileMenu->FindItemByPosition(0));
-  // The separator the first history item brought along.
-  if (fileMenu->GetMenuItemCount() > 5) fileMenu->Destroy(fileMenu->FindItemByPosition(0));
+  MyFrame& frame = mainFrame();
+  Session& state = frame.session();
+  state.currentQuery.clear();
+  state.sink->clear();
+  frame.history().clear();
+  showHistory(*fileMenu(), frame.history());
 
-  for (wxButton* button : {googleButton, wikipediaButton, onelookButton}) button->Disable();
-  googleButton->SetLabel("Google");
+  for (wxButton* button : {googleButton(), wikipediaButton(), onelookButton()}) button->Disable();
+  googleButton()->SetLabel("Google");
 
-  UserSettings& s = session.settings;
+  UserSettings& s = state.settings;
   s = defaultSettings();
+  wxMenu* publishers = publishersMenu();
   for (int i = 0; i < kSettingsPublishers; ++i) {
     const int id = idFirstPublisher + i;
-    if (publishersMenu->FindItem(id)) publishersMenu->Check(id, true);
+    if (publishers->FindItem(id)) publishers->Check(id, true);
   }
-  publishersMenu->Check(idSinglePublisher, false);
-  refreshPublisherLabels();
+  publishers->Check(idSinglePublisher, false);
+  frame.publishers().refreshLabels(s);
   command(idResetDefaults);
 }
 
@@ -198,7 +236,7 @@ std::vector<CharStyle> charStyles(wxTextCtrl& ctrl) {
 }
 
 ExpectedListing expectedListing(const std::string& query) {
-  Session& session = appSession();
+  Session& session = windowtest::session();
   RecordingSink recorder;
   ResultSink* window = session.sink;
   const std::string keptQuery = session.currentQuery;
@@ -208,7 +246,7 @@ ExpectedListing expectedListing(const std::string& query) {
   session.currentQuery = keptQuery;
 
   ExpectedListing expected;
-  const CharStyle lineBreak = resolved(resultCtrl->GetDefaultStyle());
+  const CharStyle lineBreak = resolved(resultCtrl()->GetDefaultStyle());
   for (const RecordingSink::Run& run : recorder.runs()) {
     const wxString text = toWx(run.text);
     CharStyle style = lineBreak;

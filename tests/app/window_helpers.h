@@ -13,11 +13,30 @@
 #include "settings/user_settings.h"
 #include "tests/support/database_layout.h"
 
+class wxButton;
 class wxMenu;
 class wxTextCtrl;
+class MyFrame;
+class MyTextCtrl;
 class ResultSink;
+struct Session;
 
 namespace windowtest {
+
+// The program's main window, the top window of the test program, and the parts of it the tests
+// look at (the menus are there once start-up has built them).
+MyFrame& mainFrame();
+Session& session();
+wxTextCtrl* resultCtrl();
+MyTextCtrl* entryCtrl();
+wxButton* googleButton();
+wxButton* wikipediaButton();
+wxButton* onelookButton();
+wxMenu* fileMenu();
+wxMenu* sortingMenu();
+wxMenu* difficultyMenu();
+wxMenu* publishersMenu();
+wxMenu* displayMenu();
 
 // The clue records of the test database. Publishers present: 0, 3, 7, 10 (NY Times), 16, 17.
 std::vector<DatabaseRecord> testRecords();

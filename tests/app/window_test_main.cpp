@@ -18,7 +18,6 @@
 #include "app/command_ids.h"
 #include "app/my_frame.h"
 #include "app/startup.h"
-#include "app/window_refs.h"
 #include "search/search.h"
 #include "settings/user_settings.h"
 #include "tests/app/startup_probe.h"
@@ -52,7 +51,7 @@ class WindowTestApp : public wxApp {
     options.updateCheck = &windowtest::probeStartupAtUpdateCheck;
     startupProbe().dataDir = options.dataDir;
     frame_ = startUp(options);
-    windowtest::probeEntryLine();
+    windowtest::probeEntryLine(*frame_);
     CallAfter(&WindowTestApp::runTests);
     return true;
   }

@@ -15,8 +15,6 @@
 #include <thread>
 
 #include "app/web_lookup.h"
-#include "app/window_refs.h"
-#include "search/search.h"
 #include "tests/support/testutil.h"
 
 namespace {
@@ -37,13 +35,14 @@ class LookupButtons : public ::testing::Test {
                         "1 1 -5 ZEBRA\n"
                         "0 1 1234567 sea lion\n");
     frame_ = new wxFrame(nullptr, wxID_ANY, "lookup buttons");
-    googleButton = new wxButton(frame_, 635, "Google");
-    wikipediaButton = new wxButton(frame_, 636, "Wikipedia");
-    onelookButton = new wxButton(frame_, 637, "Onelook");
-    for (wxButton* b : {googleButton, wikipediaButton, onelookButton}) b->Disable();
+    buttons_.googleButton = new wxButton(frame_, 635, "Google");
+    buttons_.wikipediaButton = new wxButton(frame_, 636, "Wikipedia");
+    buttons_.onelookButton = new wxButton(frame_, 637, "Onelook");
+    for (wxButton* b : {buttons_.googleButton, buttons_.wikipediaButton, buttons_.onelookButton}) {
+      b->Disable();
+    }
   }
   void TearDown() override {
-    googleButton = wikipediaButton = onelookButton = nullptr;
     frame_->Destroy();
     wxStandardPaths::Get().SetInstallPrefix("");
     wxTheApp->SetAppName(oldAppName_);
@@ -51,6 +50,7 @@ class LookupButtons : public ::testing::Test {
 
   testutil::TempDir dir_;
   wxFrame* frame_ = nullptr;
+  ::LookupButtons buttons_;
   wxString oldAppName_;
 };
 
@@ -77,11 +77,11 @@ TEST_F(LookupButtons, EnabledAndLabelledPerQuery) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    updateLookupButtons(c.text);
-    EXPECT_TRUE(googleButton->IsEnabled());
-    EXPECT_EQ(googleButton->GetLabel().ToStdString(), c.google);
-    EXPECT_EQ(wikipediaButton->IsEnabled(), c.wikipedia);
-    EXPECT_EQ(onelookButton->IsEnabled(), c.onelook);
+    updateLookupButtons(buttons_, c.text);
+    EXPECT_TRUE(buttons_.googleButton->IsEnabled());
+    EXPECT_EQ(buttons_.googleButton->GetLabel().ToStdString(), c.google);
+    EXPECT_EQ(buttons_.wikipediaButton->IsEnabled(), c.wikipedia);
+    EXPECT_EQ(buttons_.onelookButton->IsEnabled(), c.onelook);
   }
 }
 
@@ -97,8 +97,7 @@ TEST(OpenWebLookup, StartsTheOpenerWithTheAddressAsOneArgument) {
   const char* oldPath = std::getenv("PATH");
   const std::string savedPath = oldPath ? oldPath : "";
   setenv("PATH", (dir.path() + ":" + savedPath).c_str(), 1);
-  const std::string savedQuery = appSession().currentQuery;
-  appSession().currentQuery = "O#T & 'x' $(touch " + dir.file("pwned") + ") ; y: z";
+  const std::string currentQuery = "O#T & 'x' $(touch " + dir.file("pwned") + ") ; y: z";
 
   struct Case {
     WebService service;
@@ -111,7 +110,7 @@ TEST(OpenWebLookup, StartsTheOpenerWithTheAddressAsOneArgument) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.address);
     std::remove(out.c_str());
-    openWebLookup(c.service);
+    openWebLookup(c.service, currentQuery);
     std::string args;
     for (int i = 0; i < 100 && args.empty(); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -119,12 +118,11 @@ TEST(OpenWebLookup, StartsTheOpenerWithTheAddressAsOneArgument) {
     }
     ASSERT_EQ(args.rfind("1\n", 0), 0u) << args;
     std::string address = args.substr(2, args.size() - 3);
-    EXPECT_EQ(address, webLookupAddress(c.service, appSession().currentQuery));
+    EXPECT_EQ(address, webLookupAddress(c.service, currentQuery));
     EXPECT_EQ(address.rfind(c.address, 0), 0u) << address;
   }
   EXPECT_FALSE(std::filesystem::exists(dir.file("pwned")));
 
-  appSession().currentQuery = savedQuery;
   setenv("PATH", savedPath.c_str(), 1);
 }
 
