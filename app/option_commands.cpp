@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/command_ids.h"
+#include "app/font_size.h"
 #include "app/menus.h"
 #include "app/publishers_menu.h"
 #include "search/search.h"
@@ -128,7 +129,8 @@ void displaySwitchCommand(Session& session, int id, bool checked) {
 }
 
 void fontSizeCommand(Session& session, int id) {
-  session.settings.fontSize += id == idBiggerFont ? 2 : -2;
+  int32_t& size = session.settings.fontSize;
+  size = steppedFontSize(size, id == idBiggerFont ? 2 : -2);
   applySettings(session);
 }
 

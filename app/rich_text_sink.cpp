@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/font_size.h"
 #include "app/text_encoding.h"
 
 #ifdef WORDLODE_HAVE_GTK
@@ -27,7 +28,7 @@ wxColour namedColour(std::string_view name) {
 }
 
 wxFont resultFont(int fontSize, bool italic) {
-  return wxFont(std::max(fontSize, 1), wxFONTFAMILY_MODERN,
+  return wxFont(fontSizeInUse(fontSize), wxFONTFAMILY_MODERN,
                 italic ? wxFONTSTYLE_ITALIC : wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
                 wxEmptyString, wxFONTENCODING_DEFAULT);
 }
@@ -114,11 +115,11 @@ int RichTextSink::styleIndex(std::string_view colour, bool italic, int fontSize)
 
 void RichTextSink::appendStyled(std::string_view text, std::string_view colour, bool italic) {
   if (text.empty()) return;
-  const int style = styleIndex(colour, italic, settings_.fontSize);
+  const int style = styleIndex(colour, italic, fontSizeInUse(settings_.fontSize));
   if (!runs_.empty() && runs_.back().style == style) {
-    runs_.back().text += toWx(text);
+    runs_.back().text += toResultText(text);
   } else {
-    runs_.push_back({toWx(text), style});
+    runs_.push_back({toResultText(text), style});
   }
 }
 
@@ -263,7 +264,7 @@ void RichTextSink::clearThroughNativeBuffer() {
 
 void DirectTextSink::appendStyled(std::string_view text, std::string_view colour, bool italic) {
   const long start = ctrl_.GetLastPosition();
-  ctrl_.AppendText(toWx(text));
+  ctrl_.AppendText(toResultText(text));
   ctrl_.SetStyle(start, ctrl_.GetLastPosition(),
                  resultRunStyle(colour, italic, settings_.fontSize));
 }

@@ -16,7 +16,7 @@
 
 // The style of one run: `colour` from the toolkit's colour database, white background, the
 // fixed-pitch ("modern") font of `fontSize` points, italic or upright, normal weight, not
-// underlined, no face name, default encoding. A size below 1 point is shown at 1 point.
+// underlined, no face name, default encoding. The size is fontSizeInUse(fontSize).
 wxTextAttr resultRunStyle(std::string_view colour, bool italic, int fontSize);
 
 // The default style of the result control: black on white, 10-point fixed-pitch upright font.

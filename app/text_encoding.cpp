@@ -2,6 +2,8 @@
 
 #include <wx/strconv.h>
 
+#include <cstdint>
+
 wxString toWx(std::string_view text) {
   if (text.empty()) return wxString();
   // wxConvLibc is the C library's conversion of the locale set now; the toolkit's wxConvCurrent
@@ -10,6 +12,34 @@ wxString toWx(std::string_view text) {
   // the window.
   wxString wide(text.data(), wxConvLibc, text.size());
   if (wide.empty()) wide = wxString(text.data(), wxConvISO8859_1, text.size());
+  return wide;
+}
+
+namespace {
+
+constexpr wchar_t kReplacement = 0xFFFD;
+
+bool shownInALine(wchar_t c) {
+  const auto code = static_cast<uint32_t>(c);
+  if (code < 0x20) return code == '\t' || code == '\n';
+  if (code >= 0x7F && code <= 0x9F) return false;
+  if (code == 0x2028 || code == 0x2029) return false;
+  if (code >= 0xD800 && code <= 0xDFFF) return false;
+  return code <= 0x10FFFF;
+}
+
+}  // namespace
+
+wxString toResultText(std::string_view text) {
+  wxString wide = toWx(text);
+  const wxStringCharType* chars = wide.wx_str();
+  const size_t length = wide.length();
+  size_t i = 0;
+  while (i < length && shownInALine(chars[i])) ++i;
+  if (i == length) return wide;
+  for (; i < length; ++i) {
+    if (!shownInALine(wide[i].GetValue())) wide[i] = kReplacement;
+  }
   return wide;
 }
 

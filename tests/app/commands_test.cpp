@@ -6,6 +6,7 @@
 #include <wx/textctrl.h>
 
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "app/command_ids.h"
@@ -207,6 +208,52 @@ TEST_F(Commands, ListingFollowsTheColumnsAndTheFontSize) {
   EXPECT_TRUE(style.GetFont().IsFixedWidth());
   EXPECT_EQ(style.GetTextColour(), wxColour(0, 0, 0));
   EXPECT_EQ(style.GetBackgroundColour(), wxColour(255, 255, 255));
+}
+
+// Whatever size the settings file holds is kept there, but the listing is shown in a size the
+// view can lay out, and the font commands step from there without overflowing.
+TEST_F(Commands, FontSizeOfAnyValueIsShownInRangeAndTheCommandsSaturate) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  struct Case {
+    int32_t stored;
+    int shown;
+    int32_t smaller;
+    int32_t bigger;
+  };
+  const Case cases[] = {
+      {12, 12, 10, 14},
+      {kMax, 144, 142, 144},
+      {145, 144, 142, 144},
+      {143, 143, 141, 144},
+      {1, 1, -1, 3},
+      {0, 1, -2, 2},
+      {-7, 1, -9, -5},
+      {kMin, 1, kMin, kMin + 2},
+      {kMin + 1, 1, kMin, kMin + 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "stored " << c.stored);
+    settings().fontSize = c.stored;  // as loaded from the file
+    // Thursday is chosen already: the command only re-runs the listing and saves.
+    windowtest::choose(idThursday);
+    EXPECT_EQ(windowtest::settingsOnDisk().fontSize, c.stored);
+    const wxString shown = resultCtrl()->GetValue();
+    ASSERT_NE(shown.Find("Like a lion"), wxNOT_FOUND) << shown;
+    for (long pos : {0L, static_cast<long>(shown.Find("Like a lion"))}) {
+      wxTextAttr style;
+      ASSERT_TRUE(resultCtrl()->GetStyle(pos, style));
+      EXPECT_EQ(style.GetFont().GetPointSize(), c.shown) << "at " << pos;
+    }
+
+    windowtest::command(idSmallerFont);
+    EXPECT_EQ(settings().fontSize, c.smaller);
+    EXPECT_EQ(windowtest::settingsOnDisk().fontSize, c.smaller);
+    settings().fontSize = c.stored;
+    windowtest::command(idBiggerFont);
+    EXPECT_EQ(settings().fontSize, c.bigger);
+    EXPECT_EQ(windowtest::settingsOnDisk().fontSize, c.bigger);
+  }
 }
 
 TEST_F(Commands, RadioCommandReportedUncheckedChangesNothing) {

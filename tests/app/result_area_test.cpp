@@ -136,6 +136,66 @@ TEST_F(ResultArea, Latin1ClueTextIsShownWhereTheLocaleCannotDecodeIt) {
   windowtest::expectShows(*resultCtrl(), windowtest::expectedListing("cafe"));
 }
 
+// A NUL once emptied the whole area (the text view refuses the text) and a CR broke its line.
+// Each such character now shows as U+FFFD, in its own run only: the other clues of the entry,
+// the other entries and the lines stay as they are, in every writer.
+TEST_F(ResultArea, TextTheViewWouldRefuseShowsAReplacementCharacterInItsRunOnly) {
+  const wxString replacement(wxUniChar(0xFFFD));
+  windowtest::ExpectedListing expected = windowtest::expectedListing("*");
+  const size_t lines = expected.text.Freq('\n') + 1;
+  for (const wxString& bad :
+       {wxString(wxUniChar(0)), wxString("\r"), wxString(wxUniChar(0x2028))}) {
+    ASSERT_NE(expected.text.Find(bad), wxNOT_FOUND) << "the test database lost its odd texts";
+    expected.text.Replace(bad, replacement);
+  }
+
+  windowtest::submit("*");
+  windowtest::expectShows(*resultCtrl(), expected);
+  EXPECT_EQ(static_cast<size_t>(resultCtrl()->GetNumberOfLines()), lines);
+  const wxString shown = resultCtrl()->GetValue();
+  for (const wxString& text :
+       {"Nul" + replacement + "inside", "Carriage" + replacement + "return",
+        "Line" + replacement + "separated", wxString("Plain clue"), wxString("Like a lion"),
+        wxString::FromUTF8("Caf\xc3\xa9 au lait spot")}) {
+    EXPECT_NE(shown.Find(text), wxNOT_FOUND) << text.utf8_str();
+  }
+
+  RichTextSink sink(*fast_, session().settings, RichTextSink::Writer::textCtrl);
+  DirectTextSink direct(*plain_, session().settings);
+  for (ResultSink* other : std::initializer_list<ResultSink*>{&sink, &direct}) {
+    run(*other, "*");
+  }
+  windowtest::expectShows(*fast_, expected);
+  windowtest::expectShows(*plain_, expected);
+}
+
+TEST(TextEncoding, ResultTextReplacesWhatWouldBreakOrBlankALine) {
+  struct Case {
+    std::string bytes;
+    wxString shown;
+  };
+  const wxString r(wxUniChar(0xFFFD));
+  const Case cases[] = {
+      {"plain\ttab", "plain\ttab"},
+      {std::string("a\0b", 3), "a" + r + "b"},
+      {"cr\rff\f", "cr" + r + "ff" + r},
+      {"NO CLUES\n", "NO CLUES\n"},
+      {"\x01\x1f\x7f", r + r + r},
+      {"nel\xc2\x85", "nel" + r},
+      {"sep\xe2\x80\xa8\xe2\x80\xa9", "sep" + r + r},
+      // Not UTF-8: read as Latin-1, where 0x85 is a control character too.
+      {"caf\xe9\x85", wxString::FromUTF8("caf\xc3\xa9") + r},
+      {"", ""},
+  };
+  const std::string saved = std::setlocale(LC_ALL, nullptr);
+  ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "'" << c.bytes << "'");
+    EXPECT_EQ(toResultText(c.bytes), c.shown);
+  }
+  std::setlocale(LC_ALL, saved.c_str());
+}
+
 TEST(TextEncoding, LocaleFirstThenLatin1BothWays) {
   struct Case {
     const char* locale;

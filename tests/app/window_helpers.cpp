@@ -41,6 +41,11 @@ std::vector<DatabaseRecord> testRecords() {
       {"LIONS", "Detroit team", 3, 9, 2020, false, 0},
       {"HORSE", "Mare or stallion", 6, 18, 2010, false, 10},
       {"CAFE", "Caf\xe9 au lait spot", 2, 6, 2015, false, 7},
+      // Texts the text view would refuse or break the line at, beside a plain one.
+      {"ODDTEXT", std::string("Nul\0inside", 10), 1, 2, 2018, false, 10},
+      {"ODDTEXT", "Carriage\rreturn", 1, 3, 2017, false, 10},
+      {"ODDTEXT", "Line\xe2\x80\xa8separated", 1, 4, 2016, false, 10},
+      {"ODDTEXT", "Plain clue", 1, 5, 2015, false, 10},
   };
 }
 

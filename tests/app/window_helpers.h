@@ -39,6 +39,7 @@ wxMenu* publishersMenu();
 wxMenu* displayMenu();
 
 // The clue records of the test database. Publishers present: 0, 3, 7, 10 (NY Times), 16, 17.
+// The entry ODDTEXT holds a NUL, a CR and a line separator in three of its clues.
 std::vector<DatabaseRecord> testRecords();
 // The publisher indices the test database lists, ascending.
 std::vector<int> testPublishers();
@@ -83,7 +84,8 @@ std::vector<CharStyle> charStyles(wxTextCtrl& ctrl);
 
 // What the result area must show for `query` with the current settings: the listing run into
 // a recording sink, as text and as the style of every character (runs in their colour, italic
-// flag and font size on white; line breaks in the control's default style).
+// flag and font size on white; line breaks in the control's default style). Run texts are taken
+// as toWx gives them.
 struct ExpectedListing {
   wxString text;
   std::vector<CharStyle> styles;
