@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config git clang libclang-rt-14-dev
   libwxgtk3.2-dev libgtk-3-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
-  wordnet-base mythes-en-us xdg-utils valgrind time
+  wordnet-base mythes-en-us xdg-utils valgrind time hyperfine sqlite3
 )
 if [ "${WORDLODE_DEPS_EXTRA:-}" != "" ]; then
   read -r -a extra <<<"$WORDLODE_DEPS_EXTRA"
