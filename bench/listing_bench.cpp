@@ -79,7 +79,7 @@ void BM_ListCommonEntry(benchmark::State& state) {
   size_t runs = 0;
   for (auto _ : state) {
     sink.clear();
-    benchmark::DoNotOptimize(listEntryClues(context, entry.word, {}, {}));
+    benchmark::DoNotOptimize(listEntryClues(context, entry.word));
     runs = sink.runs().size();
   }
   state.counters["runs"] = static_cast<double>(runs);
@@ -91,7 +91,7 @@ BENCHMARK(BM_ListCommonEntry)->Unit(benchmark::kMillisecond);
 void BM_OrderClues(benchmark::State& state) {
   CommonEntry& entry = common();
   const UserSettings settings = defaultSettings();
-  const ClueFilter filter(settings, {}, {});
+  const ClueFilter filter(settings, {});
   const std::vector<KeptClue> working =
       selectClues(entry.db, entry.db.cluesOfEntry(entry.word), filter);
   for (auto _ : state) {

@@ -7,20 +7,18 @@
 #include "listing/select.h"
 
 struct ListingContext::CompiledFilters {
-  std::vector<std::string> patterns;
-  std::vector<bool> required;
+  ClueTextFilters texts;
   ClueFilter filter;
 };
 
 namespace {
 
 // The filter for these patterns, compiled again only when they differ from the last call's.
-const ClueFilter& filterFor(ListingContext& context, const std::vector<std::string>& patterns,
-                            const std::vector<bool>& required) {
+const ClueFilter& filterFor(ListingContext& context, const ClueTextFilters& filters) {
   auto& cached = context.compiledFilters;
-  if (!cached || cached->patterns != patterns || cached->required != required) {
-    cached = std::make_shared<ListingContext::CompiledFilters>(ListingContext::CompiledFilters{
-        patterns, required, ClueFilter(context.settings, patterns, required)});
+  if (!cached || cached->texts != filters) {
+    cached = std::make_shared<ListingContext::CompiledFilters>(
+        ListingContext::CompiledFilters{filters, ClueFilter(context.settings, filters)});
   }
   return cached->filter;
 }
@@ -46,11 +44,10 @@ std::vector<std::string> themeConflictWords(const ClueDatabase& db, std::string_
 
 std::vector<EntryListing> prepareListings(ListingContext& context,
                                           const std::vector<std::string_view>& entries,
-                                          const std::vector<std::string>& clueFilters,
-                                          const std::vector<bool>& filterRequired) {
+                                          const ClueTextFilters& filters) {
   const UserSettings& settings = context.settings;
   ClueDatabase& db = context.db;
-  const ClueFilter& filter = filterFor(context, clueFilters, filterRequired);
+  const ClueFilter& filter = filterFor(context, filters);
   std::vector<EntryListing> listings(entries.size());
   std::vector<const std::vector<ClueEntry>*> records;  // by word, through all listings
   std::vector<uint32_t> wanted;
@@ -116,7 +113,6 @@ bool writeListing(ListingContext& context, const EntryListing& listing) {
 }
 
 bool listEntryClues(ListingContext& context, std::string_view word,
-                    const std::vector<std::string>& clueFilters,
-                    const std::vector<bool>& filterRequired) {
-  return writeListing(context, prepareListings(context, {word}, clueFilters, filterRequired)[0]);
+                    const ClueTextFilters& filters) {
+  return writeListing(context, prepareListings(context, {word}, filters)[0]);
 }

@@ -10,6 +10,7 @@
 #include "db/clue_database.h"
 #include "listing/kept_clue.h"
 #include "listing/result_sink.h"
+#include "listing/select.h"
 #include "settings/user_settings.h"
 
 struct ListingContext {
@@ -27,12 +28,10 @@ struct ListingContext {
 };
 
 // Lists `word` (and, with showThemeConflicts, the words that shared a theme with it) with the
-// clues that pass the settings' filters and the clue-text patterns (`filterRequired[i]` true:
-// the text must match `clueFilters[i]`; false: it must not). True when any listed word kept at
-// least one clue.
+// clues that pass the settings' filters and the clue-text filters. True when any listed word
+// kept at least one clue.
 bool listEntryClues(ListingContext& context, std::string_view word,
-                    const std::vector<std::string>& clueFilters,
-                    const std::vector<bool>& filterRequired);
+                    const ClueTextFilters& filters = {});
 
 // One matched entry's listing made ready to write: the words it lists (the entry, then its
 // theme-conflict words), each with its working list and its ordered, cut list.
@@ -51,8 +50,7 @@ struct EntryListing {
 // same blocks as listing the entries one after the other.
 std::vector<EntryListing> prepareListings(ListingContext& context,
                                           const std::vector<std::string_view>& entries,
-                                          const std::vector<std::string>& clueFilters,
-                                          const std::vector<bool>& filterRequired);
+                                          const ClueTextFilters& filters);
 
 // Writes a listing made ready, as listEntryClues writes; true when it kept a clue.
 bool writeListing(ListingContext& context, const EntryListing& listing);

@@ -5,13 +5,16 @@
 
 #include "db/publishers.h"
 
-ClueFilter::ClueFilter(const UserSettings& settings, const std::vector<std::string>& patterns,
-                       const std::vector<bool>& required)
+ClueTextFilters clueTextFiltersOf(const Query& query) {
+  return {query.clueFilters, query.filterRequired};
+}
+
+ClueFilter::ClueFilter(const UserSettings& settings, const ClueTextFilters& filters)
     : settings_(settings) {
-  patterns_.reserve(patterns.size());
-  for (size_t i = 0; i < patterns.size(); ++i) {
-    patterns_.emplace_back(patterns[i]);
-    required_.push_back(i < required.size() ? bool(required[i]) : true);
+  patterns_.reserve(filters.patterns.size());
+  for (size_t i = 0; i < filters.patterns.size(); ++i) {
+    patterns_.emplace_back(filters.patterns[i]);
+    required_.push_back(i < filters.required.size() ? bool(filters.required[i]) : true);
   }
 }
 

@@ -8,15 +8,30 @@
 #include "db/clue_database.h"
 #include "listing/kept_clue.h"
 #include "query/match.h"
+#include "query/query.h"
 #include "settings/user_settings.h"
 
-// The filters of one listing: publisher, theme, puns, recency and the clue-text patterns
-// (`required[i]` true: the text must match `patterns[i]`; false: it must not; a missing flag
-// counts as true). Keeps references to `settings`, which must outlive it.
+// The clue-text patterns of a query with their flags, kept side by side: `required[i]` true: the
+// text must match `patterns[i]`; false: it must not; a missing flag counts as true.
+struct ClueTextFilters {
+  std::vector<std::string> patterns;
+  std::vector<bool> required;
+
+  bool empty() const { return patterns.empty(); }
+  bool operator==(const ClueTextFilters& other) const {
+    return patterns == other.patterns && required == other.required;
+  }
+  bool operator!=(const ClueTextFilters& other) const { return !(*this == other); }
+};
+
+// The clue-text filters of a parsed query.
+ClueTextFilters clueTextFiltersOf(const Query& query);
+
+// The filters of one listing: publisher, theme, puns, recency and the clue-text patterns.
+// Keeps references to `settings`, which must outlive it.
 class ClueFilter {
  public:
-  ClueFilter(const UserSettings& settings, const std::vector<std::string>& patterns,
-             const std::vector<bool>& required);
+  ClueFilter(const UserSettings& settings, const ClueTextFilters& filters);
 
   // True when `clue` passes every test. Reads the clue text only for the puns test and the
   // patterns, after the tests that need no text.

@@ -47,6 +47,7 @@ void searchEntries(Session& session, const std::string& text) {
   ResultSink& sink = *session.sink;
   const Query query = parseQuery(text);
   const CompiledPattern pattern(query.wordPattern);
+  const ClueTextFilters filters = clueTextFiltersOf(query);
   ListingContext context{session.db, session.settings, sink};
 
   bool lastListed = false;
@@ -64,8 +65,7 @@ void searchEntries(Session& session, const std::string& text) {
     for (size_t k = at; k < std::min(found.size(), at + kListingBatch); ++k) {
       batch.push_back(db.key(found[k]));
     }
-    for (const EntryListing& listing :
-         prepareListings(context, batch, query.clueFilters, query.filterRequired)) {
+    for (const EntryListing& listing : prepareListings(context, batch, filters)) {
       if (lastListed) sink.lineBreak();
       lastListed = writeListing(context, listing);
       anyListed = anyListed || lastListed;

@@ -36,12 +36,12 @@ TEST(ListEntryClues, ReusedContextFollowsEachCallsPatternsAndSettings) {
   for (size_t i = 0; i < std::size(calls); ++i) {
     SCOPED_TRACE("call " + std::to_string(i));
     settings.punsOnly = calls[i].punsOnly;
-    EXPECT_EQ(listEntryClues(context, "MANED", calls[i].patterns, calls[i].required),
+    EXPECT_EQ(listEntryClues(context, "MANED", {calls[i].patterns, calls[i].required}),
               calls[i].kept);
   }
   // Each kept listing matches a fresh context's.
   sink.clear();
-  listEntryClues(context, "MANED", {"*horse*"}, {false});
+  listEntryClues(context, "MANED", {{"*horse*"}, {false}});
   const listingtest::Listing fresh =
       listingtest::listWord(db, settings, "MANED", {"*horse*"}, {false});
   EXPECT_EQ(sink.text(), fresh.sink.text());

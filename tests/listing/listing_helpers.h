@@ -52,7 +52,7 @@ inline Listing listWord(ClueDatabase& db, const UserSettings& settings, const st
                         const std::vector<bool>& required = {}) {
   Listing out;
   ListingContext context{db, settings, out.sink};
-  out.kept = listEntryClues(context, word, filters, required);
+  out.kept = listEntryClues(context, word, {filters, required});
   return out;
 }
 

@@ -118,10 +118,10 @@ TEST(ReadAhead, ListsAndReadsAsThePlainListing) {
       listingtest::Listing plain;
       ListingContext plainContext{plainDb, settings, plain.sink};
       plainContext.readAhead = false;
-      plain.kept = listEntryClues(plainContext, word, v.filters, v.required);
+      plain.kept = listEntryClues(plainContext, word, {v.filters, v.required});
       listingtest::Listing ahead;
       ListingContext aheadContext{aheadDb, settings, ahead.sink};
-      ahead.kept = listEntryClues(aheadContext, word, v.filters, v.required);
+      ahead.kept = listEntryClues(aheadContext, word, {v.filters, v.required});
       EXPECT_EQ(ahead.kept, plain.kept);
       EXPECT_EQ(runsOf(ahead.sink), runsOf(plain.sink));
       EXPECT_EQ(aheadDb.blockReads(), plainDb.blockReads());
@@ -137,12 +137,12 @@ TEST(ReadAhead, ListsAndReadsAsThePlainListing) {
     plainContext.readAhead = false;
     ListingContext batchContext{batchDb, settings, together};
     const std::vector<EntryListing> listings =
-        prepareListings(batchContext, batch, v.filters, v.required);
+        prepareListings(batchContext, batch, {v.filters, v.required});
     ASSERT_EQ(listings.size(), batch.size());
     for (size_t i = 0; i < batch.size(); ++i) {
       SCOPED_TRACE(std::string(batch[i]));
       EXPECT_EQ(writeListing(batchContext, listings[i]),
-                listEntryClues(plainContext, batch[i], v.filters, v.required));
+                listEntryClues(plainContext, batch[i], {v.filters, v.required}));
       plain.lineBreak();
       together.lineBreak();
     }

@@ -196,7 +196,7 @@ TEST(SelectClues, FiltersAndMergesInRecordOrder) {
     testutil::loadRecords(db, c.records);
     UserSettings settings = defaultSettings();
     c.adjust(settings);
-    const ClueFilter filter(settings, c.filters, c.required);
+    const ClueFilter filter(settings, {c.filters, c.required});
     const std::vector<KeptClue> kept = selectClues(db, db.cluesOfEntry("CAT"), filter);
     ASSERT_EQ(kept.size(), c.kept.size());
     for (size_t i = 0; i < kept.size(); ++i) {
