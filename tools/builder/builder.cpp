@@ -15,6 +15,7 @@
 #include "tools/builder/open_data_uses.h"
 #include "tools/builder/progress.h"
 #include "tools/builder/puzzle_themes.h"
+#include "tools/builder/puzzles/puzzle_inputs.h"
 #include "tools/builder/record_layout.h"
 #include "tools/builder/staged_output.h"
 #include "tools/builder/use_reader.h"
@@ -41,6 +42,8 @@ bool fail(std::ostream& err, const std::string& message) {
 
 struct Counts {
   uint64_t uses = 0, entries = 0, clues = 0, records = 0, groups = 0, skipped = 0, dropped = 0;
+  uint64_t puzzleFiles = 0, skippedFiles = 0, leftOutClues = 0;
+  bool puzzles = false;  // puzzle files were among the inputs
 };
 
 // The clue uses read from the input, with everything their texts point into.
@@ -48,6 +51,7 @@ struct ClueInput {
   UseTables tables;
   std::vector<InputFile> files;
   OpenDataReading dictionary;
+  PuzzleReading puzzles;
   std::vector<UseBatch> uses;
   std::vector<ThemeRef> themes;
   std::string licence;  // for LICENSE-data, "" for none
@@ -64,12 +68,34 @@ bool readClueInput(const BuildOptions& options, unsigned threads, Progress& prog
     input.licence = std::move(input.dictionary.licence);
     return true;
   }
+  std::vector<std::string> useFiles;
+  std::vector<PuzzleSource> puzzleFiles;
+  if (!sortInputs(options.inputs, useFiles, puzzleFiles, error)) return fail(err, error);
   uint64_t total = 0;
-  for (const auto& name : options.inputs) {
+  for (const auto& name : useFiles) {
     if (!input.files.emplace_back().open(name, error)) return fail(err, error);
     total += input.files.back().bytes().size();
   }
+  for (const auto& source : puzzleFiles) total += source.bytes;
   progress.start(total);
+  if (!puzzleFiles.empty()) {
+    PuzzleReadOptions puzzleOptions;
+    puzzleOptions.skipInvalid = options.skipInvalid;
+    puzzleOptions.threads = threads;
+    puzzleOptions.publisher = options.publisher;
+    puzzleOptions.date = options.date;
+    if (!readPuzzleUses(puzzleFiles, puzzleOptions, input.tables.entries, input.puzzles, progress,
+                        error)) {
+      err << error << "\n";
+      return false;
+    }
+    reportBadLines(input.puzzles.badFiles, err);
+    counts.puzzles = true;
+    counts.puzzleFiles = input.puzzles.files;
+    counts.skippedFiles = input.puzzles.skippedFiles;
+    counts.leftOutClues = input.puzzles.leftOutClues;
+    counts.dropped += input.puzzles.droppedYears;
+  }
   UseReading reading;
   UseReadOptions readOptions;
   readOptions.skipInvalid = options.skipInvalid;
@@ -81,8 +107,10 @@ bool readClueInput(const BuildOptions& options, unsigned threads, Progress& prog
   }
   reportBadLines(reading.badLines, err);
   counts.skipped = reading.skippedLines;
-  counts.dropped = reading.droppedYears;
+  counts.dropped += reading.droppedYears;
   input.uses = std::move(reading.uses);
+  for (auto& batch : input.puzzles.uses) input.uses.push_back(std::move(batch));
+  std::vector<UseBatch>().swap(input.puzzles.uses);
   input.themes = std::move(reading.themes);
   return true;
 }
@@ -204,7 +232,17 @@ int runBuild(const BuildOptions& options, std::ostream& out, std::ostream& err) 
           << withCommas(counts.clues) << " clue texts, " << withCommas(counts.records)
           << " records, " << withCommas(counts.groups) << " theme groups, ";
     }
-    out << withCommas(counts.skipped) << " skipped lines, " << time;
+    out << withCommas(counts.skipped) << " skipped lines, ";
+    if (counts.puzzles) {
+      out << withCommas(counts.puzzleFiles) << " puzzle files, " << withCommas(counts.skippedFiles)
+          << " skipped files, ";
+    }
+    out << time;
+    if (counts.leftOutClues > 0) {
+      out << "; " << withCommas(counts.leftOutClues)
+          << (counts.leftOutClues == 1 ? " clue" : " clues")
+          << " without an answer in the grid or without text, left out";
+    }
     if (counts.dropped > 0) {
       out << "; " << withCommas(counts.dropped) << (counts.dropped == 1 ? " use" : " uses")
           << " with a year outside 1900-2027, read as unknown";

@@ -12,6 +12,8 @@ struct BuildOptions {
   std::string outDir;
   std::vector<std::string> inputs;
   std::string netdata;  // hit-count input, "" for none
+  int publisher = -1;   // publisher row of every puzzle file's uses (--publisher); -1: the files'
+  std::string date;     // "YYYY-MM-DD" of every puzzle file's uses (--date); "": the files'
   bool openData = false;
   bool skipInvalid = false;
   bool quiet = false;

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "tools/builder/builder.h"
+#include "tools/builder/use_line.h"
 #include "wordlode_version.h"
 
 namespace {
@@ -16,12 +17,19 @@ constexpr const char* kUsage =
     "difficulty (1-6), theme mark (0/1) and puzzle id, separated by tabs. A first line starting\n"
     "with \"answer\" is a header. Nothing in OUTDIR changes unless the whole build succeeds.\n"
     "\n"
+    "An INPUT may also be a puzzle file (.puz, .ipuz, .jpz plain or zipped, .xd; recognised by\n"
+    "its content) or a directory, read recursively for such files: every clue gives one use,\n"
+    "under the file's publisher (else Indie) and date (its date field or a date in its title).\n"
+    "\n"
     "Options:\n"
     "  -o, --output OUTDIR  directory to write the database into (created when missing)\n"
     "  --open-data          build from Debian's WordNet and English thesaurus data instead\n"
     "  --netdata HITS.tsv   also write the hit-count file netdata from lines of phrase,\n"
     "                       Google hits, in Wikipedia 0/1 and in Onelook 0/1\n"
-    "  --skip-invalid       skip bad lines (the first ten are reported) instead of stopping\n"
+    "  --skip-invalid       skip bad lines and unreadable puzzle files (the first ten are\n"
+    "                       reported) instead of stopping\n"
+    "  --publisher NAME     the publisher of every puzzle file's clues (a code or a name)\n"
+    "  --date YYYY-MM-DD    the date of every puzzle file's clues\n"
     "  --threads N          threads for reading and sorting (default: one per processor)\n"
     "  -q, --quiet          no progress bar and no summary\n"
     "  -h, --help           show this text\n"
@@ -79,6 +87,20 @@ int runBuilderCommand(const std::vector<std::string>& args, std::ostream& out, s
         return usageError("--threads needs a number from 1 to 9999");
       }
       options.threads = static_cast<unsigned>(std::stoi(n));
+    } else if (is("--publisher")) {
+      std::string name;
+      if (!value("--publisher", name) || name.empty())
+        return usageError("--publisher needs a name");
+      options.publisher = publisherOfField(name);
+      if (options.publisher < 0) {
+        return usageError("unknown publisher \"" + name + "\" for --publisher");
+      }
+    } else if (is("--date")) {
+      int year, weekday;
+      if (!value("--date", options.date) || options.date.size() != 10 ||
+          !parseDate(options.date, year, weekday)) {
+        return usageError("--date needs a date YYYY-MM-DD");
+      }
     } else if (arg == "--open-data") {
       options.openData = true;
     } else if (arg == "--skip-invalid") {

@@ -1,0 +1,244 @@
+#include "tools/builder/puzzles/puzzle_inputs.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "tools/builder/answer_text.h"
+#include "tools/builder/input_file.h"
+#include "tools/builder/puzzles/puzzle_meta.h"
+#include "tools/builder/use_line.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kReportedBadFiles = 10;
+constexpr size_t kArenaBlock = 1 << 16;
+constexpr size_t kFilesPerTask = 48;
+
+// The first bytes of a file, enough to recognise a puzzle; "" when it cannot be read (the
+// reading proper reports why).
+std::string headOf(const std::string& path) {
+  std::string head(4096, '\0');
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return {};
+  ssize_t n = ::read(fd, head.data(), head.size());
+  ::close(fd);
+  head.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  return head;
+}
+
+bool collectDirectory(const std::string& input, std::vector<PuzzleSource>& found,
+                      std::string& error) {
+  std::error_code ec;
+  const fs::path root(input);
+  fs::recursive_directory_iterator it(root, fs::directory_options::none, ec), end;
+  std::vector<PuzzleSource> here;
+  for (; !ec && it != end; it.increment(ec)) {
+    const fs::directory_entry& entry = *it;
+    std::error_code typeError;
+    if (!entry.is_regular_file(typeError)) continue;
+    const std::string path = entry.path().string();
+    if (puzzleKindOfName(path) == PuzzleKind::kNone) continue;
+    PuzzleSource source;
+    source.path = path;
+    source.id = entry.path().lexically_relative(root).string();
+    std::error_code sizeError;
+    const auto size = entry.file_size(sizeError);
+    source.bytes = sizeError ? 0 : static_cast<uint64_t>(size);
+    here.push_back(std::move(source));
+  }
+  if (ec) {
+    error = input + ": cannot read the directory: " + ec.message();
+    return false;
+  }
+  std::sort(here.begin(), here.end(),
+            [](const PuzzleSource& a, const PuzzleSource& b) { return a.id < b.id; });
+  found.insert(found.end(), std::make_move_iterator(here.begin()),
+               std::make_move_iterator(here.end()));
+  return true;
+}
+
+// What one task (a run of consecutive files) gives.
+struct Task {
+  size_t first = 0, last = 0;  // files [first, last)
+  UseBatch uses;
+  std::unique_ptr<TextArena> texts = std::make_unique<TextArena>();
+  uint64_t files = 0, badCount = 0, leftOut = 0, droppedYears = 0;
+  std::vector<std::string> bad;  // "FILE: message"
+  bool tableFull = false;
+};
+
+struct FileDate {
+  int year = 0;
+  int difficulty = 0;
+  bool dropped = false;
+};
+
+FileDate dateOf(const Puzzle& puzzle, const std::string& given) {
+  std::string date = given;
+  if (date.empty()) date = dateOfText(puzzle.date);
+  if (date.empty()) date = dateOfText(puzzle.title);
+  FileDate out;
+  int weekday = -1;
+  if (date.empty() || !parseDate(date, out.year, weekday)) return FileDate{};
+  out.difficulty = weekday >= 1 ? weekday : 0;
+  if (out.year < kFirstStoredYear || out.year > kLastStoredYear) {
+    out.year = 0;
+    out.dropped = true;
+  }
+  return out;
+}
+
+int indieRow() {
+  static const int row = publisherOfField("Indie");
+  return row;
+}
+
+// Reads one file into the task; false when the entry table is full.
+bool readOne(const PuzzleSource& source, const PuzzleReadOptions& options, StringTable& entries,
+             Task& task, Progress& progress, std::string& word) {
+  std::string error;
+  InputFile file;
+  Puzzle puzzle;
+  bool ok = file.open(source.path, error);
+  if (ok) {
+    const PuzzleKind kind = puzzleKindOfFile(source.path, file.bytes());
+    ok = kind != PuzzleKind::kNone && readPuzzle(kind, file.bytes(), puzzle, error);
+    if (kind == PuzzleKind::kNone) error = "not a puzzle file";
+  }
+  if (!ok) {
+    ++task.badCount;
+    // InputFile's messages name the path already.
+    if (task.bad.size() < kReportedBadFiles) {
+      task.bad.push_back(error.find(source.path) == std::string::npos ? source.path + ": " + error
+                                                                      : error);
+    }
+    return true;
+  }
+  ++task.files;
+  int publisher = options.publisher;
+  if (publisher < 0) publisher = publisherOfPuzzle(puzzle);
+  if (publisher < 0) publisher = indieRow();
+  const FileDate date = dateOf(puzzle, options.date);
+  uint64_t uses = 0;
+  for (const PuzzleClue& clue : puzzle.clues) {
+    word.clear();
+    appendEntryWord(clue.answer, word);
+    if (word.empty() || word.size() > kMaxTextBytes || clue.text.empty()) {
+      ++task.leftOut;
+      continue;
+    }
+    const uint32_t entry = entries.intern(word, true);
+    if (entry == StringTable::kFull) {
+      task.tableFull = true;
+      return false;
+    }
+    task.uses.clues.push_back(task.texts->copy(clue.text));
+    task.uses.uses.push_back(UseRef{entry, static_cast<uint8_t>(publisher),
+                                    static_cast<uint8_t>(date.year == 0 ? 0 : date.year - 1899),
+                                    static_cast<uint8_t>(date.difficulty), 0});
+    ++uses;
+    if (date.dropped) ++task.droppedYears;
+  }
+  progress.add(source.bytes, uses);
+  return true;
+}
+
+}  // namespace
+
+std::string_view TextArena::copy(std::string_view text) {
+  if (used_ + text.size() > size_) {
+    size_ = std::max(kArenaBlock, text.size());
+    blocks_.push_back(std::make_unique<char[]>(size_));
+    used_ = 0;
+  }
+  char* at = blocks_.back().get() + used_;
+  if (!text.empty()) std::memcpy(at, text.data(), text.size());
+  used_ += text.size();
+  return {at, text.size()};
+}
+
+bool sortInputs(const std::vector<std::string>& inputs, std::vector<std::string>& useFiles,
+                std::vector<PuzzleSource>& puzzles, std::string& error) {
+  for (const std::string& input : inputs) {
+    std::error_code ec;
+    if (input != "-" && fs::is_directory(input, ec)) {
+      if (!collectDirectory(input, puzzles, error)) return false;
+      continue;
+    }
+    if (input != "-" && fs::is_regular_file(input, ec) &&
+        puzzleKindOfFile(input, headOf(input)) != PuzzleKind::kNone) {
+      PuzzleSource source;
+      source.path = input;
+      source.id = fs::path(input).filename().string();
+      source.bytes = static_cast<uint64_t>(fs::file_size(input, ec));
+      if (ec) source.bytes = 0;
+      puzzles.push_back(std::move(source));
+      continue;
+    }
+    useFiles.push_back(input);
+  }
+  return true;
+}
+
+bool readPuzzleUses(const std::vector<PuzzleSource>& sources, const PuzzleReadOptions& options,
+                    StringTable& entries, PuzzleReading& reading, Progress& progress,
+                    std::string& error) {
+  std::vector<Task> tasks((sources.size() + kFilesPerTask - 1) / kFilesPerTask);
+  for (size_t t = 0; t < tasks.size(); ++t) {
+    tasks[t].first = t * kFilesPerTask;
+    tasks[t].last = std::min(sources.size(), (t + 1) * kFilesPerTask);
+  }
+  std::atomic<size_t> next{0};
+  std::atomic<size_t> firstBadTask{SIZE_MAX};
+  const unsigned threads =
+      std::max(1u, std::min<unsigned>(options.threads, static_cast<unsigned>(tasks.size())));
+  const auto work = [&] {
+    std::string word;
+    for (size_t t; (t = next.fetch_add(1)) < tasks.size();) {
+      if (t > firstBadTask.load()) break;
+      Task& task = tasks[t];
+      for (size_t f = task.first; f < task.last; ++f) {
+        if (!readOne(sources[f], options, entries, task, progress, word)) break;
+        if (task.badCount > 0 && !options.skipInvalid) {
+          size_t seen = firstBadTask.load();
+          while (t < seen && !firstBadTask.compare_exchange_weak(seen, t)) {
+          }
+          break;
+        }
+      }
+    }
+  };
+  std::vector<std::thread> team;
+  for (unsigned i = 1; i < threads; ++i) team.emplace_back(work);
+  work();
+  for (auto& th : team) th.join();
+
+  for (Task& task : tasks) {
+    if (task.tableFull) {
+      error = "too many distinct texts for the database";
+      return false;
+    }
+    for (auto& message : task.bad) {
+      if (reading.badFiles.size() < kReportedBadFiles) reading.badFiles.push_back(message);
+    }
+    if (task.badCount > 0 && !options.skipInvalid) {
+      error = reading.badFiles.front();
+      return false;
+    }
+    reading.files += task.files;
+    reading.skippedFiles += task.badCount;
+    reading.leftOutClues += task.leftOut;
+    reading.droppedYears += task.droppedYears;
+    reading.uses.push_back(std::move(task.uses));
+    reading.texts.push_back(std::move(task.texts));
+  }
+  return true;
+}

@@ -1,0 +1,66 @@
+// Puzzle files as builder inputs: which inputs are puzzle files (a directory gives the puzzle
+// files below it), and the reading of many of them on several threads into clue uses, every
+// clue one use under the file's publisher and date.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/builder/progress.h"
+#include "tools/builder/puzzles/puzzle.h"
+#include "tools/builder/record_layout.h"
+#include "tools/builder/string_table.h"
+
+struct PuzzleSource {
+  std::string path;    // as it is opened and named in messages
+  std::string id;      // the path below the input given (the file name for a named file)
+  uint64_t bytes = 0;  // its size when it was found
+};
+
+// Sorts `inputs` (the builder's INPUT arguments, in order) into clue-use files and puzzle
+// files. A directory gives the .puz, .ipuz, .jpz and .xd files below it (names compared without
+// case), recursively, in byte order of their paths (symbolic links to directories are not
+// followed); a named file is a puzzle file when its content or its name says so (its first
+// bytes are read); "-" and everything else are clue-use files. False with "PATH: reason" when a
+// directory cannot be read.
+bool sortInputs(const std::vector<std::string>& inputs, std::vector<std::string>& useFiles,
+                std::vector<PuzzleSource>& puzzles, std::string& error);
+
+struct PuzzleReadOptions {
+  bool skipInvalid = false;  // skip (and count) files that cannot be read instead of stopping
+  unsigned threads = 1;
+  int publisher = -1;  // the publisher row of every use, -1 for each file's own
+  std::string date;    // "YYYY-MM-DD" for every use, "" for each file's own
+};
+
+// Blocks of memory that clue texts are copied into; views of them stay valid for its lifetime.
+class TextArena {
+ public:
+  std::string_view copy(std::string_view text);
+
+ private:
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  size_t used_ = 0, size_ = 0;
+};
+
+struct PuzzleReading {
+  std::vector<UseBatch> uses;                     // clue texts point into `texts`
+  std::vector<std::unique_ptr<TextArena>> texts;  // what the uses' clue texts point into
+  uint64_t files = 0;                             // puzzle files read
+  uint64_t skippedFiles = 0;                      // files that could not be read, skipped
+  uint64_t leftOutClues = 0;          // clues without an answer in the grid or without text
+  uint64_t droppedYears = 0;          // uses whose year was outside 1900-2027
+  std::vector<std::string> badFiles;  // "FILE: message", the first ten
+};
+
+// Reads `sources` into uses: every clue with an answer gives one use of its entry word (interned
+// into `entries`), its clue text, the publisher (options.publisher, else the file's publisher,
+// copyright or title, else Indie) and the date (options.date, else the file's date field, else
+// a date in its title, else none), whose weekday gives the difficulty (Monday 1 to Saturday 6,
+// Sunday none). False when a file cannot be read and files are not skipped, `error` then being
+// "FILE: what is wrong", or when the entry table is full.
+bool readPuzzleUses(const std::vector<PuzzleSource>& sources, const PuzzleReadOptions& options,
+                    StringTable& entries, PuzzleReading& reading, Progress& progress,
+                    std::string& error);

@@ -1,0 +1,187 @@
+// The xd text format: "Key: value" header lines (Title, Author, Copyright, Date, Rebus, ...),
+// a blank line, the grid (one line a row, '#' a block, '_' a square outside the puzzle, a
+// Rebus key standing for its text), a blank line, then clue lines "A1. Clue text ~ ANSWER"
+// and "D1. ...", and optional notes. Clue markup {/italic/}, {*bold*}, {_underline_} and
+// {-strike-} is removed.
+#include <map>
+
+#include "tools/builder/puzzles/puzzle.h"
+#include "tools/builder/puzzles/puzzle_grid.h"
+#include "tools/builder/puzzles/puzzle_text.h"
+
+namespace {
+
+constexpr size_t kMaxSide = 1000;
+
+bool fail(std::string& error, std::string message) {
+  error = std::move(message);
+  return false;
+}
+
+std::vector<std::string_view> splitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  size_t at = 0;
+  while (at <= text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    at = end + 1;
+  }
+  return lines;
+}
+
+// "Key: value" with a key of letters, digits, spaces and dashes; false for other lines.
+bool headerLine(std::string_view line, std::string_view& key, std::string_view& value) {
+  const size_t colon = line.find(':');
+  if (colon == std::string_view::npos || colon == 0 || colon > 30) return false;
+  for (char c : line.substr(0, colon)) {
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' ||
+          c == '-' || c == '_')) {
+      return false;
+    }
+  }
+  key = trimSpaces(line.substr(0, colon));
+  value = trimSpaces(line.substr(colon + 1));
+  return true;
+}
+
+// "A12. text" or "D3. text": the direction, number and the rest.
+bool clueLine(std::string_view line, bool& across, int& number, std::string_view& rest) {
+  if (line.size() < 3 || (line[0] != 'A' && line[0] != 'D')) return false;
+  size_t i = 1;
+  number = 0;
+  while (i < line.size() && i < 7 && line[i] >= '0' && line[i] <= '9') {
+    number = number * 10 + (line[i] - '0');
+    ++i;
+  }
+  if (i == 1 || i >= line.size() || line[i] != '.') return false;
+  across = line[0] == 'A';
+  rest = line.substr(i + 1);
+  return true;
+}
+
+// Clue text without xd's inline markup.
+std::string withoutXdMarkup(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool mark = c == '/' || c == '*' || c == '_' || c == '-';
+    if (c == '{' && i + 1 < text.size() &&
+        (text[i + 1] == '/' || text[i + 1] == '*' || text[i + 1] == '_' || text[i + 1] == '-')) {
+      ++i;
+    } else if (mark && i + 1 < text.size() && text[i + 1] == '}') {
+      ++i;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+bool readXdFile(std::string_view bytes, Puzzle& puzzle, std::string& error) {
+  puzzle = Puzzle{};
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  const std::string text = utf8FromEither(bytes);
+  const std::vector<std::string_view> lines = splitLines(text);
+  size_t at = 0;
+  while (at < lines.size() && trimSpaces(lines[at]).empty()) ++at;
+
+  // Headers up to the first blank line.
+  std::map<char, std::string> rebus;
+  std::string_view key, value;
+  while (at < lines.size() && !trimSpaces(lines[at]).empty() && headerLine(lines[at], key, value)) {
+    if (equalsIgnoringCase(key, "Title")) puzzle.title = std::string(value);
+    if (equalsIgnoringCase(key, "Author")) puzzle.author = std::string(value);
+    if (equalsIgnoringCase(key, "Copyright")) puzzle.copyright = std::string(value);
+    if (equalsIgnoringCase(key, "Publisher")) puzzle.publisher = std::string(value);
+    if (equalsIgnoringCase(key, "Date")) puzzle.date = std::string(value);
+    if (equalsIgnoringCase(key, "Rebus")) {
+      // "1=HEART 2=DIAMOND": a one-character key, '=', the square's text.
+      size_t i = 0;
+      while (i < value.size()) {
+        const size_t end = std::min(value.find(' ', i), value.size());
+        const std::string_view item = value.substr(i, end - i);
+        if (item.size() >= 3 && item[1] == '=') {
+          rebus[item[0]] = std::string(item.substr(2));
+        } else if (!item.empty()) {
+          return fail(error, "damaged Rebus header (expected KEY=TEXT items such as 1=HEART)");
+        }
+        i = end + 1;
+      }
+    }
+    ++at;
+  }
+  while (at < lines.size() && trimSpaces(lines[at]).empty()) ++at;
+
+  // The grid: the lines up to the next blank line, unless they are already clues.
+  std::vector<std::string_view> rows;
+  bool across;
+  int number;
+  std::string_view rest;
+  while (at < lines.size() && !trimSpaces(lines[at]).empty() &&
+         !clueLine(lines[at], across, number, rest)) {
+    rows.push_back(trimSpaces(lines[at]));
+    ++at;
+  }
+  if (rows.size() > kMaxSide) return fail(error, "xd grid too large");
+  PuzzleGrid grid;
+  if (!rows.empty()) {
+    const size_t width = rows[0].size();
+    if (width > kMaxSide) return fail(error, "xd grid too large");
+    for (size_t y = 0; y < rows.size(); ++y) {
+      if (rows[y].size() != width) {
+        return fail(error, "damaged xd grid (row " + std::to_string(y + 1) + " has " +
+                               std::to_string(rows[y].size()) + " squares, row 1 has " +
+                               std::to_string(width) + ")");
+      }
+    }
+    grid = PuzzleGrid(static_cast<int>(width), static_cast<int>(rows.size()));
+    for (size_t y = 0; y < rows.size(); ++y) {
+      for (size_t x = 0; x < width; ++x) {
+        const char c = rows[y][x];
+        if (c == '#' || c == '_') continue;
+        const auto r = rebus.find(c);
+        std::string square =
+            r != rebus.end()
+                ? r->second
+                : std::string(1, (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c);
+        grid.setOpen(static_cast<int>(x), static_cast<int>(y), std::move(square));
+      }
+    }
+  }
+  const std::vector<NumberedWord> words = standardNumbering(grid);
+
+  size_t clueLines = 0;
+  for (; at < lines.size(); ++at) {
+    if (!clueLine(lines[at], across, number, rest)) continue;
+    ++clueLines;
+    const size_t tilde = rest.rfind(" ~ ");
+    const std::string_view clueText =
+        tilde == std::string_view::npos ? rest : rest.substr(0, tilde);
+    std::string answer;
+    for (const NumberedWord& w : words) {
+      if (w.number == number && w.across == across) {
+        bool complete = true;
+        answer = grid.wordFrom(w.x, w.y, across ? 1 : 0, across ? 0 : 1, complete);
+        if (!complete) answer.clear();
+        break;
+      }
+    }
+    if (answer.empty() && tilde != std::string_view::npos) {
+      answer = std::string(trimSpaces(rest.substr(tilde + 3)));
+    }
+    puzzle.clues.push_back({std::move(answer), plainClueText(withoutXdMarkup(clueText))});
+  }
+  if (clueLines == 0)
+    return fail(error, "no clue lines (expected lines such as \"A1. Clue ~ ANSWER\")");
+  if (!rows.empty() && clueLines < words.size()) {
+    return fail(error, "truncated xd file (" + std::to_string(clueLines) + " clues for " +
+                           std::to_string(words.size()) + " words of the grid)");
+  }
+  return true;
+}
