@@ -8,6 +8,7 @@ packages=(
   libwxgtk3.2-dev libgtk-3-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
   wordnet-base mythes-en-us xdg-utils valgrind time hyperfine sqlite3
+  nlohmann-json3-dev libpugixml-dev libzip-dev
 )
 if [ "${WORDLODE_DEPS_EXTRA:-}" != "" ]; then
   read -r -a extra <<<"$WORDLODE_DEPS_EXTRA"

@@ -9,8 +9,9 @@ bool endsWithIgnoringCase(std::string_view text, std::string_view end) {
          equalsIgnoringCase(text.substr(text.size() - end.size()), end);
 }
 
-// True when one of the first lines is an xd clue line ("A1. ", "D12. ").
-bool hasXdClueLine(std::string_view text) {
+// True when one of the first lines is an xd clue line ("A1. ", "D12. "), with an answer
+// ("A1. Clue ~ ANSWER") when `withAnswer`.
+bool hasXdClueLine(std::string_view text, bool withAnswer) {
   size_t at = 0;
   for (int line = 0; line < 400 && at < text.size(); ++line) {
     size_t end = text.find('\n', at);
@@ -19,7 +20,10 @@ bool hasXdClueLine(std::string_view text) {
     if (l.size() > 3 && (l[0] == 'A' || l[0] == 'D') && l[1] >= '0' && l[1] <= '9') {
       size_t i = 1;
       while (i < l.size() && l[i] >= '0' && l[i] <= '9') ++i;
-      if (i < l.size() && l[i] == '.' && l.find('\t') == std::string_view::npos) return true;
+      if (i < l.size() && l[i] == '.' && l.find('\t') == std::string_view::npos &&
+          (!withAnswer || l.find(" ~ ") != std::string_view::npos)) {
+        return true;
+      }
     }
     at = end + 1;
   }
@@ -52,14 +56,13 @@ PuzzleKind puzzleKindOfContent(std::string_view bytes) {
       head.find("ipuz.org/") != std::string_view::npos) {
     return PuzzleKind::kIpuz;
   }
-  // xd: a "Key: value" first line and clue lines further on.
+  // xd: a "Key: value" first line and clue lines further on, or clue lines with answers.
   const size_t firstEnd = text.find('\n');
   const std::string_view first = text.substr(0, firstEnd);
   const size_t colon = first.find(": ");
-  if (colon != std::string_view::npos && colon > 0 && colon < 20 &&
-      first.find('\t') == std::string_view::npos && hasXdClueLine(head)) {
-    return PuzzleKind::kXd;
-  }
+  const bool header = colon != std::string_view::npos && colon > 0 && colon < 20 &&
+                      first.find('\t') == std::string_view::npos;
+  if (hasXdClueLine(head, !header)) return PuzzleKind::kXd;
   return PuzzleKind::kNone;
 }
 

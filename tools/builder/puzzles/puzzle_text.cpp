@@ -118,8 +118,24 @@ bool isTagNameChar(char c) {
          c == ':' || c == '_';
 }
 
-// The length of the tag at `text[at]` (a '<'): "<name ...>", "</name>", "<name/>" or "<!-- -->";
-// 0 when it is no tag.
+// The tag names of the markup clue texts carry (HTML's text-level and block elements); other
+// names are taken for text, so that "x<y>" in a clue stays as it is.
+constexpr const char* kTagNames[] = {
+    "a",   "abbr", "b",     "big",  "blockquote", "br",     "center", "cite", "code",  "del",
+    "dfn", "div",  "em",    "font", "h1",         "h2",     "h3",     "h4",   "h5",    "h6",
+    "hr",  "i",    "img",   "ins",  "kbd",        "li",     "mark",   "ol",   "p",     "q",
+    "s",   "samp", "small", "span", "strike",     "strong", "sub",    "sup",  "table", "tbody",
+    "td",  "th",   "thead", "tr",   "tt",         "u",      "ul",     "var"};
+
+bool isTagName(std::string_view name) {
+  for (const char* known : kTagNames) {
+    if (equalsIgnoringCase(name, known)) return true;
+  }
+  return false;
+}
+
+// The length of the tag at `text[at]` (a '<'): "<name ...>", "</name>", "<name/>" of a known
+// tag name, or "<!-- -->"; 0 when it is no tag.
 size_t tagLength(std::string_view text, size_t at) {
   size_t i = at + 1;
   if (text.substr(i, 3) == "!--") {
@@ -128,9 +144,8 @@ size_t tagLength(std::string_view text, size_t at) {
   }
   if (i < text.size() && text[i] == '/') ++i;
   const size_t nameStart = i;
-  if (i >= text.size() || !((text[i] | 0x20) >= 'a' && (text[i] | 0x20) <= 'z')) return 0;
   while (i < text.size() && isTagNameChar(text[i])) ++i;
-  if (i == nameStart) return 0;
+  if (i == nameStart || !isTagName(text.substr(nameStart, i - nameStart))) return 0;
   if (i < text.size() && text[i] == '>') return i + 1 - at;
   if (i < text.size() && text[i] == '/' && i + 1 < text.size() && text[i + 1] == '>') {
     return i + 2 - at;
