@@ -3,11 +3,11 @@
 #include <wx/button.h>
 
 #include "app/data_dirs.h"
-#include "db/clue_database.h"
+#include "db/database_files.h"
 #include "db/hit_counts.h"
 
 std::string netdataPath() {
-  return dataFilePath(resourcesDirectory().ToStdWstring(), "netdata");
+  return dataFilePath(pathBytes(resourcesDirectory().ToStdWstring()), "netdata");
 }
 
 void updateLookupButtons(const LookupButtons& buttons, std::string_view text) {

@@ -8,11 +8,14 @@
 #include <wx/utils.h>
 
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <utility>
 
 #include "app/my_frame.h"
 #include "app/update_check.h"
+#include "db/database_files.h"
 #include "search/search.h"
 #include "settings/settings_file.h"
 
@@ -63,7 +66,14 @@ MyFrame* startUp(const StartupOptions& options) {
   }
 
   wxBeginBusyCursor();
-  loadDatabase(session.db, options.dataDir.ToStdWstring());
+  // The one conversion of the directory to the bytes of a path.
+  const LoadStatus status = loadDatabase(session.db, pathBytes(options.dataDir.ToStdWstring()));
+  if (!status.ok() && status.file == DatabaseFile::Index) {
+    std::fputs(loadFailureLine(status, "wordlode").c_str(), stderr);
+    std::fflush(stderr);
+    // Ends at once: nothing is half done that exit handlers could finish.
+    std::_Exit(EXIT_FAILURE);
+  }
   frame->fillPublishersMenu();
   wxEndBusyCursor();
   return frame;

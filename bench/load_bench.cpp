@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "db/clue_database.h"
+#include "db/database_files.h"
 #include "db/database_writer.h"
 #include "tests/support/testutil.h"
 
@@ -60,7 +61,6 @@ std::vector<DatabaseRecord> generateRecords(size_t entries) {
 
 struct Generated {
   testutil::TempDir dir;
-  std::wstring wideDir;
   std::string middleWord;  // an entry halfway through the sorted list
   uint32_t middleClue = 0;
 };
@@ -73,7 +73,6 @@ const Generated& generated(size_t entries) {
     slot = std::make_unique<Generated>();
     const DatabaseLayout layout = layoutDatabase(generateRecords(entries));
     writeDatabaseFiles(slot->dir.path(), encodeDatabase(layout));
-    slot->wideDir.assign(slot->dir.path().begin(), slot->dir.path().end());
     slot->middleWord = layout.entries[layout.entries.size() / 2];
     slot->middleClue = static_cast<uint32_t>(layout.clueTexts.size() / 2);
   }
@@ -84,7 +83,7 @@ void BM_LoadDatabase(benchmark::State& state) {
   const Generated& g = generated(static_cast<size_t>(state.range(0)));
   for (auto _ : state) {
     auto db = std::make_unique<ClueDatabase>();
-    loadDatabase(*db, g.wideDir);
+    loadDatabase(*db, g.dir.path());
     benchmark::DoNotOptimize(db->keyCount());
     state.PauseTiming();
     db.reset();
@@ -98,7 +97,7 @@ void BM_LoadAndLookUpOneWord(benchmark::State& state) {
   const Generated& g = generated(static_cast<size_t>(state.range(0)));
   for (auto _ : state) {
     auto db = std::make_unique<ClueDatabase>();
-    loadDatabase(*db, g.wideDir);
+    loadDatabase(*db, g.dir.path());
     size_t bytes = 0;
     for (const ClueEntry& c : db->cluesOfEntry(g.middleWord)) {
       bytes += db->clueText(c.clueIndex()).size();
@@ -116,7 +115,7 @@ void BM_ReadEntryBlock(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto db = std::make_unique<ClueDatabase>();
-    loadDatabase(*db, g.wideDir);
+    loadDatabase(*db, g.dir.path());
     state.ResumeTiming();
     benchmark::DoNotOptimize(db->cluesOfEntry(g.middleWord).size());
     state.PauseTiming();
@@ -132,7 +131,7 @@ void BM_ReadClueBlock(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto db = std::make_unique<ClueDatabase>();
-    loadDatabase(*db, g.wideDir);
+    loadDatabase(*db, g.dir.path());
     state.ResumeTiming();
     benchmark::DoNotOptimize(db->clueText(g.middleClue).size());
     state.PauseTiming();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "db/database_files.h"
 #include "listing/result_sink.h"
 #include "search/search.h"
 #include "tests/support/testutil.h"
@@ -155,13 +156,12 @@ void BM_LoadFromFiles(benchmark::State& state) {
     state.SkipWithError("cannot write the database files");
     return;
   }
-  const std::wstring wideDir(dir.path().begin(), dir.path().end());
   for (auto _ : state) {
     ClueDatabase db;
-    std::string message;
     const EntryListMemory memory =
         state.range(0) == 1 ? EntryListMemory::Mapped : EntryListMemory::Copied;
-    if (!tryLoadDatabase(db, wideDir, &message, memory)) state.SkipWithError(message.c_str());
+    const LoadStatus status = loadDatabase(db, dir.path(), memory);
+    if (!status.ok()) state.SkipWithError(loadFailureLine(status, "bench").c_str());
     benchmark::DoNotOptimize(db.keyCount());
   }
 }

@@ -26,11 +26,18 @@ uint64_t ByteSource::size() {
   return readable + 1;
 }
 
-int openRegularFile(const std::string& path, uint64_t& size) {
+int openRegularFile(const std::string& path, uint64_t& size, OpenProblem* problem) {
+  OpenProblem ignored;
+  OpenProblem& why = problem ? *problem : ignored;
+  why = OpenProblem::None;
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
+  if (fd < 0) {
+    why = errno == ENOENT || errno == ENOTDIR ? OpenProblem::Missing : OpenProblem::Unreadable;
+    return -1;
+  }
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    why = OpenProblem::NotRegularFile;
     close(fd);
     return -1;
   }
@@ -108,9 +115,9 @@ class MemorySource : public ByteSource {
 
 }  // namespace
 
-std::unique_ptr<ByteSource> openFileSource(const std::string& path) {
+std::unique_ptr<ByteSource> openFileSource(const std::string& path, OpenProblem* problem) {
   uint64_t size = 0;
-  const int fd = openRegularFile(path, size);
+  const int fd = openRegularFile(path, size, problem);
   if (fd < 0) return nullptr;
   return std::make_unique<FileSource>(fd, size);
 }

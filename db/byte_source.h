@@ -29,11 +29,20 @@ class ByteSource {
   virtual bool readsInParallel() const;
 };
 
-// Opens the regular file `path` for reading; null when it cannot be opened. The file stays open
-// for the life of the source, so a file replaced on disk (renamed over) keeps being read as it
-// was when opened. Every read copies into the caller's memory and `view` lends nothing: a file
-// cut short in place while the source lives only makes reads come back short.
-std::unique_ptr<ByteSource> openFileSource(const std::string& path);
+// Why a file could not be opened as a source.
+enum class OpenProblem {
+  None,
+  Missing,         // nothing by that name (or a path component is no directory)
+  NotRegularFile,  // a directory, FIFO, device or socket
+  Unreadable,      // any other failure to open, such as a lack of permission
+};
+
+// Opens the regular file `path` for reading; null when it cannot be opened, with the reason in
+// `problem` when given. The file stays open for the life of the source, so a file replaced on
+// disk (renamed over) keeps being read as it was when opened. Every read copies into the
+// caller's memory and `view` lends nothing: a file cut short in place while the source lives
+// only makes reads come back short.
+std::unique_ptr<ByteSource> openFileSource(const std::string& path, OpenProblem* problem = nullptr);
 
 // A source over bytes held in memory; it lends views of them.
 std::unique_ptr<ByteSource> memorySource(std::string bytes);

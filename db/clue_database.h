@@ -13,67 +13,16 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "db/answer_list.h"
 #include "db/byte_source.h"
 #include "db/clue_entry.h"
 #include "db/theme_groups.h"
-
-constexpr uint32_t kClueBlockSize = 1000;
-
-// An answer list: items whose value shifted right by one is an entry index and whose bit 0 is
-// the thesaurus mark, stored as the file stores them (little-endian 32-bit values, unaligned).
-// Points into the database; valid for the database's lifetime.
-class AnswerList {
- public:
-  class Iterator {
-   public:
-    using iterator_category = std::input_iterator_tag;
-    using value_type = int32_t;
-    using difference_type = std::ptrdiff_t;
-    using pointer = void;
-    using reference = int32_t;
-
-    explicit Iterator(const unsigned char* at = nullptr) : at_(at) {}
-    int32_t operator*() const {
-      return static_cast<int32_t>(
-          static_cast<uint32_t>(at_[0]) | (static_cast<uint32_t>(at_[1]) << 8) |
-          (static_cast<uint32_t>(at_[2]) << 16) | (static_cast<uint32_t>(at_[3]) << 24));
-    }
-    Iterator& operator++() {
-      at_ += 4;
-      return *this;
-    }
-    Iterator operator++(int) {
-      Iterator before = *this;
-      at_ += 4;
-      return before;
-    }
-    bool operator==(const Iterator& other) const { return at_ == other.at_; }
-    bool operator!=(const Iterator& other) const { return at_ != other.at_; }
-
-   private:
-    const unsigned char* at_;
-  };
-
-  AnswerList() = default;
-  // `count` items stored from `bytes` on.
-  AnswerList(const unsigned char* bytes, size_t count) : bytes_(bytes), count_(count) {}
-  Iterator begin() const { return Iterator(bytes_); }
-  Iterator end() const { return Iterator(bytes_ + 4 * count_); }
-  size_t size() const { return count_; }
-  bool empty() const { return count_ == 0; }
-
- private:
-  const unsigned char* bytes_ = nullptr;
-  size_t count_ = 0;
-};
 
 class ClueDatabase;
 
@@ -169,23 +118,3 @@ inline std::string_view KeyCursor::key() const {
   if (words_) return std::string_view(words_ + at_ + 1, static_cast<unsigned char>(words_[at_]));
   return db_->key(position_);
 }
-
-// The 8-bit path of `name` in `dir`: `name` alone for an empty dir, else dir converted with the
-// current locale, "/" and name (the separator is always added).
-std::string dataFilePath(const std::wstring& dir, const std::string& name);
-
-// Where the loader keeps the entry words of `cluedata`: copied into memory of its own, which
-// nothing done to the file later can touch (for a program that runs for long), or lent from a
-// mapping of the file (see db/mapped_source.h), which spares the copy and its fresh memory (for
-// one query on the command line, which must guard its mapped views).
-enum class EntryListMemory { Copied, Mapped };
-
-// The start-up load: opens `clueptrs` and `cluedata` in `dir` and `longs` in the current
-// directory. When `clueptrs` cannot be opened, writes "cannot find clueptrs from dir <dir> and
-// adjfile <path>" to standard error and ends the process with a failure status.
-void loadDatabase(ClueDatabase& db, const std::wstring& dir,
-                  EntryListMemory memory = EntryListMemory::Copied);
-// The same without ending the process: returns false (and writes nothing) when `clueptrs`
-// cannot be opened, with the message the loader would print in `message`.
-bool tryLoadDatabase(ClueDatabase& db, const std::wstring& dir, std::string* message,
-                     EntryListMemory memory = EntryListMemory::Copied);

@@ -46,6 +46,8 @@ static_assert(sizeof(ClueEntry) == 12, "a clue record must stay 12 bytes");
 
 // Size of one stored record in `cluedata`.
 constexpr int kStoredRecordSize = 16;
+// Clues are stored in blocks of this many: clue i lies in block i / kClueBlockSize.
+constexpr uint32_t kClueBlockSize = 1000;
 
 // Builds the memory record from 16 stored little-endian bytes: a stored year of 0 gives an
 // unknown year, "unk" records lose their difficulty, indices keep their low bits.

@@ -1,8 +1,9 @@
-#include <cstdio>
+#include "db/database_files.h"
+
 #include <cstdlib>
 #include <cwchar>
 
-#include "db/clue_database.h"
+#include "db/byte_source.h"
 #include "db/mapped_source.h"
 
 namespace {
@@ -25,53 +26,58 @@ void appendUtf8(std::string& out, uint32_t c) {
   }
 }
 
-std::string narrow(const std::wstring& text) {
-  const size_t n = std::wcstombs(nullptr, text.c_str(), 0);
-  if (n != static_cast<size_t>(-1)) {
-    std::string out(n, '\0');
-    std::wcstombs(out.data(), text.c_str(), n + 1);
-    return out;
+LoadCause causeOf(OpenProblem problem) {
+  switch (problem) {
+    case OpenProblem::Missing:
+      return LoadCause::Missing;
+    case OpenProblem::NotRegularFile:
+      return LoadCause::NotRegularFile;
+    case OpenProblem::None:
+    case OpenProblem::Unreadable:
+      break;
   }
-  // The locale cannot represent the directory (typically the "C" locale with a non-ASCII name).
-  // File names on this platform are UTF-8 in practice, so that is the best remaining guess.
-  std::string out;
-  for (wchar_t c : text) appendUtf8(out, static_cast<uint32_t>(c));
-  return out;
+  return LoadCause::Unreadable;
 }
 
 }  // namespace
 
-std::string dataFilePath(const std::wstring& dir, const std::string& name) {
-  if (dir.empty()) return name;
-  return narrow(dir) + "/" + name;
+std::string pathBytes(const std::wstring& path) {
+  const size_t n = std::wcstombs(nullptr, path.c_str(), 0);
+  if (n != static_cast<size_t>(-1)) {
+    std::string out(n, '\0');
+    std::wcstombs(out.data(), path.c_str(), n + 1);
+    return out;
+  }
+  // The locale cannot represent the path (typically the "C" locale with a non-ASCII name).
+  // File names on this platform are UTF-8 in practice, so that is the best remaining guess.
+  std::string out;
+  for (wchar_t c : path) appendUtf8(out, static_cast<uint32_t>(c));
+  return out;
 }
 
-bool tryLoadDatabase(ClueDatabase& db, const std::wstring& dir, std::string* message,
-                     EntryListMemory memory) {
-  const std::string indexPath = dataFilePath(dir, "clueptrs");
-  auto index = openFileSource(indexPath);
+std::string dataFilePath(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return name;
+  return dir + "/" + name;
+}
+
+LoadStatus loadDatabase(ClueDatabase& db, const std::string& dir, EntryListMemory memory) {
+  LoadStatus status;
+  status.dir = dir;
+  status.path = dataFilePath(dir, "clueptrs");
+  OpenProblem problem = OpenProblem::None;
+  auto index = openFileSource(status.path, &problem);
   if (!index) {
-    if (message) {
-      *message =
-          "cannot find clueptrs from dir " + narrow(dir) + " and adjfile " + indexPath + "\n";
-    }
-    return false;
+    status.cause = causeOf(problem);
+    return status;
   }
   const std::string dataPath = dataFilePath(dir, "cluedata");
-  db.load(
-      *index,
-      memory == EntryListMemory::Mapped ? openMappedFileSource(dataPath) : openFileSource(dataPath),
-      readThemeGroups("longs"));
-  return true;
-}
-
-void loadDatabase(ClueDatabase& db, const std::wstring& dir, EntryListMemory memory) {
-  std::string message;
-  if (!tryLoadDatabase(db, dir, &message, memory)) {
-    std::fputs(message.c_str(), stderr);
-    std::fflush(stderr);
-    // Ends at once: nothing is half done that exit handlers could finish, and worker threads
-    // may still be running.
-    std::_Exit(EXIT_FAILURE);
+  auto data = memory == EntryListMemory::Mapped ? openMappedFileSource(dataPath, &problem)
+                                                : openFileSource(dataPath, &problem);
+  if (!data) {
+    status.cause = causeOf(problem);
+    status.file = DatabaseFile::Data;
+    status.path = dataPath;
   }
+  db.load(*index, std::move(data), readThemeGroups("longs"));
+  return status;
 }

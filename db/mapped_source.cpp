@@ -148,9 +148,9 @@ class MappedFileSource : public ByteSource {
 
 }  // namespace
 
-std::unique_ptr<ByteSource> openMappedFileSource(const std::string& path) {
+std::unique_ptr<ByteSource> openMappedFileSource(const std::string& path, OpenProblem* problem) {
   uint64_t size = 0;
-  const int fd = openRegularFile(path, size);
+  const int fd = openRegularFile(path, size, problem);
   if (fd < 0) return nullptr;
   return std::make_unique<MappedFileSource>(fd, size, path);
 }

@@ -18,11 +18,13 @@
 // the mapping is at least this long.
 constexpr size_t kMappedOverrun = size_t{64} << 10;
 
-// Opens the regular file `path` as openFileSource does (null when it cannot be opened; readAt
-// copies with positioned reads) and maps it; `view` lends any part of the mapping, and
-// `prefetch` brings its pages in at once. Views stay valid for the life of the source. Where the
-// file cannot be mapped, views lend nothing and only readAt works.
-std::unique_ptr<ByteSource> openMappedFileSource(const std::string& path);
+// Opens the regular file `path` as openFileSource does (null when it cannot be opened, with the
+// reason in `problem` when given; readAt copies with positioned reads) and maps it; `view`
+// lends any part of the mapping, and `prefetch` brings its pages in at once. Views stay valid
+// for the life of the source. Where the file cannot be mapped, views lend nothing and only
+// readAt works.
+std::unique_ptr<ByteSource> openMappedFileSource(const std::string& path,
+                                                 OpenProblem* problem = nullptr);
 
 // From now on, a fault on a mapping of a mapped source or the span reserved after it writes
 // "<program>: <path> changed while it was read" to standard error and ends the process with

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <string>
 
+#include "db/byte_source.h"
+
 // Opens `path` for reading and gives its descriptor and size; -1 when it cannot be opened or is
-// not a regular file. Only a regular file has a fixed size to read at offsets; a directory
-// opens fine but cannot be read, so it counts as missing, like any other kind of file.
-int openRegularFile(const std::string& path, uint64_t& size);
+// not a regular file, with the reason in `problem` when given. Only a regular file has a fixed
+// size to read at offsets; a directory opens fine but cannot be read.
+int openRegularFile(const std::string& path, uint64_t& size, OpenProblem* problem = nullptr);
 
 // Reads up to `n` bytes at `offset` of `fd`, a file of `size` bytes, into `buf`, retrying
 // interrupted and partial reads; returns how many were read (fewer at the end of the file or

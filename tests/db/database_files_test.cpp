@@ -1,5 +1,7 @@
 // Finding and opening the database files: paths in the data directory, `longs` in the current
-// directory, and the one fatal case, a missing index file.
+// directory, and what the loader reports for a missing index file.
+#include "db/database_files.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -12,10 +14,6 @@
 
 namespace {
 
-std::wstring wide(const std::string& ascii) {
-  return std::wstring(ascii.begin(), ascii.end());
-}
-
 EncodedDatabase smallDatabase() {
   DatabaseRecord r;
   r.entry = "OREO";
@@ -26,13 +24,15 @@ EncodedDatabase smallDatabase() {
 
 TEST(DataFilePath, JoinsWithASlashAlways) {
   const struct {
-    std::wstring dir;
+    std::string dir;
     std::string expected;
   } cases[] = {
-      {L"", "clueptrs"},
-      {L"/data", "/data/clueptrs"},
-      {L"/data/", "/data//clueptrs"},
-      {L"rel/dir", "rel/dir/clueptrs"},
+      {"", "clueptrs"},
+      {"/data", "/data/clueptrs"},
+      {"/data/", "/data//clueptrs"},
+      {"rel/dir", "rel/dir/clueptrs"},
+      // Bytes that are no text in any encoding go through as they are.
+      {"/d\xE9j\xFF", "/d\xE9j\xFF/clueptrs"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);
@@ -40,13 +40,15 @@ TEST(DataFilePath, JoinsWithASlashAlways) {
   }
 }
 
-TEST(DataFilePath, ConvertsWithTheCurrentLocale) {
+TEST(PathBytes, ConvertsWithTheCurrentLocale) {
   const std::string saved = std::setlocale(LC_CTYPE, nullptr);
   ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
-  EXPECT_EQ(dataFilePath(L"/d\u00e9j\u00e0", "cluedata"), "/d\xC3\xA9j\xC3\xA0/cluedata");
+  EXPECT_EQ(dataFilePath(pathBytes(L"/d\u00e9j\u00e0"), "cluedata"),
+            "/d\xC3\xA9j\xC3\xA0/cluedata");
   // The "C" locale cannot represent the name; it falls back to UTF-8 instead of failing.
   std::setlocale(LC_CTYPE, "C");
-  EXPECT_EQ(dataFilePath(L"/d\u00e9j\u00e0", "cluedata"), "/d\xC3\xA9j\xC3\xA0/cluedata");
+  EXPECT_EQ(dataFilePath(pathBytes(L"/d\u00e9j\u00e0"), "cluedata"),
+            "/d\xC3\xA9j\xC3\xA0/cluedata");
   std::setlocale(LC_CTYPE, saved.c_str());
 }
 
@@ -56,7 +58,7 @@ TEST(LoadDatabase, ReadsTheDataDirectoryAndLongsFromTheCurrentDirectory) {
   ASSERT_TRUE(writeDatabaseFiles(data.path(), smallDatabase(), &groupsInDataDir));
   testutil::writeFile(work.file("longs"), "2 OREO\n");
   ClueDatabase db;
-  testutil::inDirectory(work.path(), [&] { loadDatabase(db, wide(data.path())); });
+  testutil::inDirectory(work.path(), [&] { EXPECT_TRUE(loadDatabase(db, data.path()).ok()); });
   EXPECT_EQ(db.keyCount(), 1u);
   ASSERT_EQ(db.cluesOfEntry("OREO").size(), 1u);
   EXPECT_TRUE(db.isPunny(db.cluesOfEntry("OREO")[0]));
@@ -69,7 +71,7 @@ TEST(LoadDatabase, EmptyDirectoryOpensTheBareNames) {
   testutil::TempDir work;
   ASSERT_TRUE(writeDatabaseFiles(work.path(), smallDatabase()));
   ClueDatabase db;
-  testutil::inDirectory(work.path(), [&] { loadDatabase(db, L""); });
+  testutil::inDirectory(work.path(), [&] { EXPECT_TRUE(loadDatabase(db, "").ok()); });
   EXPECT_EQ(db.key(0), "OREO");
   EXPECT_EQ(db.cluesOfEntry("OREO").size(), 1u);
   EXPECT_TRUE(db.themeGroups().wordsOfGroup.empty());
@@ -79,7 +81,10 @@ TEST(LoadDatabase, MissingClueDataLeavesNoEntriesAndNoClues) {
   testutil::TempDir data;
   testutil::writeFile(data.file("clueptrs"), smallDatabase().clueptrs);
   ClueDatabase db;
-  ASSERT_TRUE(tryLoadDatabase(db, wide(data.path()), nullptr));
+  const LoadStatus status = loadDatabase(db, data.path());
+  EXPECT_EQ(status.cause, LoadCause::Missing);
+  EXPECT_EQ(status.file, DatabaseFile::Data);
+  EXPECT_EQ(status.path, data.file("cluedata"));
   EXPECT_EQ(db.entryCount(), 0u);
   EXPECT_EQ(db.keyCount(), 0u);
   EXPECT_EQ(db.clueCount(), 0u);
@@ -88,30 +93,33 @@ TEST(LoadDatabase, MissingClueDataLeavesNoEntriesAndNoClues) {
   EXPECT_EQ(db.databasePublishers(), (std::set<uint32_t>{10}));
 }
 
-TEST(LoadDatabase, MissingIndexIsReportedAndEndsTheProgram) {
-  // Fixed paths: a death test may run in a re-executed copy of this program, which must name
-  // the same directories.
-  const std::string dir = "/tmp/wordlode-death-test/nowhere";
+// The programs print the line and end with a failure status (tests/tools, tests/app).
+TEST(LoadDatabase, MissingIndexIsReportedWithTheLoadersLine) {
+  testutil::TempDir root;
+  const std::string dir = root.file("nowhere");
   const std::string expected =
       "cannot find clueptrs from dir " + dir + " and adjfile " + dir + "/clueptrs\n";
 
   ClueDatabase db;
-  std::string message;
-  EXPECT_FALSE(tryLoadDatabase(db, wide(dir), &message));
-  EXPECT_EQ(message, expected);
+  LoadStatus status = loadDatabase(db, dir);
+  EXPECT_EQ(status.cause, LoadCause::Missing);
+  EXPECT_EQ(status.file, DatabaseFile::Index);
+  EXPECT_EQ(loadFailureLine(status, "wordlode-query"), expected);
 
-  EXPECT_EXIT(loadDatabase(db, wide(dir)), testing::ExitedWithCode(1), "^" + expected + "$");
   // A directory by the index's name cannot be read either.
-  const std::string data = "/tmp/wordlode-death-test/data";
-  mkdir("/tmp/wordlode-death-test", 0700);
+  const std::string data = root.file("data");
   mkdir(data.c_str(), 0700);
   testutil::writeFile(data + "/cluedata", smallDatabase().cluedata);
   mkdir((data + "/clueptrs").c_str(), 0700);
   struct stat index;
   ASSERT_EQ(stat((data + "/clueptrs").c_str(), &index), 0);
   ASSERT_TRUE(S_ISDIR(index.st_mode));
-  EXPECT_EXIT(loadDatabase(db, wide(data)), testing::ExitedWithCode(1),
-              "^cannot find clueptrs from dir " + data + " and adjfile " + data + "/clueptrs\n$");
+  status = loadDatabase(db, data);
+  EXPECT_EQ(status.cause, LoadCause::NotRegularFile);
+  EXPECT_EQ(loadFailureLine(status, "wordlode-query"),
+            "cannot find clueptrs from dir " + data + " and adjfile " + data + "/clueptrs\n");
+  // Nothing was loaded.
+  EXPECT_EQ(db.keyCount(), 0u);
 }
 
 }  // namespace

@@ -12,14 +12,11 @@
 #include <vector>
 
 #include "db/clue_database.h"
+#include "db/database_files.h"
 #include "db/database_writer.h"
 #include "tests/support/testutil.h"
 
 namespace {
-
-std::wstring wide(const std::string& ascii) {
-  return std::wstring(ascii.begin(), ascii.end());
-}
 
 // Many entries, so that the entry list spans several pages and the clues several blocks.
 std::vector<DatabaseRecord> manyRecords() {
@@ -64,8 +61,8 @@ TEST(MappedSource, LoadsTheSameDatabaseAsReadingIntoMemory) {
   testutil::TempDir dir;
   ASSERT_TRUE(writeDatabaseFiles(dir.path(), encodeDatabase(layoutDatabase(manyRecords()))));
   ClueDatabase copied, mapped;
-  loadDatabase(copied, wide(dir.path()), EntryListMemory::Copied);
-  loadDatabase(mapped, wide(dir.path()), EntryListMemory::Mapped);
+  ASSERT_TRUE(loadDatabase(copied, dir.path(), EntryListMemory::Copied).ok());
+  ASSERT_TRUE(loadDatabase(mapped, dir.path(), EntryListMemory::Mapped).ok());
   ASSERT_EQ(mapped.keyCount(), copied.keyCount());
   ASSERT_EQ(mapped.entryCount(), copied.entryCount());
   ASSERT_EQ(mapped.clueCount(), copied.clueCount());
@@ -98,7 +95,7 @@ TEST(MappedSourceDeathTest, AFileCutShortWhileMappedEndsWithAMessage) {
       {
         guardMappedViews("wordlode-query");
         ClueDatabase db;
-        loadDatabase(db, wide(dir.path()), EntryListMemory::Mapped);
+        loadDatabase(db, dir.path(), EntryListMemory::Mapped);
         if (truncate(data.c_str(), 0) != 0) _exit(3);
         // The entry words are lent by the mapping; blocks are read with reads, which only come
         // back short.
@@ -119,7 +116,7 @@ TEST(MappedSourceDeathTest, WalkingWordsRewrittenInPlaceStaysInsideTheMapping) {
       {
         guardMappedViews("wordlode-query");
         ClueDatabase db;
-        loadDatabase(db, wide(dir.path()), EntryListMemory::Mapped);
+        loadDatabase(db, dir.path(), EntryListMemory::Mapped);
         const std::string same(testutil::readFile(data).size(), '\xFF');
         testutil::writeFile(data, same);
         size_t total = 0;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "db/clue_database.h"
+#include "db/database_files.h"
 #include "db/database_writer.h"
 #include "db/wire.h"
 #include "tests/support/testutil.h"
@@ -101,7 +102,7 @@ class CluedataFault : public ::testing::Test {
   // Loads from the scratch directory as the current one, so no stray `longs` is read.
   bool load(ClueDatabase& db) {
     bool ok = false;
-    testutil::inDirectory(dir.path(), [&] { ok = tryLoadDatabase(db, L"", nullptr); });
+    testutil::inDirectory(dir.path(), [&] { ok = loadDatabase(db, "").ok(); });
     return ok;
   }
   std::string cluedata() const { return dir.file("cluedata"); }

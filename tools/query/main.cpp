@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "db/clue_database.h"
+#include "db/database_files.h"
 #include "db/default_data_dir.h"
 #include "db/mapped_source.h"
 #include "listing/text_sinks.h"
@@ -101,40 +101,6 @@ bool parseArguments(int argc, char** argv, Options& options) {
   return true;
 }
 
-// UTF-8 to wide characters; a byte that starts no valid sequence stands for itself.
-std::wstring decodeUtf8(const std::string& text) {
-  std::wstring out;
-  for (size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const size_t length = lead < 0x80       ? 1
-                          : lead >> 5 == 6  ? 2
-                          : lead >> 4 == 14 ? 3
-                          : lead >> 3 == 30 ? 4
-                                            : 0;
-    uint32_t c = length == 1 ? lead : lead & (0x7F >> length);
-    bool valid = length > 0 && i + length <= text.size();
-    for (size_t k = 1; valid && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      valid = next >> 6 == 2;
-      c = (c << 6) | (next & 0x3F);
-    }
-    out += static_cast<wchar_t>(valid ? c : lead);
-    i += valid ? length : 1;
-  }
-  return out;
-}
-
-// The loader takes the directory as a wide string, as the window program hands it over, and
-// narrows it with the current locale, or as UTF-8 where the locale cannot; widening the same
-// way gives the typed bytes back.
-std::wstring wideDirectory(const std::string& dir) {
-  std::wstring wide(dir.size(), L'\0');
-  const size_t n = std::mbstowcs(wide.data(), dir.c_str(), wide.size());
-  if (n == static_cast<size_t>(-1)) return decodeUtf8(dir);
-  wide.resize(n);
-  return wide;
-}
-
 std::unique_ptr<ResultSink> makeSink(Format format, std::ostream& out) {
   switch (format) {
     case Format::Runs:
@@ -196,9 +162,13 @@ int main(int argc, char** argv) {
   // file, without a copy. A session over standard input may run for long, so it copies them.
   const bool once = options.query.has_value();
   if (once) guardMappedViews("wordlode-query");
-  loadDatabase(session.db,
-               wideDirectory(options.dataDir ? *options.dataDir : defaultDataDirectory()),
-               once ? EntryListMemory::Mapped : EntryListMemory::Copied);
+  const LoadStatus loaded =
+      loadDatabase(session.db, options.dataDir ? *options.dataDir : defaultDataDirectory(),
+                   once ? EntryListMemory::Mapped : EntryListMemory::Copied);
+  if (!loaded.ok() && loaded.file == DatabaseFile::Index) {
+    std::fputs(loadFailureLine(loaded, "wordlode-query").c_str(), stderr);
+    return 1;
+  }
 
   const Format format =
       options.format.value_or(isatty(STDOUT_FILENO) ? Format::Ansi : Format::Text);

@@ -1,0 +1,79 @@
+// `cluedata` as its entry blocks and clue blocks are read from it on demand: the source, its
+// size, where blocks normally end, and the arena that keeps what the blocks hold for the rest
+// of the run. Both kinds of block read through it, a block with one read where it can.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "db/byte_source.h"
+#include "db/database_index.h"
+#include "db/page_buffer.h"
+#include "db/wire.h"
+
+// A block is fetched with one read of at most this many bytes: normally the whole block, which
+// runs up to the next offset the index lists. A block running further goes on in chunks.
+constexpr size_t kBlockPiece = size_t{1} << 20;
+
+struct BlockFile {
+  std::unique_ptr<ByteSource> source;  // null: no data file, every block reads as absent
+  uint64_t size = 0;                   // the source's size at load
+  // Every offset the index lists, and the file's size, ascending: a block normally ends at the
+  // first of them past its own offset.
+  std::vector<uint64_t> blockEnds;
+  BlockArena arena;
+  uint64_t reads = 0;  // block reads gone to the source so far
+
+  // Lists the block ends of `index`.
+  void listBlockEnds(const DatabaseIndex& index);
+  // How many bytes to fetch at once for the block at `offset`: up to where it normally ends, and
+  // one record more, since an entry block ends on seeing the first record of the next block.
+  size_t pieceLength(uint64_t offset) const;
+};
+
+// The bytes of a block from its offset on: first the piece already read, then, should the block
+// run past it, further chunks from the source. Reads exactly what a sequential reader from the
+// same offset would.
+class BlockInput {
+ public:
+  // `end` is the size of the source: nothing lies past it.
+  BlockInput(ByteSource& source, uint64_t offset, std::string_view piece, uint64_t end)
+      : source_(source),
+        offset_(offset),
+        piece_(reinterpret_cast<const unsigned char*>(piece.data())),
+        size_(piece.size()),
+        end_(end) {}
+
+  // The next `n` bytes, valid until the next call; null (and the input at its end) when the
+  // source ends before `n` bytes.
+  const unsigned char* take(size_t n) {
+    if (size_ - pos_ >= n) {
+      const unsigned char* p = piece_ + pos_;
+      pos_ += n;
+      return p;
+    }
+    return takeBeyond(n);
+  }
+  bool readLe32(uint32_t& v) {
+    const unsigned char* p = take(4);
+    if (!p) return false;
+    v = wire::le32(p);
+    return true;
+  }
+
+ private:
+  const unsigned char* takeBeyond(size_t n);
+
+  ByteSource& source_;
+  uint64_t offset_;
+  const unsigned char* piece_;
+  size_t size_;
+  uint64_t end_;
+  size_t pos_ = 0;
+  std::optional<wire::SequentialReader> rest_;
+  std::vector<unsigned char> joined_;  // a take that straddles the end of the piece
+};

@@ -1,0 +1,205 @@
+#include "db/clue_blocks.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "db/clue_entry.h"
+#include "db/parallel.h"
+#include "db/wire.h"
+
+namespace {
+
+// Each clue needs at least its length byte and its 4-byte answer count.
+constexpr uint64_t kMinClueBytes = 5;
+// Waking a thread costs about as much as reading a few dozen blocks, and threads that fill
+// fresh memory at the same time slow each other down, so only this many blocks or more are
+// handed to each thread.
+constexpr size_t kBlocksPerThread = 32;
+
+template <typename T>
+T* copyToArena(BlockArena& arena, const T* from, size_t count) {
+  T* to = arena.allocateArray<T>(count);
+  if (count > 0) std::memcpy(to, from, count * sizeof(T));
+  return to;
+}
+
+}  // namespace
+
+void ClueBlocks::readCount(int32_t clueSectionOffset, std::vector<int32_t> blockOffsets) {
+  offsets_ = std::move(blockOffsets);
+  unsigned char bytes[4];
+  if (clueSectionOffset < 0 ||
+      file_.source->readAt(static_cast<uint64_t>(clueSectionOffset), bytes, 4) != 4) {
+    return;
+  }
+  count_ = static_cast<uint32_t>(std::min<uint64_t>(wire::le32(bytes), file_.size / kMinClueBytes));
+  const size_t blocks = (uint64_t{count_} + kClueBlockSize - 1) / kClueBlockSize;
+  blockCount_ = std::min(blocks, offsets_.size());
+  if (blockCount_ > 0) {
+    blockMemory_ = PageBuffer(blockCount_ * sizeof(Block));
+    blocks_ = reinterpret_cast<Block*>(blockMemory_.data());
+  }
+}
+
+void ClueBlocks::ensure(uint32_t clueIndex) {
+  if (clueIndex >= count_) return;
+  const size_t block = clueIndex / kClueBlockSize;
+  if (block < blockCount_ && !blocks_[block].clueAt) readBlock(block);
+}
+
+const unsigned char* ClueBlocks::stored(uint32_t clueIndex) {
+  ensure(clueIndex);
+  const size_t block = clueIndex / kClueBlockSize;
+  if (clueIndex >= count_ || block >= blockCount_) return nullptr;
+  const Block& b = blocks_[block];
+  return b.base + b.clueAt[clueIndex % kClueBlockSize];
+}
+
+std::string_view ClueBlocks::text(uint32_t clueIndex) {
+  const unsigned char* clue = stored(clueIndex);
+  if (!clue) return {};
+  return std::string_view(reinterpret_cast<const char*>(clue + 1), *clue);
+}
+
+AnswerList ClueBlocks::answers(uint32_t clueIndex) {
+  const unsigned char* clue = stored(clueIndex);
+  if (!clue) return {};
+  const unsigned char* count = clue + 1 + *clue;
+  return AnswerList(count + 4, wire::le32(count));
+}
+
+void ClueBlocks::readBlock(size_t block) {
+  Fetch fetch = startBlock(block);
+  if (!fetch.readable || !fetchBlock(fetch)) finishBlock(fetch);
+}
+
+// A clue block is read in up to three steps, so that the middle one, the read itself and the
+// placing of a normal block's clues, can run on any thread: the first and last use what only
+// one thread may (the read count, the scratch lists of the plain reading).
+ClueBlocks::Fetch ClueBlocks::startBlock(size_t block) {
+  Fetch fetch;
+  fetch.block = block;
+  const uint32_t first = static_cast<uint32_t>(block * kClueBlockSize);
+  fetch.count = std::min(kClueBlockSize, count_ - first);
+  const int32_t offset = offsets_[block];
+  if (!file_.source || offset < 0) return fetch;
+  ++file_.reads;
+  fetch.readable = true;
+  fetch.offset = static_cast<uint64_t>(offset);
+  return fetch;
+}
+
+// Reads the block straight into the arena, with one read, and places its clues there; false
+// when the block needs the plain reading instead, which starts from the same bytes. Blocks are
+// always copied, never lent: where the system caches a file in large pieces, touching a block
+// in a mapping would map, and count as resident, the whole piece around it.
+bool ClueBlocks::fetchBlock(Fetch& fetch) {
+  const size_t want = file_.pieceLength(fetch.offset);
+  auto* bytes = reinterpret_cast<unsigned char*>(file_.arena.allocate(want));
+  const size_t got = file_.source->readAt(fetch.offset, bytes, want);
+  fetch.piece = std::string_view(reinterpret_cast<const char*>(bytes), got);
+  return placeClues(fetch.count, bytes, got, blocks_[fetch.block]);
+}
+
+void ClueBlocks::finishBlock(const Fetch& fetch) {
+  readClues(fetch.count, fetch.offset, fetch.piece, blocks_[fetch.block]);
+}
+
+void ClueBlocks::ensureAll(const std::vector<uint32_t>& clueIndices) {
+  std::vector<size_t> blocks;
+  for (uint32_t c : clueIndices) {
+    const size_t block = c / kClueBlockSize;
+    if (c < count_ && block < blockCount_ && !blocks_[block].clueAt) blocks.push_back(block);
+  }
+  std::sort(blocks.begin(), blocks.end());
+  blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
+  const unsigned parts =
+      static_cast<unsigned>(std::min<size_t>(parallelParts(), blocks.size() / kBlocksPerThread));
+  if (parts <= 1 || !file_.source || !file_.source->readsInParallel()) {
+    for (size_t block : blocks) readBlock(block);
+    return;
+  }
+  std::vector<Fetch> fetches;
+  fetches.reserve(blocks.size());
+  for (size_t block : blocks) fetches.push_back(startBlock(block));
+  runInParallel(parts, [&](unsigned part) {
+    const size_t n = fetches.size();
+    for (size_t i = n * part / parts; i < n * (part + 1) / parts; ++i) {
+      Fetch& fetch = fetches[i];
+      fetch.placed = fetch.readable && fetchBlock(fetch);
+    }
+  });
+  for (const Fetch& fetch : fetches) {
+    if (!fetch.placed) finishBlock(fetch);
+  }
+}
+
+// Places the clues read into the arena at `bytes` when all `count` of them lie whole in the
+// `size` bytes, as they do in a normal file: kept there as they are stored; false otherwise
+// (having placed nothing that is used).
+bool ClueBlocks::placeClues(uint32_t count, const unsigned char* bytes, size_t size, Block& b) {
+  auto* at = file_.arena.allocateArray<uint32_t>(count);
+  size_t pos = 0;
+  for (uint32_t j = 0; j < count; ++j) {
+    if (pos >= size) return false;
+    const size_t itemsAt = pos + 1 + bytes[pos] + 4;
+    if (itemsAt > size) return false;
+    // Items that lie in the piece lie in the file, so the plain reading would trust the count.
+    const uint64_t n = wire::le32(bytes + itemsAt - 4);
+    if (n > (size - itemsAt) / 4) return false;
+    at[j] = static_cast<uint32_t>(pos);
+    pos = itemsAt + 4 * n;
+  }
+  b.base = bytes;
+  b.clueAt = at;
+  return true;
+}
+
+// The plain reading of a clue block, one field after the other, for any file: a clue ends the
+// block when its text, count or items cannot be read, and a count is trusted only as far as
+// the rest of the file could hold it. The clues read are stored as the file stores them, each
+// with the number of answers actually read; clues not read get an empty text and list.
+void ClueBlocks::readClues(uint32_t count, uint64_t offset, std::string_view piece, Block& b) {
+  // First an empty clue, for the clues not read.
+  clueBytes_.assign(kMinClueBytes, '\0');
+  clueAt_.assign(count, 0);
+  ByteSource* data = file_.source.get();
+  if (data && !piece.empty()) {
+    BlockInput in(*data, offset, piece, file_.size);
+    uint64_t position = offset;
+    for (uint32_t j = 0; j < count; ++j) {
+      const unsigned char* p = in.take(1);
+      if (!p) break;
+      const size_t length = *p;
+      p = in.take(length);
+      if (!p) break;
+      clueAt_[j] = static_cast<uint32_t>(clueBytes_.size());
+      clueBytes_.push_back(static_cast<char>(length));
+      clueBytes_.append(reinterpret_cast<const char*>(p), length);
+      const size_t countAt = clueBytes_.size();
+      clueBytes_.append(4, '\0');
+      position += 1 + length;
+
+      uint32_t n;
+      if (!in.readLe32(n)) break;
+      position += 4;
+      const uint64_t fits = position < file_.size ? (file_.size - position) / 4 : 0;
+      uint64_t left = std::min<uint64_t>(n, fits);
+      uint32_t got = 0;
+      while (left > 0) {
+        const size_t step = static_cast<size_t>(std::min<uint64_t>(left, 4096));
+        p = in.take(step * 4);
+        if (!p) break;
+        clueBytes_.append(reinterpret_cast<const char*>(p), step * 4);
+        got += static_cast<uint32_t>(step);
+        left -= step;
+        position += step * 4;
+      }
+      for (int k = 0; k < 4; ++k) clueBytes_[countAt + k] = static_cast<char>(got >> (8 * k));
+      if (left > 0) break;
+    }
+  }
+  b.base = copyToArena(file_.arena, reinterpret_cast<const unsigned char*>(clueBytes_.data()),
+                       clueBytes_.size());
+  b.clueAt = copyToArena(file_.arena, clueAt_.data(), clueAt_.size());
+}

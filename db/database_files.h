@@ -1,0 +1,30 @@
+// Finding and opening the database files of a data directory: `clueptrs` and `cluedata` in the
+// directory, the theme groups from `longs` in the current directory. Paths are byte strings, as
+// the system takes them.
+#pragma once
+
+#include <string>
+
+#include "db/clue_database.h"
+#include "db/load_status.h"
+
+// The path of `name` in `dir`: `name` alone for an empty dir, else dir, "/" and name (the
+// separator is always added).
+std::string dataFilePath(const std::string& dir, const std::string& name);
+
+// The bytes of a path held as wide characters, for a program that holds its paths so: converted
+// with the current locale, or as UTF-8 where the locale cannot represent it.
+std::string pathBytes(const std::wstring& path);
+
+// Where the loader keeps the entry words of `cluedata`: copied into memory of its own, which
+// nothing done to the file later can touch (for a program that runs for long), or lent from a
+// mapping of the file (see db/mapped_source.h), which spares the copy and its fresh memory (for
+// one query on the command line, which must guard its mapped views).
+enum class EntryListMemory { Copied, Mapped };
+
+// The start-up load: opens `clueptrs` and `cluedata` in `dir` and `longs` in the current
+// directory, and says what was wrong. When `clueptrs` cannot be opened nothing is loaded and
+// `db` is left as it was; when `cluedata` cannot be, the database is loaded from the index alone
+// (no entries, no clues). Never ends the process and writes nothing.
+LoadStatus loadDatabase(ClueDatabase& db, const std::string& dir,
+                        EntryListMemory memory = EntryListMemory::Copied);

@@ -1,0 +1,141 @@
+#include "db/entry_blocks.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "db/wire.h"
+
+namespace {
+
+const std::vector<ClueEntry> kNoClues;
+
+}  // namespace
+
+void EntryBlocks::assign(std::vector<IndexedEntryBlock> blocks) {
+  blocks_.clear();
+  blocks_.reserve(blocks.size());
+  for (IndexedEntryBlock& b : blocks) blocks_.push_back({std::move(b.key), b.offset, false, {}});
+}
+
+const std::vector<ClueEntry>& EntryBlocks::cluesOf(std::string_view word) {
+  auto after = std::upper_bound(blocks_.begin(), blocks_.end(), word,
+                                [](std::string_view w, const Block& b) { return w < b.key; });
+  if (after == blocks_.begin()) return kNoClues;
+  const size_t block = static_cast<size_t>(after - blocks_.begin()) - 1;
+  if (!blocks_[block].loaded) {
+    blocks_[block].loaded = true;
+    readBlock(block);
+  }
+  auto& lists = blocks_[block].lists;
+  const size_t p = keys_.lowerBound(word);
+  if (p >= keys_.keyCount() || keys_.key(p) != word) return kNoClues;
+  const auto it = std::lower_bound(lists.begin(), lists.end(), p,
+                                   [](const KeyClues& l, size_t k) { return l.key < k; });
+  if (it == lists.end() || it->key != p) return kNoClues;
+  if (it->stored) {
+    it->clues.reserve(it->count);
+    for (uint32_t r = 0; r < it->count; ++r) {
+      it->clues.push_back(makeClueEntry(it->stored + r * size_t{kStoredRecordSize}));
+    }
+    it->stored = nullptr;
+  }
+  return it->clues;
+}
+
+void EntryBlocks::readBlock(size_t block) {
+  Block& b = blocks_[block];
+  const bool last = block + 1 == blocks_.size();
+  const std::string_view stop = last ? std::string_view() : blocks_[block + 1].key;
+  ByteSource* data = file_.source.get();
+  if (!data || b.offset < 0) return;
+  ++file_.reads;
+
+  // Compare key positions instead of words: the block stops at the record of the next key's
+  // entry (or of an empty word for the last block), and only entries within the block's key
+  // range get records. Valid files hold no others; keeping out strays from a damaged file means
+  // a list already handed out never grows again.
+  const size_t stopAt = keys_.lowerBound(stop);
+  const uint32_t stopKey = keys_.key(stopAt) == stop && stopAt < keys_.keyCount() ? stopAt : kNoKey;
+  const size_t low = keys_.lowerBound(b.key);
+  const size_t high = last ? keys_.keyCount() : stopAt;
+
+  const uint64_t offset = static_cast<uint64_t>(b.offset);
+  // Read straight into the arena, where a normal block's records stay as they are stored.
+  const size_t want = file_.pieceLength(offset);
+  auto* bytes = reinterpret_cast<unsigned char*>(file_.arena.allocate(want));
+  const size_t got = data->readAt(offset, bytes, want);
+  if (keepStoredRecords(b, bytes, got, offset + got >= file_.size, stop, stopKey, low, high)) {
+    return;
+  }
+
+  // The plain reading, for any file.
+  BlockInput in(*data, offset, std::string_view(reinterpret_cast<const char*>(bytes), got),
+                file_.size);
+  records_.clear();
+  unsigned char record[kStoredRecordSize];
+  for (;;) {
+    const unsigned char* p = in.take(4);
+    if (!p) break;
+    std::memcpy(record, p, 4);
+    const uint32_t k = keys_.keyOfEntry(wire::le32(record));
+    // An entry index outside the list reads as an empty word, as entryWord gives it.
+    if (k == kNoKey ? stop.empty() : k == stopKey) break;
+    p = in.take(kStoredRecordSize - 4);
+    if (!p) break;
+    if (k == kNoKey || k < low || k >= high) continue;
+    std::memcpy(record + 4, p, kStoredRecordSize - 4);
+    records_.emplace_back(k, makeClueEntry(record));
+  }
+  // A key's records keep their file order; in a valid file they already come key by key.
+  const auto byKey = [](const auto& a, const auto& c) { return a.first < c.first; };
+  if (!std::is_sorted(records_.begin(), records_.end(), byKey)) {
+    std::stable_sort(records_.begin(), records_.end(), byKey);
+  }
+  for (size_t i = 0; i < records_.size();) {
+    size_t j = i + 1;
+    while (j < records_.size() && records_[j].first == records_[i].first) ++j;
+    std::vector<ClueEntry> list;
+    list.reserve(j - i);
+    for (size_t r = i; r < j; ++r) list.push_back(records_[r].second);
+    b.lists.push_back({records_[i].first, static_cast<uint32_t>(j - i), nullptr, std::move(list)});
+    i = j;
+  }
+}
+
+// Lists the keys of a normal block read whole into `bytes` (`atEnd`: they run to the end of the
+// file), each with its stored records: true when every record up to the one that stops the block
+// lies in the bytes and belongs to a key of the block's range, the keys ascending, as in a
+// normal file. Otherwise false, having listed nothing, and the plain reading takes over.
+bool EntryBlocks::keepStoredRecords(Block& b, const unsigned char* bytes, size_t size, bool atEnd,
+                                    std::string_view stop, uint32_t stopKey, size_t low,
+                                    size_t high) {
+  size_t pos = 0;
+  size_t groups = 0;
+  uint32_t previous = kNoKey;
+  for (;; pos += kStoredRecordSize) {
+    if (size - pos < 4) {
+      if (!atEnd) return false;
+      break;
+    }
+    const uint32_t k = keys_.keyOfEntry(wire::le32(bytes + pos));
+    if (k == kNoKey ? stop.empty() : k == stopKey) break;
+    if (size - pos < kStoredRecordSize) {
+      if (!atEnd) return false;
+      break;
+    }
+    if (k == kNoKey || k < low || k >= high) return false;
+    if (previous != kNoKey && k < previous) return false;
+    groups += k != previous;
+    previous = k;
+  }
+  b.lists.reserve(groups);
+  for (size_t at = 0; at < pos;) {
+    const uint32_t k = keys_.keyOfEntry(wire::le32(bytes + at));
+    size_t end = at + kStoredRecordSize;
+    while (end < pos && keys_.keyOfEntry(wire::le32(bytes + end)) == k) end += kStoredRecordSize;
+    b.lists.push_back({k, static_cast<uint32_t>((end - at) / kStoredRecordSize), bytes + at, {}});
+    at = end;
+  }
+  return true;
+}

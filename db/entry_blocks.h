@@ -1,0 +1,56 @@
+// The entry blocks of `cluedata`: the 16-byte clue records of the entries, a block for each
+// range of keys the index lists, each read on first use and kept for the rest of the run.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "db/block_file.h"
+#include "db/clue_entry.h"
+#include "db/database_index.h"
+#include "db/key_order.h"
+
+class EntryBlocks {
+ public:
+  // Blocks of the keys in `keys`, read from `file`; both must outlive this.
+  EntryBlocks(const KeyOrder& keys, BlockFile& file) : keys_(keys), file_(file) {}
+
+  // The blocks as the index lists them (ascending by key, keys distinct), none of them read.
+  void assign(std::vector<IndexedEntryBlock> blocks);
+
+  // The clue records of an entry word in file order, reading the word's entry block first when
+  // it has not been read. Empty for a word that is not an entry. Valid for the blocks' life.
+  const std::vector<ClueEntry>& cluesOf(std::string_view word);
+
+ private:
+  // The clue records of one key in a read entry block. In a normal block they are kept as
+  // stored and made into the list only when the key is first asked for: a block holds the
+  // records of hundreds of entries, and a query asks for a few. The list is the one the plain
+  // reading makes.
+  struct KeyClues {
+    uint32_t key;
+    uint32_t count;                // records of the key
+    const unsigned char* stored;   // the first of them as stored, until the list is made
+    std::vector<ClueEntry> clues;  // the list, once made; never changed afterwards
+  };
+  struct Block {
+    std::string key;
+    int32_t offset;
+    bool loaded;
+    // Once read: the keys in the block's range that have records, ascending by key position.
+    std::vector<KeyClues> lists;
+  };
+
+  void readBlock(size_t block);
+  bool keepStoredRecords(Block& b, const unsigned char* bytes, size_t size, bool atEnd,
+                         std::string_view stop, uint32_t stopKey, size_t low, size_t high);
+
+  const KeyOrder& keys_;
+  BlockFile& file_;
+  std::vector<Block> blocks_;
+  // Reused while reading one block, so that block reads allocate nothing but their results.
+  std::vector<std::pair<uint32_t, ClueEntry>> records_;
+};

@@ -1,0 +1,54 @@
+// The sorted keys of the entry list: every distinct entry word once, in byte order. When the
+// stored list is already strictly ascending (the normal case), key position and entry index
+// coincide and no table is kept; otherwise a permutation gives the first entry index of each
+// distinct word in byte order, and its reverse the key of every entry.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "db/byte_source.h"
+#include "db/entry_list.h"
+
+// The key of an entry index outside the list.
+constexpr uint32_t kNoKey = UINT32_MAX;
+
+class KeyOrder {
+ public:
+  // Reads the entry list at the start of `data` (`dataSize` bytes), whose words normally end at
+  // `clueSectionOffset`, and orders its words. Replaces any earlier content.
+  void read(ByteSource& data, uint64_t dataSize, int32_t clueSectionOffset);
+
+  uint32_t entryCount() const { return entries_.size(); }
+  // Empty for an index outside the list.
+  std::string_view entryWord(uint32_t i) const {
+    return i < entries_.size() ? entries_.word(i) : std::string_view();
+  }
+  size_t keyCount() const { return identityKeys_ ? entries_.size() : keyEntry_.size(); }
+  // Empty for a position outside the keys.
+  std::string_view key(size_t p) const {
+    if (p >= keyCount()) return {};
+    return entries_.word(identityKeys_ ? static_cast<uint32_t>(p) : keyEntry_[p]);
+  }
+  // The key position of entry `i`, or kNoKey outside the list.
+  uint32_t keyOfEntry(uint32_t i) const {
+    if (i >= entries_.size()) return kNoKey;
+    return identityKeys_ ? i : entryKey_[i];
+  }
+  // The first position whose key is not less than `word`, keyCount() when there is none.
+  size_t lowerBound(std::string_view word) const;
+
+  // True when key positions are entry indices: the stored words are the keys in order.
+  bool identityKeys() const { return identityKeys_; }
+  const EntryList& entries() const { return entries_; }
+
+ private:
+  void buildKeys();  // the permutation, for an entry list that is not strictly ascending
+
+  EntryList entries_;
+  bool identityKeys_ = true;
+  std::vector<uint32_t> keyEntry_;
+  std::vector<uint32_t> entryKey_;
+};
