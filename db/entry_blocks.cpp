@@ -46,7 +46,6 @@ const std::vector<ClueEntry>& EntryBlocks::cluesOf(std::string_view word) {
 void EntryBlocks::readBlock(size_t block) {
   Block& b = blocks_[block];
   const bool last = block + 1 == blocks_.size();
-  const std::string_view stop = last ? std::string_view() : blocks_[block + 1].key;
   ByteSource* data = file_.source.get();
   if (!data || b.offset < 0) return;
   ++file_.reads;
@@ -55,23 +54,27 @@ void EntryBlocks::readBlock(size_t block) {
   // entry (or of an empty word for the last block), and only entries within the block's key
   // range get records. Valid files hold no others; keeping out strays from a damaged file means
   // a list already handed out never grows again.
-  const size_t stopAt = keys_.lowerBound(stop);
-  const uint32_t stopKey = keys_.key(stopAt) == stop && stopAt < keys_.keyCount() ? stopAt : kNoKey;
-  const size_t low = keys_.lowerBound(b.key);
-  const size_t high = last ? keys_.keyCount() : stopAt;
+  Range range;
+  range.stop = last ? std::string_view() : blocks_[block + 1].key;
+  const size_t stopAt = keys_.lowerBound(range.stop);
+  range.stopKey = keys_.key(stopAt) == range.stop && stopAt < keys_.keyCount() ? stopAt : kNoKey;
+  range.low = keys_.lowerBound(b.key);
+  range.high = last ? keys_.keyCount() : stopAt;
 
   const uint64_t offset = static_cast<uint64_t>(b.offset);
   // Read straight into the arena, where a normal block's records stay as they are stored.
   const size_t want = file_.pieceLength(offset);
   auto* bytes = reinterpret_cast<unsigned char*>(file_.arena.allocate(want));
   const size_t got = data->readAt(offset, bytes, want);
-  if (keepStoredRecords(b, bytes, got, offset + got >= file_.size, stop, stopKey, low, high)) {
-    return;
+  if (!keepStoredRecords(b, bytes, got, offset + got >= file_.size, range)) {
+    readPlainly(b, offset, std::string_view(reinterpret_cast<const char*>(bytes), got), range);
   }
+}
 
-  // The plain reading, for any file.
-  BlockInput in(*data, offset, std::string_view(reinterpret_cast<const char*>(bytes), got),
-                file_.size);
+// The plain reading, for any file, from the bytes of `piece` on.
+void EntryBlocks::readPlainly(Block& b, uint64_t offset, std::string_view piece,
+                              const Range& range) {
+  BlockInput in(*file_.source, offset, piece, file_.size);
   records_.clear();
   unsigned char record[kStoredRecordSize];
   for (;;) {
@@ -80,10 +83,10 @@ void EntryBlocks::readBlock(size_t block) {
     std::memcpy(record, p, 4);
     const uint32_t k = keys_.keyOfEntry(wire::le32(record));
     // An entry index outside the list reads as an empty word, as entryWord gives it.
-    if (k == kNoKey ? stop.empty() : k == stopKey) break;
+    if (k == kNoKey ? range.stop.empty() : k == range.stopKey) break;
     p = in.take(kStoredRecordSize - 4);
     if (!p) break;
-    if (k == kNoKey || k < low || k >= high) continue;
+    if (k == kNoKey || k < range.low || k >= range.high) continue;
     std::memcpy(record + 4, p, kStoredRecordSize - 4);
     records_.emplace_back(k, makeClueEntry(record));
   }
@@ -108,8 +111,7 @@ void EntryBlocks::readBlock(size_t block) {
 // lies in the bytes and belongs to a key of the block's range, the keys ascending, as in a
 // normal file. Otherwise false, having listed nothing, and the plain reading takes over.
 bool EntryBlocks::keepStoredRecords(Block& b, const unsigned char* bytes, size_t size, bool atEnd,
-                                    std::string_view stop, uint32_t stopKey, size_t low,
-                                    size_t high) {
+                                    const Range& range) {
   size_t pos = 0;
   size_t groups = 0;
   uint32_t previous = kNoKey;
@@ -119,12 +121,12 @@ bool EntryBlocks::keepStoredRecords(Block& b, const unsigned char* bytes, size_t
       break;
     }
     const uint32_t k = keys_.keyOfEntry(wire::le32(bytes + pos));
-    if (k == kNoKey ? stop.empty() : k == stopKey) break;
+    if (k == kNoKey ? range.stop.empty() : k == range.stopKey) break;
     if (size - pos < kStoredRecordSize) {
       if (!atEnd) return false;
       break;
     }
-    if (k == kNoKey || k < low || k >= high) return false;
+    if (k == kNoKey || k < range.low || k >= range.high) return false;
     if (previous != kNoKey && k < previous) return false;
     groups += k != previous;
     previous = k;

@@ -44,9 +44,19 @@ class EntryBlocks {
     std::vector<KeyClues> lists;
   };
 
+  // Which records a block takes: it stops at the first record of the key `stop` (stopKey, or
+  // kNoKey where `stop` is no key), or of an empty word when `stop` is empty, and keeps those
+  // of keys in [low, high).
+  struct Range {
+    std::string_view stop;
+    uint32_t stopKey;
+    size_t low, high;
+  };
+
   void readBlock(size_t block);
   bool keepStoredRecords(Block& b, const unsigned char* bytes, size_t size, bool atEnd,
-                         std::string_view stop, uint32_t stopKey, size_t low, size_t high);
+                         const Range& range);
+  void readPlainly(Block& b, uint64_t offset, std::string_view piece, const Range& range);
 
   const KeyOrder& keys_;
   BlockFile& file_;
