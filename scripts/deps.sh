@@ -9,6 +9,8 @@ packages=(
   xvfb xauth fonts-dejavu-core
   wordnet-base mythes-en-us xdg-utils valgrind time hyperfine sqlite3
   nlohmann-json3-dev libpugixml-dev libzip-dev
+  help2man man-db bash-completion dpkg-dev debhelper lintian desktop-file-utils appstream
+  librsvg2-bin
 )
 if [ "${WORDLODE_DEPS_EXTRA:-}" != "" ]; then
   read -r -a extra <<<"$WORDLODE_DEPS_EXTRA"

@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the plain build, then the whole suite
-# again under AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzz targets for a minute
-# each. Window tests run under Xvfb.
+# Installs what is missing, builds, and runs every test: the plain build, the Debian package,
+# then the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzz
+# targets for a minute each. Window tests run under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 
 BUILD_DIR=build bash scripts/build.sh
 (cd build && ctest --output-on-failure -j "$(nproc)")
+
+# The Debian package: built with dpkg-buildpackage, checked with lintian, unpacked and run (and,
+# as root, installed and removed again).
+if [ "${WORDLODE_SKIP_PACKAGE:-}" = "" ]; then
+  bash scripts/package-test.sh
+fi
 
 if [ "${WORDLODE_SKIP_SANITIZE:-}" = "" ]; then
   BUILD_DIR=build-sanitize BUILD_TYPE=Debug bash scripts/build.sh -DWORDLODE_SANITIZE=ON \
