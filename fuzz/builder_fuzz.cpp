@@ -1,9 +1,13 @@
-// The database builder over any clue-use text: every line through the line parser (whose
-// accepted fields must lie in their ranges), then the whole build of the text with bad lines
-// skipped, and the built database loaded back: every accepted use must be in it, under its
-// entry, with its clue text and publisher, and each entry's use counts must add up.
+// The database builder over any clue-use text: every line through the line parser (by the
+// columns of a header, after a byte-order mark; accepted fields must lie in their ranges), then
+// the whole build of the text with bad lines skipped, and the built database loaded back: every
+// accepted use must be in it, under its entry, with its clue text and publisher, and each
+// entry's use counts must add up. A text with no accepted use must fail the build and leave no
+// database.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
@@ -16,6 +20,7 @@
 #include "fuzz/fuzz_support.h"
 #include "tools/builder/answer_text.h"
 #include "tools/builder/builder.h"
+#include "tools/builder/columns.h"
 #include "tools/builder/use_line.h"
 
 namespace {
@@ -29,21 +34,35 @@ struct Accepted {
   std::set<std::tuple<std::string, std::string, int>> pairs;  // entry, clue, publisher
 };
 
-// Parses the lines as the builder reads them: empty lines and a first header line pass over.
+// Parses the lines as the builder reads them: a byte-order mark and a header line pass over,
+// empty lines too, and cross-reference clues are left out.
 Accepted parseLines(std::string_view text) {
   Accepted accepted;
-  std::string scratch, error;
+  std::string error;
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  Columns columns = fixedColumns();
   size_t at = 0;
-  for (size_t number = 1; at < text.size(); ++number) {
+  switch (readHeader(text.substr(0, text.find('\n')), columns, error)) {
+    case HeaderKind::none:
+      break;
+    case HeaderKind::columns:
+      at = std::min(text.size(), text.find('\n')) + 1;
+      break;
+    case HeaderKind::unusable:
+      return accepted;  // the file is skipped
+  }
+  UseLineParser parser(columns, {});
+  while (at < text.size()) {
     size_t end = text.find('\n', at);
     if (end == std::string_view::npos) end = text.size();
     const std::string_view line = text.substr(at, end - at);
     at = end + 1;
-    if (line.empty() || line == "\r" || (number == 1 && isHeaderLine(line))) continue;
+    if (line.empty() || line == "\r") continue;
     ParsedUse use;
     error.clear();
-    if (!parseUseLine(line, scratch, use, error)) {
-      check(!error.empty());
+    const LineResult result = parser.parse(line, use, error);
+    if (result != LineResult::use) {
+      check((result == LineResult::bad) == !error.empty());
       continue;
     }
     check(!use.entry.empty() && use.entry.size() <= kMaxTextBytes && isEntryWord(use.entry));
@@ -73,7 +92,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.quiet = true;
   options.threads = 1;
   std::ostringstream out, err;
+  std::error_code ec;
+  std::filesystem::remove_all(outDir, ec);
   const int status = runBuild(options, out, err);
+  if (accepted.usesOfEntry.empty()) {
+    check(status == 1 && !std::filesystem::exists(outDir, ec));
+    return 0;
+  }
   check(status == 0);
 
   auto index = openFileSource(outDir + "/clueptrs");

@@ -241,6 +241,22 @@ void builderSeeds() {
        "Stra\xc3\x9f"
        "e\tRoad, in Berlin\tLAT\t2011-11-11\r\n"
        "\xc6on\tLong time\tunk\t\r\n");
+  both("named-columns",
+       "\xEF\xBB\xBF"
+       "Clue\tAnswer\tPublication\tauthor\tYear\txdid\ttheme\n"
+       "Epoch\tera\tThe New York Times\tAnne\t2021\tnyt-1\t1\n"
+       "See 17-Across\tone\tNew York Times\t\t2021\tnyt-1\t0\n"
+       "See 5- and 9-Down.\ttwo\tnyt\t\t2021\t\t\n"
+       "Cookie\tOREO\tWall St. Journal\t\t2020\tnyt-1\t1\n"
+       "Spread\tOLEO\tThe Guardian\t\t2020\t\t\n");
+  both("data-first-and-control-bytes",
+       "answering\tmachine\tNYT\t2021\n"
+       "ERA\tEp" +
+           std::string(1, '\0') +
+           "och\tNYT\t2021\n"
+           "ERA\tEp\roch\tNYT\t2021\n"
+           "E\x1bRA\tEpoch\tNYT\t2021\n"
+           "ERA\tEpoch\tlat\t2021-03-01\n");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "tests/builder/build_helpers.h"
 #include "tests/support/testutil.h"
 #include "tools/builder/builder.h"
+#include "tools/builder/publisher_names.h"
 #include "wordlode_version.h"
 
 namespace {
@@ -45,7 +46,7 @@ TEST(BuildCommand, AggregatesUsesIntoRecords) {
   const Rows expected = {
       "AESOP|Fabulist|ZZZ|1|0|0|0",           "OEUVRE|Body of work|CSy|1|1|0|0",
       "OREO|Cookie|NYT|1|4|2022|0",           "OREO|Cookie|NYT|2|9|2023|1",
-      "PASSE|Out of date|WSJ|2|0|2011|0",     "SEALION|Marine mammal|LAT|1|0|2020|0",
+      "PASSE|Out of date|WSJ|2|8|2011|0",     "SEALION|Marine mammal|LAT|1|0|2020|0",
       "SEALION|Marine mammal|NYT|2|4|2021|0", "STRASSE|Road in Berlin|unk|1|0|0|0",
   };
   EXPECT_EQ(recordRows(tmp.file("db")), expected);
@@ -102,11 +103,14 @@ TEST(BuildCommand, SaturatesCountsAndSumsKeepingTheAverage) {
   for (int i = 0; i < 40000; ++i) text += "OREO\tCookie\tLAT\t2020\n";     // unknown
   for (int i = 0; i < 32767; ++i) text += "OREO\tCookie\tWSJ\t2020\t1\n";  // just fits
   for (int i = 0; i < 6000; ++i) text += "OREO\tCookie\tUSA\t2020\t6\n";   // sum 36000
+  // 20,000 known Saturdays among 40,000 uses: a sum of 240,000 over them all.
+  for (int i = 0; i < 20000; ++i) text += "OREO\tCookie\tNsd\t2020\t6\nOREO\tCookie\tNsd\t\n";
   writeFile(tmp.file("uses.tsv"), text);
   const auto r = runCommand({"-q", "-o", tmp.file("db"), tmp.file("uses.tsv")});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(recordRows(tmp.file("db")), (Rows{
                                             "OREO|Cookie|LAT|32767|0|2020|0",
+                                            "OREO|Cookie|Nsd|5461|32767|2020|0",
                                             "OREO|Cookie|NYT|5461|32767|2020|0",
                                             "OREO|Cookie|USA|5461|32767|2020|0",
                                             "OREO|Cookie|WSJ|32767|32767|2020|0",
@@ -125,8 +129,8 @@ TEST(BuildCommand, StopsAtTheFirstBadLineAndTouchesNothing) {
        "answer \"...\" has no letters or digits (expected an answer "
        "word)"},
       {"OREO\tCookie\tNew York\t2020",
-       "unknown publisher \"New York\" (expected a code such as "
-       "NYT or a name such as NY Times)"},
+       "unknown publisher \"New York\" (expected a name or code that --help lists, or "
+       "--other-publishers NAME)"},
       {"OREO\tCookie\tNYT\t2020-02-30",
        "bad date \"2020-02-30\" (expected YYYY-MM-DD, YYYY or "
        "nothing)"},
@@ -186,8 +190,8 @@ TEST(BuildCommand, SkipsBadLinesWhenAskedAndCountsThem) {
   std::string reports;
   for (int line = 2; line <= 11; ++line) {
     reports += tmp.file("uses.tsv") + ":" + std::to_string(line) +
-               ": unknown publisher \"XYZ\" (expected a code such as NYT or a name such as NY "
-               "Times)\n";
+               ": unknown publisher \"XYZ\" (expected a name or code that --help lists, or "
+               "--other-publishers NAME)\n";
   }
   EXPECT_EQ(r.err, reports);
   EXPECT_NE(r.out.find("12 skipped lines"), std::string::npos) << r.out;
@@ -253,6 +257,22 @@ TEST(BuildCommand, ChecksItsCommandLine) {
        2,
        "wordlode-build: --threads needs a number from 1 to 9999\n"},
       {{"--fast", "-o", "out", "in.tsv"}, 2, "wordlode-build: unknown option --fast\n"},
+      {{"-o", "out", "-o", "other", "in.tsv"}, 2, "wordlode-build: -o given twice\n"},
+      {{"-o", "out", "--output=other", "in.tsv"}, 2, "wordlode-build: -o given twice\n"},
+      {{"-o", "out", "-", "in.tsv", "-"}, 2, "wordlode-build: - (standard input) given twice\n"},
+      {{"--netdata", "a", "--netdata", "b", "-o", "out"},
+       2,
+       "wordlode-build: --netdata given twice\n"},
+      {{"--publisher", "The Guardian", "-o", "out", "in.tsv"},
+       2,
+       "wordlode-build: unknown publisher \"The Guardian\" for --publisher (expected a name or "
+       "code that --help lists)\n"},
+      {{"--other-publishers=", "-o", "out", "in.tsv"},
+       2,
+       "wordlode-build: --other-publishers needs a name\n"},
+      {{"--publisher", "NYT", "--publisher", "LAT", "-o", "out", "in.tsv"},
+       2,
+       "wordlode-build: --publisher given twice\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.err);
@@ -265,7 +285,18 @@ TEST(BuildCommand, ChecksItsCommandLine) {
   EXPECT_EQ(r.out, "wordlode-build " WORDLODE_VERSION "\n");
   r = runCommand({"-o", "x", "--help"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out.rfind("Usage: wordlode-build [options] -o OUTDIR INPUT.tsv...\n", 0), 0u);
+  EXPECT_EQ(r.out.rfind("Usage: wordlode-build [options] -o OUTDIR INPUT...\n", 0), 0u);
+  // The help names the input kinds, the columns and every publisher name it accepts.
+  for (const std::string& part :
+       {std::string("each a regular file or - for standard\ninput"),
+        std::string("  answer, clue            required\n"),
+        std::string("  publisher               also publication, pubid, source"),
+        std::string("  puzzle                  also xdid, puzzle id\n"),
+        std::string("  ignored: author, constructor, "), std::string("--other-publishers NAME"),
+        std::string("--keep-cross-references"), acceptedPublisherNames()}) {
+    EXPECT_NE(r.out.find(part), std::string::npos) << part;
+  }
+  EXPECT_EQ(r.out.substr(r.out.size() - acceptedPublisherNames().size()), acceptedPublisherNames());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "db/clue_database.h"
+#include "tools/builder/builder.h"
 
 namespace buildtest {
 
@@ -16,6 +17,23 @@ struct CommandResult {
 
 // Runs the builder's command line (without the program name), never drawing progress.
 CommandResult runCommand(const std::vector<std::string>& args);
+
+// What a child's standard input reads: the file or device at `path`, or else `text` through a
+// pipe.
+struct StandardInput {
+  std::string path;
+  std::string text;
+};
+
+// Runs the builder's command line in a child process, with `input` as its standard input and
+// stopped by SIGALRM after `seconds` (a hang shows as status -SIGALRM, a crash as minus its
+// signal).
+CommandResult runCommandInChild(const std::vector<std::string>& args, const StandardInput& input,
+                                unsigned seconds = 60);
+
+// The same for a build with `options` (progress never drawn).
+CommandResult runBuildInChild(const BuildOptions& options, const StandardInput& input,
+                              unsigned seconds = 60);
 
 // Loads the database in `dir` (its `longs` too).
 void loadBuilt(ClueDatabase& db, const std::string& dir);

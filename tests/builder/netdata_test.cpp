@@ -51,14 +51,14 @@ TEST(Netdata, WritesSortedEntryLinesAfterAHeader) {
                    "aardvark\t2.5e3\t0\t1\n"
                    "\n"
                    "Zebra crossing\t0\t1\t1\n"
-                   "zebra\t-1\t0\t0",
+                   "zebra\t+1\t0\t0",
                    "hits.tsv", false, out, error))
       << error;
   EXPECT_EQ(out.text, std::string(kNetdataHeader) +
                           "1 1 0 Zebra crossing\n"
                           "1 0 2.5e3 aardvark\n"
                           "0 1 1234567 sea lion\n"
-                          "0 0 -1 zebra\n");
+                          "0 0 +1 zebra\n");
   const auto found = scanNetdata(out.text);
   ASSERT_EQ(found.size(), 4u);
   EXPECT_EQ(found.at("sea lion").wikipedia, "1");
@@ -74,6 +74,22 @@ TEST(Netdata, SaysWhatIsWrongWithALine) {
       {"sea lion\t12k\t1\t0", "bad hit count \"12k\" (expected a decimal number)"},
       {"sea lion\tinf\t1\t0", "bad hit count \"inf\" (expected a decimal number)"},
       {"sea lion\t1e\t1\t0", "bad hit count \"1e\" (expected a decimal number)"},
+      {"sea lion\t-5\t1\t0", "negative hit count \"-5\" (expected 0 or more)"},
+      {"sea lion\t-0.5e3\t1\t0", "negative hit count \"-0.5e3\" (expected 0 or more)"},
+      {"sea lion\t12345678901234567890123\t1\t0",
+       "hit count \"12345678901234567890123\" out of range (expected a number below 1e15, at most "
+       "24 characters long)"},
+      {"sea lion\t1000000000000000\t1\t0",
+       "hit count \"1000000000000000\" out of range (expected a number below 1e15, at most 24 "
+       "characters long)"},
+      {"sea lion\t2e15\t1\t0",
+       "hit count \"2e15\" out of range (expected a number below 1e15, at most 24 characters "
+       "long)"},
+      {"sea lion\t0.00000000000000000000001\t1\t0",
+       "hit count \"0.00000000000000000000001\" out of range (expected a number below 1e15, at "
+       "most 24 characters long)"},
+      {"sea lion\t" + std::string(70000, '1') + "\t1\t0",
+       "line too long: more than 65,536 bytes (expected lines of text)"},
       {"sea lion\t12\t2\t0", "bad Wikipedia mark \"2\" (expected 0 or 1)"},
       {"sea lion\t12\t1\t", "bad Onelook mark \"\" (expected 0 or 1)"},
       {"sea lion\t12\t1", "too few fields (expected phrase, hits, Wikipedia 0/1, Onelook 0/1)"},
@@ -90,6 +106,18 @@ TEST(Netdata, SaysWhatIsWrongWithALine) {
     std::string error;
     EXPECT_FALSE(buildNetdata("ok\t1\t1\t1\n" + c.line + "\n", "h.tsv", false, out, error));
     EXPECT_EQ(error, "h.tsv:2: " + c.message);
+  }
+}
+
+TEST(Netdata, TakesHitCountsUpToFifteenDigits) {
+  for (const char* hits : {"0", "+7", "999999999999999", "000000000000000000000001", "9.99e14",
+                           "0.0000000000000000000001", "12.5"}) {
+    SCOPED_TRACE(hits);
+    NetdataBuild out;
+    std::string error;
+    EXPECT_TRUE(buildNetdata(std::string("oreo\t") + hits + "\t1\t1\n", "h.tsv", false, out, error))
+        << error;
+    EXPECT_EQ(out.phrases, 1u);
   }
 }
 

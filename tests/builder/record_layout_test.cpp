@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <random>
 #include <sstream>
@@ -40,6 +41,38 @@ TEST(StoredCounts, SaturatesWithoutWrappingAndKeepsTheAverage) {
   }
 }
 
+TEST(DifficultySumOf, SpreadsTheKnownAverageOverEveryUseAndSaturates) {
+  const struct {
+    uint64_t uses, known, knownSum;
+    uint64_t sum;
+    uint16_t count, storedSum;
+  } cases[] = {
+      {34, 21, 38, 62, 34, 62},  // 9 Monday, 7 Tuesday, 5 Wednesday, 13 unknown
+      {5, 0, 0, 0, 5, 0},        // nothing known
+      {4, 4, 10, 10, 4, 10},     // everything known
+      {2, 1, 6, 12, 2, 12},
+      {3, 2, 3, 5, 3, 5},    // 4.5 rounds up
+      {3, 2, 1, 2, 3, 2},    // 1.5 rounds up
+      {7, 3, 4, 9, 7, 9},    // 9.33
+      {7, 3, 5, 12, 7, 12},  // 11.67
+      {40000, 20000, 120000, 240000, 5461, 32767},
+      {100000, 1, 1, 100000, 32767, 32767},
+      {32767, 1, 1, 32767, 32767, 32767},
+      {4294967295, 1, 6, 25769803770, 5461, 32767},  // the product needs more than 64 bits
+      {4294967295, 4294967294, 25769803764, 25769803770, 5461, 32767},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.uses) + " uses, " + std::to_string(c.known) + " known, sum " +
+                 std::to_string(c.knownSum));
+    const uint64_t sum = difficultySumOf(c.uses, c.known, c.knownSum);
+    EXPECT_EQ(sum, c.sum);
+    uint16_t count = 0, stored = 0;
+    storedCounts(c.uses, sum, count, stored);
+    EXPECT_EQ(count, c.count);
+    EXPECT_EQ(stored, c.storedSum);
+  }
+}
+
 TEST(LayoutUses, CutsEntryBlocksBetweenEntries) {
   StringTable entries;
   std::vector<UseBatch> batches(1);
@@ -71,9 +104,14 @@ TEST(LayoutUses, CutsEntryBlocksBetweenEntries) {
 
 // What the records must hold, worked out the plain way.
 struct ModelRecord {
-  uint64_t uses = 0, sum = 0;
-  bool allKnown = true;
+  uint64_t uses = 0, known = 0, sum = 0;
   int year = 0;
+  // The known uses' average over all of them, rounded half up.
+  uint64_t storedSum() const {
+    if (known == 0) return 0;
+    return static_cast<uint64_t>(std::floor(
+        static_cast<double>(sum) * static_cast<double>(uses) / static_cast<double>(known) + 0.5));
+  }
 };
 
 TEST(BuildRoundTrip, TheLoaderReadsBackTheRecordsThatWentIn) {
@@ -101,7 +139,7 @@ TEST(BuildRoundTrip, TheLoaderReadsBackTheRecordsThatWentIn) {
     auto& m = model[{entry, clue, code, theme}];
     ++m.uses;
     m.sum += static_cast<uint64_t>(difficulty);
-    m.allKnown = m.allKnown && difficulty != 0;
+    m.known += difficulty != 0;
     m.year = std::max(m.year, year);
   }
   testutil::writeFile(tmp.file("uses.tsv"), text);
@@ -122,8 +160,8 @@ TEST(BuildRoundTrip, TheLoaderReadsBackTheRecordsThatWentIn) {
     const auto& [entry, clue, code, theme] = key;
     const bool unk = code == "unk";
     expected.insert(entry + "|" + clue + "|" + code + "|" + std::to_string(m.uses) + "|" +
-                    std::to_string(m.allKnown && !unk ? m.sum : 0) + "|" + std::to_string(m.year) +
-                    "|" + std::to_string(theme));
+                    std::to_string(unk ? 0 : m.storedSum()) + "|" + std::to_string(m.year) + "|" +
+                    std::to_string(theme));
   }
   const auto rows = buildtest::recordRows(tmp.file("db"));
   EXPECT_EQ(std::multiset<std::string>(rows.begin(), rows.end()), expected);

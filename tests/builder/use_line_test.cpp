@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "tools/builder/columns.h"
+
 namespace {
 
 TEST(ParseDate, GivesYearAndWeekday) {
@@ -33,6 +35,32 @@ TEST(ParseDate, GivesYearAndWeekday) {
   }
 }
 
+// Parses `line` by `columns` and `rules`; the result and the use or message.
+struct Parsed {
+  LineResult result;
+  ParsedUse use;  // its views are copied into the strings below
+  std::string entry, clue, puzzle, error;
+};
+
+Parsed parseWith(const std::string& line, const Columns& columns = fixedColumns(),
+                 const UseLineRules& rules = {}) {
+  UseLineParser parser(columns, rules);
+  Parsed p;
+  p.result = parser.parse(line, p.use, p.error);
+  p.entry = p.use.entry;
+  p.clue = p.use.clue;
+  p.puzzle = p.use.puzzle;
+  p.use.entry = p.use.clue = p.use.puzzle = {};
+  return p;
+}
+
+Columns headerColumns(const std::string& header) {
+  Columns columns;
+  std::string error;
+  EXPECT_EQ(readHeader(header, columns, error), HeaderKind::columns) << header;
+  return columns;
+}
+
 TEST(ParseUseLine, ReadsEveryField) {
   const struct {
     std::string line;
@@ -53,24 +81,32 @@ TEST(ParseUseLine, ReadsEveryField) {
       {"OREO\tCookie\tWSJ\t2028-01-03", "OREO", "Cookie", 15, 0, 1, false, true, ""},
       {"OREO\tCookie\tWSJ\t1899", "OREO", "Cookie", 15, 0, 0, false, true, ""},
       {"OREO\t Cookie ?\tNY*\t2010\t\t\t\r", "OREO", " Cookie ?", 11, 2010, 0, false, false, ""},
+      {"OREO\tCookie\tThe New York Times\t2024-01-02", "OREO", "Cookie", 10, 2024, 2, false, false,
+       ""},
+      {"OREO\tCookie\tnyt\t2024-01-02", "OREO", "Cookie", 10, 2024, 2, false, false, ""},
+      {"OREO\tSee 17-Across for a hint\twsj\t", "OREO", "See 17-Across for a hint", 15, 0, 0, false,
+       false, ""},
+      {"OREO\tCaf\xC3\xA9 treat \xE2\x80\x94 with milk\tNYT\t", "OREO",
+       "Caf\xC3\xA9 treat \xE2\x80\x94 with milk", 10, 0, 0, false, false, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
-    std::string scratch, error;
-    ParsedUse use;
-    ASSERT_TRUE(parseUseLine(c.line, scratch, use, error)) << error;
-    EXPECT_EQ(use.entry, c.entry);
-    EXPECT_EQ(use.clue, c.clue);
-    EXPECT_EQ(use.publisher, c.publisher);
-    EXPECT_EQ(use.year, c.year);
-    EXPECT_EQ(use.difficulty, c.difficulty);
-    EXPECT_EQ(use.theme, c.theme);
-    EXPECT_EQ(use.yearDropped, c.yearDropped);
-    EXPECT_EQ(use.puzzle, c.puzzle);
+    const Parsed p = parseWith(c.line);
+    ASSERT_EQ(p.result, LineResult::use) << p.error;
+    EXPECT_EQ(p.entry, c.entry);
+    EXPECT_EQ(p.clue, c.clue);
+    EXPECT_EQ(p.use.publisher, c.publisher);
+    EXPECT_EQ(p.use.year, c.year);
+    EXPECT_EQ(p.use.difficulty, c.difficulty);
+    EXPECT_EQ(p.use.theme, c.theme);
+    EXPECT_EQ(p.use.yearDropped, c.yearDropped);
+    EXPECT_EQ(p.puzzle, c.puzzle);
   }
 }
 
 TEST(ParseUseLine, SaysWhatIsWrong) {
+  const std::string unknownPublisher =
+      " (expected a name or code that --help lists, or --other-publishers NAME)";
   const struct {
     std::string line;
     std::string message;
@@ -85,10 +121,8 @@ TEST(ParseUseLine, SaysWhatIsWrong) {
       {"A\t\tNYT\t2020", "empty clue (expected a clue text)"},
       {"A\t" + std::string(256, 'c') + "\tNYT\t2020",
        "clue too long: 256 bytes (expected at most 255)"},
-      {"A\tclue\tnyt\t2020",
-       "unknown publisher \"nyt\" (expected a code such as NYT or a name such as NY Times)"},
-      {"A\tclue\t\t2020",
-       "unknown publisher \"\" (expected a code such as NYT or a name such as NY Times)"},
+      {"A\tclue\tNew York\t2020", "unknown publisher \"New York\"" + unknownPublisher},
+      {"A\tclue\t\t2020", "unknown publisher \"\"" + unknownPublisher},
       {"A\tclue\tNYT\t2021-02-29",
        "bad date \"2021-02-29\" (expected YYYY-MM-DD, YYYY or nothing)"},
       {"A\tclue\tNYT\t2020\t7", "bad difficulty \"7\" (expected 1 to 6 or nothing)"},
@@ -96,34 +130,110 @@ TEST(ParseUseLine, SaysWhatIsWrong) {
       {"A\tclue\tNYT\t2020\t\tyes", "bad theme mark \"yes\" (expected 0, 1 or nothing)"},
       {"A\tclue\tNYT\t2020\t\t1\t" + std::string(256, 'p'),
        "puzzle id too long: 256 bytes (expected at most 255)"},
-      {"A\tclue\tN\x1B[2J\t2020",
-       "unknown publisher \"N?[2J\" (expected a code such as NYT or a name such as NY Times)"},
+      {"A\tclue\tN\x1B[2J\t2020", "unknown publisher \"N?[2J\"" + unknownPublisher},
+      // Control bytes in the texts that are stored and shown.
+      {std::string("OREO\tCoo\0kie\tNYT\t2020", 20),
+       "clue holds the control byte 0x00 (expected plain text)"},
+      {"OREO\tCoo\rkie\tNYT\t2020", "clue holds the control byte 0x0D (expected plain text)"},
+      {"OREO\tCookie\r\tNYT\t2020", "clue holds the control byte 0x0D (expected plain text)"},
+      {"OREO\tCookie\x1B[31m\tNYT\t2020", "clue holds the control byte 0x1B (expected plain text)"},
+      {"OREO\tCookie\x7F\tNYT\t2020", "clue holds the control byte 0x7F (expected plain text)"},
+      {"OREO\x0B\tCookie\tNYT\t2020", "answer holds the control byte 0x0B (expected plain text)"},
+      {std::string("\0OREO\tCookie\tNYT\t2020", 20),
+       "answer holds the control byte 0x00 (expected plain text)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line.substr(0, 40));
-    std::string scratch, error;
-    ParsedUse use;
-    EXPECT_FALSE(parseUseLine(c.line, scratch, use, error));
-    EXPECT_EQ(error, c.message);
+    const Parsed p = parseWith(c.line);
+    EXPECT_EQ(p.result, LineResult::bad);
+    EXPECT_EQ(p.error, c.message);
   }
 }
 
-TEST(ParseUseLine, TakesTheAnswerHeaderOnlyAsAHeader) {
-  EXPECT_TRUE(isHeaderLine("answer\tclue\tpublisher\tdate"));
-  EXPECT_TRUE(isHeaderLine("answers"));
-  EXPECT_FALSE(isHeaderLine("ANSWER\tclue\tNYT\t2020"));
-  EXPECT_FALSE(isHeaderLine("answe"));
+TEST(ParseUseLine, ReadsTheColumnsAHeaderNames) {
+  const struct {
+    std::string header, line;
+    const char* expected;  // "ENTRY|clue|publisher row|year|difficulty|theme|puzzle" or the error
+  } cases[] = {
+      {"answer\tclue\tpublication\tdate", "ERA\tEpoch\tThe New York Times\t2021-03-01",
+       "ERA|Epoch|10|2021|1|0|"},
+      {"pubid\tyear\tanswer\tclue", "lat\t2009\tera\tEpoch", "ERA|Epoch|7|2009|0|0|"},
+      {"clue\tanswer", "Epoch\tera", "ERA|Epoch|16|0|0|0|"},  // no publisher: other sources
+      {"Clue\tAnswer\tPuzzle ID\tTheme\tDifficulty\tSource",
+       "Epoch\tera\tnyt-2021-03-01\t1\t4\tNYT", "ERA|Epoch|10|0|4|1|nyt-2021-03-01"},
+      {"answer\tauthor\tclue\tdate", "ERA\tAnne Author\tEpoch\t2020-01-07",
+       "ERA|Epoch|16|2020|2|0|"},
+      {"answer\tclue\tdate\tyear", "ERA\tEpoch\t2020-01-07\t1999", "ERA|Epoch|16|2020|2|0|"},
+      {"answer\tclue\tpublisher\tdate", "ERA\tEpoch",
+       "too few fields: 2 (expected answer, clue, publisher and date, tab-separated)"},
+      {"answer\tclue\tnotes\ttitle", "ERA\tEpoch", "ERA|Epoch|16|0|0|0|"},  // ignored ones left out
+      {"answer\tclue\tdate", "ERA\tEpoch",
+       "too few fields: 2 (expected answer, clue and date, "
+       "tab-separated)"},
+      {"Clue\tXDID\tAnswer\tnotes", "Epoch",
+       "too few fields: 1 (expected clue, xdid and answer, "
+       "tab-separated)"},
+      {"answer\tclue\tdate", "ERA\tEpoch\t2020\tx",
+       "too many fields (expected at most 3 tab-separated fields)"},
+      {"answer\tclue\tsource", "ERA\tSee 17-Across\tNYT", "cross-reference"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.header + " / " + c.line);
+    const Columns columns = headerColumns(c.header);
+    const Parsed p = parseWith(c.line, columns);
+    std::string got;
+    if (p.result == LineResult::use) {
+      got = p.entry + "|" + p.clue + "|" + std::to_string(p.use.publisher) + "|" +
+            std::to_string(p.use.year) + "|" + std::to_string(p.use.difficulty) + "|" +
+            std::to_string(p.use.theme) + "|" + p.puzzle;
+    } else if (p.result == LineResult::crossReference) {
+      got = "cross-reference";
+    } else {
+      got = p.error;
+    }
+    EXPECT_EQ(got, c.expected);
+  }
 }
 
-TEST(PublisherOfField, TakesCodesAndExactNames) {
-  EXPECT_EQ(publisherOfField("NYT"), 10);
-  EXPECT_EQ(publisherOfField("NY Times"), 10);
-  EXPECT_EQ(publisherOfField("NY*"), 11);
-  EXPECT_EQ(publisherOfField("NY Times (pre-Vandel)"), 11);
-  EXPECT_EQ(publisherOfField("other sources"), 16);
-  EXPECT_EQ(publisherOfField("ZZZ"), 17);
-  EXPECT_EQ(publisherOfField("ny times"), -1);
-  EXPECT_EQ(publisherOfField("NYT "), -1);
+TEST(ParseUseLine, FollowsThePublisherAndCrossReferenceOptions) {
+  const struct {
+    std::string line;
+    UseLineRules rules;
+    LineResult result;
+    int publisher;
+  } cases[] = {
+      {"ERA\tEpoch\tThe Guardian\t2020", {}, LineResult::bad, 0},
+      {"ERA\tEpoch\tThe Guardian\t2020", {-1, 5, false}, LineResult::use, 5},
+      {"ERA\tEpoch\t\t2020", {-1, 5, false}, LineResult::use, 5},
+      {"ERA\tEpoch\tLAT\t2020", {-1, 5, false}, LineResult::use, 7},
+      {"ERA\tEpoch\tThe Guardian\t2020", {10, -1, false}, LineResult::use, 10},
+      {"ERA\tEpoch\tLAT\t2020", {10, 5, false}, LineResult::use, 10},
+      {"ERA\tSee 17-Across\tLAT\t2020", {}, LineResult::crossReference, 0},
+      {"ERA\tSee 17-Across\tLAT\t2020", {-1, -1, true}, LineResult::use, 7},
+      {"ERA\tSee 17-Across\tLAT\t2020-02-30", {}, LineResult::bad, 0},  // bad before dropped
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line + " publisher " + std::to_string(c.rules.publisher) + " other " +
+                 std::to_string(c.rules.otherPublishers));
+    const Parsed p = parseWith(c.line, fixedColumns(), c.rules);
+    EXPECT_EQ(p.result, c.result) << p.error;
+    if (c.result == LineResult::use) {
+      EXPECT_EQ(p.use.publisher, c.publisher);
+    }
+  }
+  // The last name recognised is kept for the next line; a different one is looked up again.
+  UseLineParser parser(fixedColumns(), {});
+  ParsedUse use;
+  std::string error;
+  for (const char* name : {"NYT", "NYT", "wsj", "NYT", "XYZ", "NYT"}) {
+    SCOPED_TRACE(name);
+    const LineResult result =
+        parser.parse(std::string("ERA\tEpoch\t") + name + "\t2020", use, error);
+    EXPECT_EQ(result, std::string(name) == "XYZ" ? LineResult::bad : LineResult::use);
+    if (result == LineResult::use) {
+      EXPECT_EQ(use.publisher, std::string(name) == "wsj" ? 15 : 10);
+    }
+  }
 }
 
 }  // namespace

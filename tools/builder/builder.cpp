@@ -11,6 +11,7 @@
 #include "db/theme_groups.h"
 #include "db/wire.h"
 #include "tools/builder/input_file.h"
+#include "tools/builder/left_out.h"
 #include "tools/builder/netdata.h"
 #include "tools/builder/open_data_uses.h"
 #include "tools/builder/progress.h"
@@ -22,15 +23,6 @@
 
 namespace {
 
-std::string withCommas(uint64_t n) {
-  std::string digits = std::to_string(n), out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
-}
-
 void reportBadLines(const std::vector<std::string>& lines, std::ostream& err) {
   for (const auto& line : lines) err << line << "\n";
 }
@@ -41,9 +33,10 @@ bool fail(std::ostream& err, const std::string& message) {
 }
 
 struct Counts {
-  uint64_t uses = 0, entries = 0, clues = 0, records = 0, groups = 0, skipped = 0, dropped = 0;
-  uint64_t puzzleFiles = 0, skippedFiles = 0, leftOutClues = 0;
+  uint64_t uses = 0, entries = 0, clues = 0, records = 0, groups = 0, skipped = 0;
+  uint64_t puzzleFiles = 0, leftOutClues = 0;
   bool puzzles = false;  // puzzle files were among the inputs
+  LeftOut leftOut;
 };
 
 // The clue uses read from the input, with everything their texts point into.
@@ -68,13 +61,22 @@ bool readClueInput(const BuildOptions& options, unsigned threads, Progress& prog
     input.licence = std::move(input.dictionary.licence);
     return true;
   }
+  // Puzzle files and directories of them apart; every other input is a clue-use file: a
+  // regular file, or "-" for standard input.
   std::vector<std::string> useFiles;
   std::vector<PuzzleSource> puzzleFiles;
   if (!sortInputs(options.inputs, useFiles, puzzleFiles, error)) return fail(err, error);
   uint64_t total = 0;
   for (const auto& name : useFiles) {
-    if (!input.files.emplace_back().open(name, error)) return fail(err, error);
-    total += input.files.back().bytes().size();
+    InputFile file;
+    if (!file.open(name, error)) {
+      if (!options.skipInvalid) return fail(err, error);
+      err << "wordlode-build: " << error << "\n";
+      ++counts.leftOut.skippedFiles;
+      continue;
+    }
+    total += file.bytes().size();
+    input.files.push_back(std::move(file));
   }
   for (const auto& source : puzzleFiles) total += source.bytes;
   progress.start(total);
@@ -84,6 +86,7 @@ bool readClueInput(const BuildOptions& options, unsigned threads, Progress& prog
     puzzleOptions.threads = threads;
     puzzleOptions.publisher = options.publisher;
     puzzleOptions.date = options.date;
+    puzzleOptions.keepCrossReferences = options.keepCrossReferences;
     if (!readPuzzleUses(puzzleFiles, puzzleOptions, input.tables.entries, input.puzzles, progress,
                         error)) {
       err << error << "\n";
@@ -92,22 +95,26 @@ bool readClueInput(const BuildOptions& options, unsigned threads, Progress& prog
     reportBadLines(input.puzzles.badFiles, err);
     counts.puzzles = true;
     counts.puzzleFiles = input.puzzles.files;
-    counts.skippedFiles = input.puzzles.skippedFiles;
+    counts.leftOut.skippedFiles += input.puzzles.skippedFiles;
+    counts.leftOut.crossReferences += input.puzzles.crossReferences;
+    counts.leftOut.yearsOutOfRange += input.puzzles.droppedYears;
     counts.leftOutClues = input.puzzles.leftOutClues;
-    counts.dropped += input.puzzles.droppedYears;
   }
   UseReading reading;
   UseReadOptions readOptions;
   readOptions.skipInvalid = options.skipInvalid;
   readOptions.threads = threads;
   readOptions.chunkBytes = options.chunkBytes;
+  readOptions.rules.publisher = options.publisher;
+  readOptions.rules.otherPublishers = options.otherPublishers;
+  readOptions.rules.keepCrossReferences = options.keepCrossReferences;
   if (!readUses(input.files, readOptions, input.tables, reading, progress, error)) {
     err << error << "\n";
     return false;
   }
   reportBadLines(reading.badLines, err);
-  counts.skipped = reading.skippedLines;
-  counts.dropped += reading.droppedYears;
+  counts.leftOut.add(reading.leftOut);
+  counts.skipped = reading.leftOut.badLines;
   input.uses = std::move(reading.uses);
   for (auto& batch : input.puzzles.uses) input.uses.push_back(std::move(batch));
   std::vector<UseBatch>().swap(input.puzzles.uses);
@@ -179,18 +186,31 @@ bool build(const BuildOptions& options, unsigned threads, StagedOutput& staged, 
   Progress progress(stderr, options.progress && !options.quiet);
   const bool database = options.openData || !options.inputs.empty();
   if (database && !readClueInput(options, threads, progress, input, counts, err)) return false;
+  uint64_t accepted = 0;
+  for (const auto& batch : input.uses) accepted += batch.uses.size();
+  if (database && accepted == 0) {
+    // An empty database would answer every query with nothing; that is no success.
+    return fail(err, "no clue use to build a database from (" + withCommas(counts.skipped) +
+                         " skipped lines" + leftOutText(counts.leftOut) + "); " + options.outDir +
+                         " left as it was");
+  }
 
   std::string error;
   NetdataBuild netdata;
   if (!options.netdata.empty()) {
     InputFile hits;
     if (!hits.open(options.netdata, error)) return fail(err, error);
+    if (hits.isStream()) return fail(err, "--netdata needs a regular file, not standard input");
     if (!buildNetdata(hits.bytes(), options.netdata, options.skipInvalid, netdata, error)) {
       err << error << "\n";
       return false;
     }
     reportBadLines(netdata.badLines, err);
     counts.skipped += netdata.skippedLines;
+    if (netdata.phrases == 0) {
+      return fail(err, "no phrase in " + options.netdata + " to write netdata from; " +
+                           options.outDir + " left as it was");
+    }
   }
 
   if (database) {
@@ -233,9 +253,12 @@ int runBuild(const BuildOptions& options, std::ostream& out, std::ostream& err) 
           << " records, " << withCommas(counts.groups) << " theme groups, ";
     }
     out << withCommas(counts.skipped) << " skipped lines, ";
+    LeftOut leftOut = counts.leftOut;
     if (counts.puzzles) {
-      out << withCommas(counts.puzzleFiles) << " puzzle files, " << withCommas(counts.skippedFiles)
+      // Skipped clue-use files and puzzle files are counted together here.
+      out << withCommas(counts.puzzleFiles) << " puzzle files, " << withCommas(leftOut.skippedFiles)
           << " skipped files, ";
+      leftOut.skippedFiles = 0;
     }
     out << time;
     if (counts.leftOutClues > 0) {
@@ -243,11 +266,7 @@ int runBuild(const BuildOptions& options, std::ostream& out, std::ostream& err) 
           << (counts.leftOutClues == 1 ? " clue" : " clues")
           << " without an answer in the grid or without text, left out";
     }
-    if (counts.dropped > 0) {
-      out << "; " << withCommas(counts.dropped) << (counts.dropped == 1 ? " use" : " uses")
-          << " with a year outside 1900-2027, read as unknown";
-    }
-    out << "\n";
+    out << leftOutText(leftOut) << "\n";
   }
   return 0;
 }

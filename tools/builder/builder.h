@@ -12,10 +12,12 @@ struct BuildOptions {
   std::string outDir;
   std::vector<std::string> inputs;
   std::string netdata;  // hit-count input, "" for none
-  int publisher = -1;   // publisher row of every puzzle file's uses (--publisher); -1: the files'
+  int publisher = -1;   // publisher row of every use (--publisher); -1: what the inputs say
   std::string date;     // "YYYY-MM-DD" of every puzzle file's uses (--date); "": the files'
   bool openData = false;
   bool skipInvalid = false;
+  int otherPublishers = -1;  // row for names not recognised (--other-publishers), -1: an error
+  bool keepCrossReferences = false;
   bool quiet = false;
   bool progress = false;  // draw the progress bar (standard error is a terminal)
   unsigned threads = 0;   // 0: one per processor
@@ -26,8 +28,8 @@ struct BuildOptions {
 };
 
 // Runs a build. Writes the summary to `out` and messages to `err`; returns the exit status:
-// 0 on success, 1 when an input is bad or a file cannot be read or written (OUTDIR is then left
-// as it was).
+// 0 on success, 1 when an input is bad, a file cannot be read or written, or no use at all was
+// accepted (OUTDIR is then left as it was).
 int runBuild(const BuildOptions& options, std::ostream& out, std::ostream& err);
 
 // The command line (without the program name): parses the options and runs the build, or prints

@@ -1,39 +1,82 @@
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tools/builder/builder.h"
+#include "tools/builder/columns.h"
+#include "tools/builder/publisher_names.h"
 #include "tools/builder/use_line.h"
 #include "wordlode_version.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: wordlode-build [options] -o OUTDIR INPUT.tsv...\n"
+    "Usage: wordlode-build [options] -o OUTDIR INPUT...\n"
     "       wordlode-build [options] --open-data -o OUTDIR\n"
     "       wordlode-build [options] --netdata HITS.tsv -o OUTDIR\n"
     "\n"
-    "Builds the clue database files clueptrs, cluedata and longs in OUTDIR from clue uses, one\n"
-    "per line: answer, clue, publisher, date (YYYY-MM-DD, YYYY or empty) and optionally\n"
-    "difficulty (1-6), theme mark (0/1) and puzzle id, separated by tabs. A first line starting\n"
-    "with \"answer\" is a header. Nothing in OUTDIR changes unless the whole build succeeds.\n"
+    "Builds the clue database files clueptrs, cluedata and longs in OUTDIR from clue uses.\n"
+    "Nothing in OUTDIR changes unless the whole build succeeds, and a build that accepts no\n"
+    "use at all fails.\n"
+    "\n"
+    "Inputs: clue-use files of tab-separated lines, each a regular file or - for standard\n"
+    "input (lines of at most 65,536 bytes). Without a header a line holds answer, clue,\n"
+    "publisher, date (YYYY-MM-DD, YYYY or empty) and optionally difficulty (1-6), theme mark\n"
+    "(0/1) and puzzle id. A first line whose every field names a column is a header, and the\n"
+    "columns are then read by name, in any order and letter case:\n"
+    "  answer, clue            required\n"
+    "  publisher               also publication, pubid, source (none: other sources)\n"
+    "  date                    also year (a bare year)\n"
+    "  difficulty, theme\n"
+    "  puzzle                  also xdid, puzzle id\n"
+    "  ignored: @IGNORED@\n"
+    "Clues that only point to other clues (\"See 17-Across\") are left out.\n"
     "\n"
     "An INPUT may also be a puzzle file (.puz, .ipuz, .jpz plain or zipped, .xd; recognised by\n"
     "its content) or a directory, read recursively for such files: every clue gives one use,\n"
     "under the file's publisher (else Indie) and date (its date field or a date in its title).\n"
     "\n"
     "Options:\n"
-    "  -o, --output OUTDIR  directory to write the database into (created when missing)\n"
-    "  --open-data          build from Debian's WordNet and English thesaurus data instead\n"
-    "  --netdata HITS.tsv   also write the hit-count file netdata from lines of phrase,\n"
-    "                       Google hits, in Wikipedia 0/1 and in Onelook 0/1\n"
-    "  --skip-invalid       skip bad lines and unreadable puzzle files (the first ten are\n"
-    "                       reported) instead of stopping\n"
-    "  --publisher NAME     the publisher of every puzzle file's clues (a code or a name)\n"
-    "  --date YYYY-MM-DD    the date of every puzzle file's clues\n"
-    "  --threads N          threads for reading and sorting (default: one per processor)\n"
-    "  -q, --quiet          no progress bar and no summary\n"
-    "  -h, --help           show this text\n"
-    "  --version            show the version\n";
+    "  -o, --output OUTDIR     directory to write the database into (created when missing)\n"
+    "  --publisher NAME        the publisher of every use, whatever the inputs say\n"
+    "  --other-publishers NAME the publisher of uses whose publisher is not recognised (or\n"
+    "                          missing), instead of an error; for example Indie\n"
+    "  --date YYYY-MM-DD       the date of every puzzle file's clues\n"
+    "  --keep-cross-references keep the clues that only point to other clues\n"
+    "  --open-data             build from Debian's WordNet and English thesaurus data instead\n"
+    "  --netdata HITS.tsv      also write the hit-count file netdata from lines of phrase,\n"
+    "                          Google hits, in Wikipedia 0/1 and in Onelook 0/1\n"
+    "  --skip-invalid          skip bad lines and unreadable inputs (the first ten are\n"
+    "                          reported) instead of stopping\n"
+    "  --threads N             threads for reading and sorting (default: one per processor)\n"
+    "  -q, --quiet             no progress bar and no summary\n"
+    "  -h, --help              show this text\n"
+    "  --version               show the version\n"
+    "\n"
+    "Publisher names, by code and table name, then other accepted spellings (letter case,\n"
+    "dots and a leading \"The\" do not matter):\n";
+
+std::string usageText() {
+  std::string text = kUsage;
+  const std::string mark = "@IGNORED@";
+  // The names on lines of at most 90 columns, under the first.
+  std::string names, line;
+  const std::string all = ignoredColumnNamesText() + ",";
+  for (size_t at = 0; at < all.size();) {
+    const size_t comma = all.find(',', at);
+    const std::string name = all.substr(at, comma - at + 1);
+    at = comma + 2;
+    if (!line.empty() && 13 + line.size() + name.size() > 90) {
+      names += line + "\n           ";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + name;
+  }
+  names += line.substr(0, line.size() - 1);
+  text.replace(text.find(mark), mark.size(), names);
+  return text + acceptedPublisherNames();
+}
 
 }  // namespace
 
@@ -46,7 +89,7 @@ int runBuilderCommand(const std::vector<std::string>& args, std::ostream& out, s
         << "Try 'wordlode-build --help'.\n";
     return 2;
   };
-  bool optionsEnded = false;
+  bool optionsEnded = false, outputGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     // The value of an option given as "--name value" or "--name=value".
@@ -63,20 +106,41 @@ int runBuilderCommand(const std::vector<std::string>& args, std::ostream& out, s
       return arg == name || arg.rfind(name + "=", 0) == 0;
     };
     if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+      if (arg == "-" && std::count(options.inputs.begin(), options.inputs.end(), "-") > 0) {
+        return usageError("- (standard input) given twice");
+      }
       options.inputs.push_back(arg);
     } else if (arg == "--") {
       optionsEnded = true;
     } else if (arg == "-h" || arg == "--help") {
-      out << kUsage;
+      out << usageText();
       return 0;
     } else if (arg == "--version") {
       out << "wordlode-build " << WORDLODE_VERSION << "\n";
       return 0;
     } else if (arg == "-o" || is("--output")) {
+      if (outputGiven) return usageError("-o given twice");
+      outputGiven = true;
       if (!value(arg == "-o" ? "-o" : "--output", options.outDir) || options.outDir.empty()) {
         return usageError("-o needs a directory");
       }
+    } else if (is("--publisher") || is("--other-publishers")) {
+      const bool every = is("--publisher");
+      const std::string option = every ? "--publisher" : "--other-publishers";
+      int& row = every ? options.publisher : options.otherPublishers;
+      std::string name;
+      if (!value(option, name) || name.empty()) return usageError(option + " needs a name");
+      if (row >= 0) return usageError(option + " given twice");
+      const std::optional<int> found = publisherFromName(name);
+      if (!found) {
+        return usageError("unknown publisher " + quoteForMessage(name) + " for " + option +
+                          " (expected a name or code that --help lists)");
+      }
+      row = *found;
+    } else if (arg == "--keep-cross-references") {
+      options.keepCrossReferences = true;
     } else if (is("--netdata")) {
+      if (!options.netdata.empty()) return usageError("--netdata given twice");
       if (!value("--netdata", options.netdata) || options.netdata.empty()) {
         return usageError("--netdata needs a file");
       }
@@ -87,14 +151,6 @@ int runBuilderCommand(const std::vector<std::string>& args, std::ostream& out, s
         return usageError("--threads needs a number from 1 to 9999");
       }
       options.threads = static_cast<unsigned>(std::stoi(n));
-    } else if (is("--publisher")) {
-      std::string name;
-      if (!value("--publisher", name) || name.empty())
-        return usageError("--publisher needs a name");
-      options.publisher = publisherOfField(name);
-      if (options.publisher < 0) {
-        return usageError("unknown publisher \"" + name + "\" for --publisher");
-      }
     } else if (is("--date")) {
       int year, weekday;
       if (!value("--date", options.date) || options.date.size() != 10 ||

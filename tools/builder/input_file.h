@@ -1,9 +1,15 @@
-// Whole input files as one block of bytes: mapped when the file is a regular file, read into
-// memory otherwise (a pipe, a terminal). The bytes stay valid for the object's lifetime.
+// The builder's input files: a regular file is mapped whole; "-" is standard input, read as a
+// stream in blocks of whole lines. Anything else (a directory, a FIFO, a device) is refused, so
+// that no input can block the build or feed it without end.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+// Longest line any input may hold; a longer one stops the build (no text clue file has one).
+constexpr size_t kMaxLineBytes = 65536;
 
 class InputFile {
  public:
@@ -14,16 +20,34 @@ class InputFile {
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
-  // Opens and maps (or reads) `path`. False with "cannot open PATH: reason" in `error`.
+  // Opens `path` ("-" for standard input) and maps a regular file. False with "cannot open
+  // PATH: reason" or "cannot read PATH: reason" in `error`.
   bool open(const std::string& path, std::string& error);
 
+  // The name for messages: the path, or "standard input".
   const std::string& name() const { return name_; }
+  bool isStream() const { return stream_; }
+
+  // A mapped file's bytes, valid for the object's lifetime (nothing for a stream).
   std::string_view bytes() const { return {data_, size_}; }
 
+  // Streams only: the next block of about `wanted` bytes or more, ending after a line feed,
+  // except for the stream's last bytes or a line longer than kMaxLineBytes, which ends the
+  // block (and the stream: nothing more is read after it). The block stays valid for the
+  // object's lifetime. False at the end of the stream, or on a read error, with the message in
+  // `error`.
+  bool readBlock(size_t wanted, std::string_view& block, std::string& error);
+
  private:
+  bool fill(std::string& into, size_t wanted, std::string& error);
+
   std::string name_;
   const char* data_ = nullptr;
   size_t size_ = 0;
   void* map_ = nullptr;
-  std::string owned_;
+  int fd_ = -1;
+  bool stream_ = false;
+  bool ended_ = false;
+  std::string carry_;  // a partial last line, carried to the next block
+  std::vector<std::unique_ptr<std::string>> blocks_;
 };

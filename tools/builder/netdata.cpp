@@ -1,7 +1,10 @@
 #include "tools/builder/netdata.h"
 
 #include <algorithm>
+#include <charconv>
 
+#include "tools/builder/input_file.h"
+#include "tools/builder/left_out.h"
 #include "tools/builder/use_line.h"
 
 namespace {
@@ -33,6 +36,21 @@ bool isDecimalNumber(std::string_view s) {
   return i == s.size();
 }
 
+// A hit count no search engine could give: more digits than a double holds exactly, or a
+// value that large, or a long string of digits after the point, is taken for damage.
+bool isPlausibleCount(std::string_view s) {
+  constexpr size_t kMaxDigits = 15, kMaxLength = 24;
+  if (s.size() > kMaxLength) return false;
+  if (s[0] == '+') s.remove_prefix(1);
+  const size_t whole = std::min(s.find_first_of(".eE"), s.size());
+  size_t significant = 0;
+  for (size_t i = 0; i < whole; ++i) significant += significant > 0 || s[i] != '0';
+  if (significant > kMaxDigits) return false;
+  double value = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+  return ec == std::errc() && end == s.data() + s.size() && value < 1e15;
+}
+
 struct HitLine {
   std::string_view phrase, hits;
   char wikipedia, onelook;
@@ -62,6 +80,13 @@ std::string checkLine(std::string_view line, HitLine& out) {
   }
   if (!isDecimalNumber(field[1])) {
     return "bad hit count " + quoteForMessage(field[1]) + " (expected a decimal number)";
+  }
+  if (field[1][0] == '-') {
+    return "negative hit count " + quoteForMessage(field[1]) + " (expected 0 or more)";
+  }
+  if (!isPlausibleCount(field[1])) {
+    return "hit count " + quoteForMessage(field[1]) +
+           " out of range (expected a number below 1e15, at most 24 characters long)";
   }
   for (int f = 2; f < 4; ++f) {
     if (field[f] != "0" && field[f] != "1") {
@@ -97,6 +122,12 @@ bool buildNetdata(std::string_view input, const std::string& fileName, bool skip
     ++lineNumber;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) continue;
+    if (line.size() > kMaxLineBytes) {
+      // Not a list of phrases: stop whatever the options say.
+      error = fileName + ":" + std::to_string(lineNumber) + ": line too long: more than " +
+              withCommas(kMaxLineBytes) + " bytes (expected lines of text)";
+      return false;
+    }
     HitLine hit;
     const std::string message = checkLine(line, hit);
     if (lineNumber == 1 && line.substr(0, 6) == "phrase" && !message.empty()) continue;

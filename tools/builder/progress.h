@@ -16,6 +16,8 @@ class Progress {
 
   // Starts the bar over `totalBytes` bytes of input, timed from now.
   void start(uint64_t totalBytes);
+  // Thread-safe: adds `bytes` to the total, for input whose size is known only as it is read.
+  void grow(uint64_t bytes) { total_.fetch_add(bytes, std::memory_order_relaxed); }
   // Thread-safe: counts `bytes` more input read and `uses` more uses parsed.
   void add(uint64_t bytes, uint64_t uses);
   // Redraws the bar; call from one thread.
@@ -31,7 +33,7 @@ class Progress {
  private:
   std::FILE* terminal_;
   bool enabled_;
-  uint64_t total_ = 0;
+  std::atomic<uint64_t> total_{0};
   std::atomic<uint64_t> bytes_{0};
   std::atomic<uint64_t> uses_{0};
   std::chrono::steady_clock::time_point start_;

@@ -49,14 +49,13 @@ void makeRecords(const uint64_t* begin, const uint64_t* end, StoredRecord* recor
     bool thesaurusOnly = true;
     while (k < end && (*k >> kPairShift) == pair) {
       const uint64_t record = *k >> kRecordShift;
-      uint64_t uses = 0, sum = 0;
-      bool allKnown = true;
+      uint64_t uses = 0, known = 0, sum = 0;
       uint32_t yearCode = 0;
       for (; k < end && (*k >> kRecordShift) == record; ++k) {
         const auto difficulty = static_cast<uint32_t>(*k & 7);
         ++uses;
         sum += difficulty;
-        allKnown = allKnown && difficulty != 0;
+        known += difficulty != 0;
         yearCode = std::max(yearCode, static_cast<uint32_t>((*k >> kYearShift) & 0xFF));
       }
       StoredRecord& r = *records++;
@@ -65,7 +64,7 @@ void makeRecords(const uint64_t* begin, const uint64_t* end, StoredRecord* recor
       r.publisherIndex = static_cast<int8_t>((record >> (kPublisherShift - kRecordShift)) & 31);
       r.themeMark = static_cast<uint8_t>(record & 1);
       r.year = static_cast<int16_t>(yearCode == 0 ? 0 : yearCode + 1899);
-      storedCounts(uses, allKnown ? sum : 0, r.useCount, r.difficultySum);
+      storedCounts(uses, difficultySumOf(uses, known, sum), r.useCount, r.difficultySum);
       publisherSeen[r.publisherIndex] = true;
       thesaurusOnly = thesaurusOnly && r.publisherIndex == kThesaurusIndex;
     }
@@ -119,6 +118,15 @@ ClueRanking rankClues(std::vector<UseBatch>& batches, unsigned threads) {
     }
   });
   return ranking;
+}
+
+uint64_t difficultySumOf(uint64_t uses, uint64_t known, uint64_t knownSum) {
+  if (known == 0) return 0;
+  if (known == uses) return knownSum;
+  // (2 knownSum uses + known) div (2 known); the product needs more than 64 bits.
+  using Wide = unsigned __int128;
+  const Wide twice = Wide{2} * known;
+  return static_cast<uint64_t>((Wide{2} * knownSum * uses + known) / twice);
 }
 
 void storedCounts(uint64_t uses, uint64_t sum, uint16_t& useCount, uint16_t& difficultySum) {

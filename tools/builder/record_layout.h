@@ -41,8 +41,14 @@ struct ClueRanking {
 // Ranks the clue texts of `batches` and empties their `clues` vectors.
 ClueRanking rankClues(std::vector<UseBatch>& batches, unsigned threads);
 
+// The difficulty sum of `uses` uses of which `known` have a difficulty, adding up to
+// `knownSum`: the sum that gives the known uses' average over all of them,
+// round(knownSum * uses / known) with halves rounded up, exact for any counts; 0 when no use
+// has a difficulty.
+uint64_t difficultySumOf(uint64_t uses, uint64_t known, uint64_t knownSum);
+
 // The use count and difficulty sum stored for `uses` uses whose difficulties add up to `sum`
-// (0 when one of them is unknown). Values that do not fit are scaled down together so that the
+// (as difficultySumOf gives it). Values that do not fit are scaled down together so that the
 // larger one is kMaxStoredCount and the average difficulty stays as it was.
 void storedCounts(uint64_t uses, uint64_t sum, uint16_t& useCount, uint16_t& difficultySum);
 

@@ -1,13 +1,14 @@
 #include "tools/builder/use_line.h"
 
 #include <cstring>
+#include <optional>
 
 #include "db/publishers.h"
 #include "tools/builder/answer_text.h"
+#include "tools/builder/cross_reference.h"
+#include "tools/builder/publisher_names.h"
 
 namespace {
-
-constexpr int kMaxFields = 7;
 
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
@@ -40,9 +41,10 @@ long daysFromCivil(int y, int m, int d) {
   return era * 146097 + doe - 719468;
 }
 
-bool fail(std::string& error, std::string message) {
-  error = std::move(message);
-  return false;
+// "0x0D" for 13.
+std::string hexByte(int c) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  return std::string("0x") + kDigits[(c >> 4) & 15] + kDigits[c & 15];
 }
 
 }  // namespace
@@ -59,27 +61,10 @@ std::string quoteForMessage(std::string_view text) {
   return out;
 }
 
-bool isHeaderLine(std::string_view line) {
-  return line.substr(0, 6) == "answer";
-}
-
-int publisherOfField(std::string_view field) {
-  // The table's texts as views, measured once: this runs for every input line.
-  struct Texts {
-    std::string_view codes[kPublisherCount], names[kPublisherCount];
-    Texts() {
-      for (int i = 0; i < kPublisherCount; ++i) {
-        codes[i] = PublisherTable::publisherCodes[i];
-        names[i] = PublisherTable::publisherNames[i];
-      }
-    }
-  };
-  static const Texts texts;
-  for (int i = 0; i < kPublisherCount; ++i) {
-    if (field == texts.codes[i]) return i;
-  }
-  for (int i = 0; i < kPublisherCount; ++i) {
-    if (field == texts.names[i]) return i;
+int firstControlByte(std::string_view text) {
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7F) return c;
   }
   return -1;
 }
@@ -106,86 +91,121 @@ bool parseDate(std::string_view text, int& year, int& weekday) {
   return true;
 }
 
-bool parseUseLine(std::string_view line, std::string& scratch, ParsedUse& use, std::string& error) {
+UseLineParser::UseLineParser(const Columns& columns, const UseLineRules& rules)
+    : columns_(columns), rules_(rules) {}
+
+int UseLineParser::publisherOf(std::string_view field) {
+  if (lastPublisherRow_ >= 0 && field == lastPublisher_) return lastPublisherRow_;
+  const std::optional<int> row = publisherFromName(field);
+  if (!row) return rules_.otherPublishers;
+  lastPublisher_.assign(field);
+  lastPublisherRow_ = *row;
+  return *row;
+}
+
+LineResult UseLineParser::parse(std::string_view line, ParsedUse& use, std::string& error) {
+  const auto bad = [&error](std::string message) {
+    error = std::move(message);
+    return LineResult::bad;
+  };
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  std::string_view field[kMaxFields];
+  std::string_view field[kMaxColumns];
   int count = 0;
   size_t start = 0;
   while (true) {
     const size_t tab = line.find('\t', start);
-    if (count == kMaxFields) {
-      return fail(error, "too many fields (expected at most 7 tab-separated fields)");
+    if (count == columns_.maxFields) {
+      return bad("too many fields (expected at most " + std::to_string(columns_.maxFields) +
+                 " tab-separated fields)");
     }
     field[count++] = line.substr(start, tab == std::string_view::npos ? tab : tab - start);
     if (tab == std::string_view::npos) break;
     start = tab + 1;
   }
-  if (count < 4) {
-    return fail(error, "too few fields: " + std::to_string(count) +
-                           " (expected answer, clue, publisher and date, tab-separated)");
+  if (count < columns_.minFields) {
+    return bad("too few fields: " + std::to_string(count) + " (expected " + columns_.required +
+               ", tab-separated)");
   }
+  // A column the file lacks, or a field the line leaves out, reads as empty.
+  const auto fieldOf = [&](Column c) {
+    const int f = columns_.of(c);
+    return f >= 0 && f < count ? field[f] : std::string_view();
+  };
 
   use = ParsedUse{};
-  const std::string_view answer = field[0];
+  const std::string_view answer = fieldOf(Column::answer);
+  if (const int c = firstControlByte(answer); c >= 0) {
+    return bad("answer holds the control byte " + hexByte(c) + " (expected plain text)");
+  }
   if (isEntryWord(answer)) {
     use.entry = answer;
   } else {
-    scratch.clear();
-    appendEntryWord(answer, scratch);
-    use.entry = scratch;
+    scratch_.clear();
+    appendEntryWord(answer, scratch_);
+    use.entry = scratch_;
   }
   if (use.entry.empty()) {
-    return fail(error, "answer " + quoteForMessage(answer) +
-                           " has no letters or digits (expected an answer word)");
+    return bad("answer " + quoteForMessage(answer) +
+               " has no letters or digits (expected an answer word)");
   }
   if (use.entry.size() > kMaxTextBytes) {
-    return fail(error, "answer too long: " + std::to_string(use.entry.size()) +
-                           " letters and digits (expected at most 255)");
+    return bad("answer too long: " + std::to_string(use.entry.size()) +
+               " letters and digits (expected at most 255)");
   }
 
-  use.clue = field[1];
-  if (use.clue.empty()) return fail(error, "empty clue (expected a clue text)");
+  use.clue = fieldOf(Column::clue);
+  if (use.clue.empty()) return bad("empty clue (expected a clue text)");
   if (use.clue.size() > kMaxTextBytes) {
-    return fail(error, "clue too long: " + std::to_string(use.clue.size()) +
-                           " bytes (expected at most 255)");
+    return bad("clue too long: " + std::to_string(use.clue.size()) +
+               " bytes (expected at most 255)");
+  }
+  if (const int c = firstControlByte(use.clue); c >= 0) {
+    return bad("clue holds the control byte " + hexByte(c) + " (expected plain text)");
   }
 
-  use.publisher = publisherOfField(field[2]);
-  if (use.publisher < 0) {
-    return fail(error, "unknown publisher " + quoteForMessage(field[2]) +
-                           " (expected a code such as NYT or a name such as NY Times)");
+  if (rules_.publisher >= 0) {
+    use.publisher = rules_.publisher;
+  } else if (columns_.of(Column::publisher) < 0) {
+    use.publisher = rules_.otherPublishers >= 0 ? rules_.otherPublishers : kOtherSourcesIndex;
+  } else {
+    const std::string_view name = fieldOf(Column::publisher);
+    use.publisher = publisherOf(name);
+    if (use.publisher < 0) {
+      return bad("unknown publisher " + quoteForMessage(name) +
+                 " (expected a name or code that --help lists, or --other-publishers NAME)");
+    }
   }
 
   int weekday;
-  if (!parseDate(field[3], use.year, weekday)) {
-    return fail(
-        error, "bad date " + quoteForMessage(field[3]) + " (expected YYYY-MM-DD, YYYY or nothing)");
+  const std::string_view date = fieldOf(Column::date);
+  if (!parseDate(date, use.year, weekday)) {
+    return bad("bad date " + quoteForMessage(date) + " (expected YYYY-MM-DD, YYYY or nothing)");
   }
   if (use.year != 0 && (use.year < kFirstStoredYear || use.year > kLastStoredYear)) {
     use.year = 0;
     use.yearDropped = true;
   }
 
-  const std::string_view difficulty = count > 4 ? field[4] : std::string_view();
+  const std::string_view difficulty = fieldOf(Column::difficulty);
   if (difficulty.empty()) {
     use.difficulty = weekday >= 1 ? weekday : 0;  // Monday 1 to Saturday 6; Sunday unknown
   } else if (difficulty.size() == 1 && difficulty[0] >= '1' && difficulty[0] <= '6') {
     use.difficulty = difficulty[0] - '0';
   } else {
-    return fail(error,
-                "bad difficulty " + quoteForMessage(difficulty) + " (expected 1 to 6 or nothing)");
+    return bad("bad difficulty " + quoteForMessage(difficulty) + " (expected 1 to 6 or nothing)");
   }
 
-  const std::string_view theme = count > 5 ? field[5] : std::string_view();
+  const std::string_view theme = fieldOf(Column::theme);
   if (theme == "1") {
     use.theme = true;
   } else if (!theme.empty() && theme != "0") {
-    return fail(error, "bad theme mark " + quoteForMessage(theme) + " (expected 0, 1 or nothing)");
+    return bad("bad theme mark " + quoteForMessage(theme) + " (expected 0, 1 or nothing)");
   }
-  if (count > 6) use.puzzle = field[6];
+  use.puzzle = fieldOf(Column::puzzle);
   if (use.puzzle.size() > kMaxTextBytes) {
-    return fail(error, "puzzle id too long: " + std::to_string(use.puzzle.size()) +
-                           " bytes (expected at most 255)");
+    return bad("puzzle id too long: " + std::to_string(use.puzzle.size()) +
+               " bytes (expected at most 255)");
   }
-  return true;
+  if (!rules_.keepCrossReferences && isCrossReference(use.clue)) return LineResult::crossReference;
+  return LineResult::use;
 }

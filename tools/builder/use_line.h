@@ -1,11 +1,13 @@
 // One line of the builder's clue-use input: answer, clue, publisher, date and the optional
-// difficulty, theme mark and puzzle id, tab-separated. Parsing checks every field and says what
-// is wrong with a bad one.
+// difficulty, theme mark and puzzle id, tab-separated, in the fixed order or in the columns a
+// header named. Parsing checks every field and says what is wrong with a bad one.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "tools/builder/columns.h"
 
 // Years a record can store; others are read as an unknown year.
 constexpr int kFirstStoredYear = 1900;
@@ -13,11 +15,11 @@ constexpr int kLastStoredYear = 2027;
 // Longest entry word and clue text: both are stored as short strings.
 constexpr size_t kMaxTextBytes = 255;
 
-// One clue use as read from a line. The views point into the line or into the `scratch` string
-// given to parseUseLine, and are valid while both are unchanged.
+// One clue use as read from a line. The views point into the line or into the parser, and are
+// valid while both are unchanged (the parser's until its next parse).
 struct ParsedUse {
   std::string_view entry;   // the entry word (upper-case letters and digits, 1-255 bytes)
-  std::string_view clue;    // the clue text as given, 1-255 bytes
+  std::string_view clue;    // the clue text as given, 1-255 bytes, without control bytes
   std::string_view puzzle;  // the puzzle id, empty when none was given
   int publisher = 0;        // row of the publisher table
   int year = 0;             // 1900-2027, or 0 when unknown
@@ -26,20 +28,44 @@ struct ParsedUse {
   bool yearDropped = false;  // the date had a year outside 1900-2027
 };
 
-// Parses one line (without its line feed; a final carriage return is ignored). On success fills
-// `use` and returns true; otherwise returns false with "what is wrong (what was expected)" in
-// `error`. `scratch` holds the entry word when it differs from the answer as written.
-bool parseUseLine(std::string_view line, std::string& scratch, ParsedUse& use, std::string& error);
+// What the command line says about every use.
+struct UseLineRules {
+  int publisher = -1;        // row that every use gets (--publisher), -1 to read the field
+  int otherPublishers = -1;  // row for unrecognised names (--other-publishers), -1: an error
+  bool keepCrossReferences = false;  // keep "See 17-Across" clues (else they are dropped)
+};
 
-// True for a header line: one starting with "answer".
-bool isHeaderLine(std::string_view line);
+enum class LineResult {
+  use,             // `use` holds the line's use
+  crossReference,  // a good line whose clue only points to other clues: left out
+  bad              // `error` says "what is wrong (what was expected)"
+};
 
-// The publisher row of a code ("NYT") or of an exact name ("NY Times"), or -1.
-int publisherOfField(std::string_view field);
+// Parses the lines of one file. Keeps the last publisher field it recognised, so that a file of
+// one publisher looks each name up once.
+class UseLineParser {
+ public:
+  UseLineParser(const Columns& columns, const UseLineRules& rules);
+
+  // Parses one line (without its line feed; a final carriage return is ignored).
+  LineResult parse(std::string_view line, ParsedUse& use, std::string& error);
+
+ private:
+  int publisherOf(std::string_view field);
+
+  Columns columns_;
+  UseLineRules rules_;
+  std::string scratch_;  // the entry word when it differs from the answer as written
+  std::string lastPublisher_;
+  int lastPublisherRow_ = -1;
+};
 
 // Parses "YYYY-MM-DD", "YYYY" or "" into a year (0 when empty) and a weekday (0 = Sunday to
 // 6 = Saturday, -1 without a day). Returns false for anything else, or an impossible day.
 bool parseDate(std::string_view text, int& year, int& weekday);
+
+// The first control byte of `text` (0x00-0x1F or 0x7F), or -1 when it has none.
+int firstControlByte(std::string_view text);
 
 // `text` made fit for an error message: at most 40 bytes, control bytes shown as "?".
 std::string quoteForMessage(std::string_view text);

@@ -4,52 +4,157 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <utility>
 
-#include "tools/builder/use_line.h"
-
 namespace {
 
 constexpr size_t kReportedBadLines = 10;
+constexpr size_t kStreamBlockBytes = size_t{4} << 20;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 struct Chunk {
-  size_t file;
-  const char* begin;
-  const char* end;
-  bool startsFile;
+  size_t file = 0;
+  const char* begin = nullptr;
+  const char* end = nullptr;
+  bool startsFile = false;
+  uint64_t lines = 0;     // lines counted before `begin` (1 when the header was taken off)
+  std::string fileError;  // the file cannot be read on: "FILE:LINE: message" or a read error
   // Filled by the worker that reads the chunk.
   UseBatch uses;
   std::vector<ThemeRef> themes;
-  uint64_t lines = 0;
   uint64_t badCount = 0;
   uint64_t droppedYears = 0;
-  std::vector<std::pair<uint64_t, std::string>> bad;  // (line within the chunk, message)
+  uint64_t crossReferences = 0;
+  std::vector<std::pair<uint64_t, std::string>> bad;  // (line within the file, message)
+  bool fatal = false;  // a bad line that stops the build even when bad lines are skipped
   bool tableFull = false;
 };
 
-std::vector<Chunk> cutIntoChunks(const std::vector<InputFile>& files, size_t chunkBytes) {
-  std::vector<Chunk> chunks;
-  for (size_t f = 0; f < files.size(); ++f) {
-    const std::string_view bytes = files[f].bytes();
-    const char* const end = bytes.data() + bytes.size();
-    const char* at = bytes.data();
-    bool first = true;
-    do {
-      const char* cut = end;
-      if (static_cast<size_t>(end - at) > chunkBytes) {
-        const void* lf =
-            std::memchr(at + chunkBytes, '\n', static_cast<size_t>(end - at) - chunkBytes);
-        cut = lf ? static_cast<const char*>(lf) + 1 : end;
+struct FileState {
+  Columns columns = fixedColumns();
+  size_t offset = 0;  // of a mapped file: bytes handed out as chunks
+  bool started = false, done = false;
+};
+
+// Hands out the chunks of all files in file and line order, cutting mapped files and reading
+// streams as the workers ask for more. Thread-safe.
+class ChunkSource {
+ public:
+  ChunkSource(std::vector<InputFile>& files, size_t chunkBytes, size_t blockBytes,
+              Progress& progress)
+      : files_(files),
+        states_(files.size()),
+        chunkBytes_(chunkBytes),
+        blockBytes_(blockBytes),
+        progress_(progress) {}
+
+  // The next chunk and its index, or nullptr when there is none or none past `lastUseful`.
+  Chunk* next(size_t& index, const std::atomic<size_t>& lastUseful) {
+    std::lock_guard<std::mutex> hold(lock_);
+    while (file_ < files_.size() && chunks_.size() <= lastUseful.load()) {
+      if (states_[file_].done) {
+        ++file_;
+        continue;
       }
-      chunks.push_back(Chunk{f, at, cut, first, {}, {}, 0, 0, 0, {}, false});
-      first = false;
-      at = cut;
-    } while (at < end);
+      if (makeChunk(file_)) {
+        index = chunks_.size() - 1;
+        return &chunks_.back();
+      }
+    }
+    return nullptr;
   }
-  return chunks;
-}
+
+  std::deque<Chunk>& chunks() { return chunks_; }
+  const Columns& columnsOf(size_t file) const { return states_[file].columns; }
+  bool started(size_t file) const { return states_[file].started; }
+
+ private:
+  // Appends the next chunk of file `f` (false when it has no more).
+  bool makeChunk(size_t f) {
+    InputFile& file = files_[f];
+    FileState& state = states_[f];
+    std::string_view bytes;
+    std::string error;
+    if (file.isStream()) {
+      if (!file.readBlock(blockBytes_, bytes, error)) {
+        state.done = true;
+        if (error.empty()) return false;
+        push(f, {}, !state.started, 0).fileError = error;
+        state.started = true;
+        return true;
+      }
+      progress_.grow(bytes.size());
+    } else {
+      bytes = file.bytes().substr(state.offset);
+      if (bytes.empty()) {
+        state.done = true;
+        return false;
+      }
+      bytes = bytes.substr(0, cutLength(bytes));
+      state.offset += bytes.size();
+      state.done = state.offset == file.bytes().size();
+    }
+    if (state.started) {
+      push(f, bytes, false, 0);
+      return true;
+    }
+    state.started = true;
+    if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+      bytes.remove_prefix(kByteOrderMark.size());
+    }
+    const size_t lf = bytes.find('\n');
+    const std::string_view first = bytes.substr(0, lf);
+    uint64_t lines = 0;
+    if (first.size() <= kMaxLineBytes) {
+      switch (readHeader(first, state.columns, error)) {
+        case HeaderKind::none:
+          break;
+        case HeaderKind::columns:
+          bytes.remove_prefix(lf == std::string_view::npos ? bytes.size() : lf + 1);
+          lines = 1;
+          break;
+        case HeaderKind::unusable:
+          state.done = true;
+          push(f, {}, true, 0).fileError = file.name() + ":1: " + error;
+          return true;
+      }
+    }
+    push(f, bytes, true, lines);
+    return true;
+  }
+
+  // How much of `bytes` the next chunk of a mapped file takes: about chunkBytes_, up to a line
+  // end, but never more than a line's longest length beyond (the line is then too long and
+  // stops the build in that chunk).
+  size_t cutLength(std::string_view bytes) const {
+    if (bytes.size() <= chunkBytes_) return bytes.size();
+    const size_t searched = std::min(bytes.size() - chunkBytes_, kMaxLineBytes + 1);
+    const void* lf = std::memchr(bytes.data() + chunkBytes_, '\n', searched);
+    if (!lf) return chunkBytes_ + searched;
+    return static_cast<size_t>(static_cast<const char*>(lf) - bytes.data()) + 1;
+  }
+
+  Chunk& push(size_t f, std::string_view bytes, bool startsFile, uint64_t lines) {
+    Chunk& chunk = chunks_.emplace_back();
+    chunk.file = f;
+    chunk.begin = bytes.data();
+    chunk.end = bytes.data() + bytes.size();
+    chunk.startsFile = startsFile;
+    chunk.lines = lines;
+    return chunk;
+  }
+
+  std::mutex lock_;
+  std::vector<InputFile>& files_;
+  std::vector<FileState> states_;
+  size_t chunkBytes_, blockBytes_;
+  Progress& progress_;
+  size_t file_ = 0;
+  std::deque<Chunk> chunks_;  // never moved: workers hold on to their chunks
+};
 
 // The ids of recently seen entry words, so that most uses need not reach the shared table (its
 // lock and its cache misses). Short words are kept in the slot itself, which is then the only
@@ -85,37 +190,61 @@ class EntryCache {
   std::vector<Slot> slots_ = std::vector<Slot>(kSlots);
 };
 
-// Reads the lines of one chunk. `firstBadChunk` is the lowest chunk known to hold a bad line
-// (when bad lines stop the build); a chunk after it stops early, its uses being of no use.
-void readChunk(Chunk& chunk, const UseReadOptions& options, UseTables& tables, EntryCache& cache,
-               size_t chunkIndex, std::atomic<size_t>& firstBadChunk) {
-  std::string scratch, message;
+// Marks chunk `index` as holding a line that stops the build: chunks after it are of no use.
+void stopAfter(size_t index, std::atomic<size_t>& lastUseful) {
+  size_t seen = lastUseful.load();
+  while (index < seen && !lastUseful.compare_exchange_weak(seen, index)) {
+  }
+}
+
+// Reads the lines of one chunk. `lastUseful` is the lowest chunk known to hold a line that
+// stops the build; a chunk after it stops early, its uses being of no use.
+void readChunk(Chunk& chunk, const Columns& columns, const UseReadOptions& options,
+               UseTables& tables, EntryCache& cache, size_t chunkIndex,
+               std::atomic<size_t>& lastUseful) {
+  UseLineParser parser(columns, options.rules);
+  std::string message;
   ParsedUse use;
   const size_t keptBad = options.skipInvalid ? kReportedBadLines : 1;
   const size_t expected = static_cast<size_t>(chunk.end - chunk.begin) / 48;
   chunk.uses.uses.reserve(expected);
   chunk.uses.clues.reserve(expected);
+  const auto badLine = [&](bool fatal) {
+    ++chunk.badCount;
+    // The line that stops the build is always kept: the final pass reports it.
+    if (chunk.bad.size() < keptBad || fatal) chunk.bad.emplace_back(chunk.lines, message);
+    if (fatal || !options.skipInvalid) {
+      chunk.fatal = fatal;
+      stopAfter(chunkIndex, lastUseful);
+      return true;
+    }
+    return false;
+  };
   for (const char* at = chunk.begin; at < chunk.end;) {
     const void* lf = std::memchr(at, '\n', static_cast<size_t>(chunk.end - at));
     const char* lineEnd = lf ? static_cast<const char*>(lf) : chunk.end;
     const std::string_view line(at, static_cast<size_t>(lineEnd - at));
     at = lineEnd + 1;
     ++chunk.lines;
-    if ((chunk.lines & 4095) == 0 && chunkIndex > firstBadChunk.load(std::memory_order_relaxed)) {
+    if ((chunk.lines & 4095) == 0 && chunkIndex > lastUseful.load(std::memory_order_relaxed)) {
+      return;
+    }
+    if (line.size() > kMaxLineBytes) {
+      message = "line too long: more than " + withCommas(kMaxLineBytes) +
+                " bytes (expected lines of text)";
+      badLine(true);
       return;
     }
     if (line.empty() || line == "\r") continue;
-    if (chunk.startsFile && chunk.lines == 1 && isHeaderLine(line)) continue;
-    if (!parseUseLine(line, scratch, use, message)) {
-      ++chunk.badCount;
-      if (chunk.bad.size() < keptBad) chunk.bad.emplace_back(chunk.lines, message);
-      if (!options.skipInvalid) {
-        // Chunks after this one cannot hold the first bad line any more.
-        size_t seen = firstBadChunk.load();
-        while (chunkIndex < seen && !firstBadChunk.compare_exchange_weak(seen, chunkIndex)) {
-        }
-        return;
-      }
+    const LineResult result = parser.parse(line, use, message);
+    if (result == LineResult::crossReference) {
+      ++chunk.crossReferences;
+      continue;
+    }
+    if (result == LineResult::bad) {
+      // A header with a name it does not know is a header all the same, not a bad first use.
+      if (chunk.startsFile && chunk.lines == 1) looksLikeHeader(line, message);
+      if (badLine(false)) return;
       continue;
     }
     const uint32_t entry = cache.idOf(use.entry, tables.entries);
@@ -142,7 +271,7 @@ void readChunk(Chunk& chunk, const UseReadOptions& options, UseTables& tables, E
 
 }  // namespace
 
-bool readUses(const std::vector<InputFile>& files, const UseReadOptions& options, UseTables& tables,
+bool readUses(std::vector<InputFile>& files, const UseReadOptions& options, UseTables& tables,
               UseReading& reading, Progress& progress, std::string& error) {
   const unsigned threads = std::max(1u, options.threads);
   size_t total = 0;
@@ -151,10 +280,10 @@ bool readUses(const std::vector<InputFile>& files, const UseReadOptions& options
   if (chunkBytes == 0) {
     chunkBytes = std::clamp<size_t>(total / (threads * 16 + 1), size_t{1} << 20, size_t{32} << 20);
   }
-  std::vector<Chunk> chunks = cutIntoChunks(files, chunkBytes);
+  ChunkSource source(files, chunkBytes, options.chunkBytes ? options.chunkBytes : kStreamBlockBytes,
+                     progress);
 
-  std::atomic<size_t> next{0};
-  std::atomic<size_t> firstBadChunk{SIZE_MAX};
+  std::atomic<size_t> lastUseful{SIZE_MAX};
   std::atomic<unsigned> running{threads};
   std::mutex doneLock;
   std::condition_variable doneSignal;
@@ -162,11 +291,14 @@ bool readUses(const std::vector<InputFile>& files, const UseReadOptions& options
   for (unsigned t = 0; t < threads; ++t) {
     team.emplace_back([&] {
       EntryCache cache;
-      for (size_t c; (c = next.fetch_add(1)) < chunks.size();) {
-        if (c > firstBadChunk.load()) break;
-        readChunk(chunks[c], options, tables, cache, c, firstBadChunk);
-        progress.add(static_cast<uint64_t>(chunks[c].end - chunks[c].begin),
-                     chunks[c].uses.uses.size());
+      size_t c;
+      while (Chunk* chunk = source.next(c, lastUseful)) {
+        if (chunk->fileError.empty()) {
+          readChunk(*chunk, source.columnsOf(chunk->file), options, tables, cache, c, lastUseful);
+        } else if (!options.skipInvalid) {
+          stopAfter(c, lastUseful);
+        }
+        progress.add(static_cast<uint64_t>(chunk->end - chunk->begin), chunk->uses.uses.size());
       }
       std::lock_guard<std::mutex> hold(doneLock);
       if (--running == 0) doneSignal.notify_all();
@@ -188,26 +320,45 @@ bool readUses(const std::vector<InputFile>& files, const UseReadOptions& options
   progress.finish();
 
   // Line numbers: the lines of the file's earlier chunks plus the line within the chunk.
+  const auto report = [&reading](std::string message) {
+    if (reading.badLines.size() < kReportedBadLines) reading.badLines.push_back(std::move(message));
+  };
   uint64_t lineBase = 0;
-  for (size_t c = 0; c < chunks.size(); ++c) {
-    Chunk& chunk = chunks[c];
+  size_t columnsNamed = SIZE_MAX;  // the last file whose ignored columns are counted
+  std::deque<Chunk>& chunks = source.chunks();
+  for (Chunk& chunk : chunks) {
     if (chunk.startsFile) lineBase = 0;
+    if (!chunk.fileError.empty()) {
+      if (!options.skipInvalid) {
+        error = chunk.fileError;
+        return false;
+      }
+      report(chunk.fileError);
+      ++reading.leftOut.skippedFiles;
+      continue;
+    }
     if (chunk.tableFull) {
       error = "too many distinct texts for the database";
       return false;
     }
-    for (const auto& [line, message] : chunk.bad) {
-      if (reading.badLines.size() < kReportedBadLines) {
-        reading.badLines.push_back(files[chunk.file].name() + ":" +
-                                   std::to_string(lineBase + line) + ": " + message);
+    if (chunk.file != columnsNamed) {
+      columnsNamed = chunk.file;
+      for (const auto& name : source.columnsOf(chunk.file).ignored) {
+        reading.leftOut.ignoreColumn(name);
       }
     }
-    if (chunk.badCount > 0 && !options.skipInvalid) {
-      error = reading.badLines.front();
+    const std::string& name = files[chunk.file].name();
+    for (const auto& [line, message] : chunk.bad) {
+      report(name + ":" + std::to_string(lineBase + line) + ": " + message);
+    }
+    if (chunk.badCount > 0 && (chunk.fatal || !options.skipInvalid)) {
+      error = name + ":" + std::to_string(lineBase + chunk.bad.back().first) + ": " +
+              chunk.bad.back().second;
       return false;
     }
-    reading.skippedLines += chunk.badCount;
-    reading.droppedYears += chunk.droppedYears;
+    reading.leftOut.badLines += chunk.badCount;
+    reading.leftOut.yearsOutOfRange += chunk.droppedYears;
+    reading.leftOut.crossReferences += chunk.crossReferences;
     reading.useCount += chunk.uses.uses.size();
     lineBase += chunk.lines;
     reading.themes.insert(reading.themes.end(), chunk.themes.begin(), chunk.themes.end());

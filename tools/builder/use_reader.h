@@ -1,5 +1,8 @@
-// Reads clue-use files on several threads: each file is cut into chunks at line ends, every
-// line is parsed and its texts interned, and bad lines are reported by file and line number.
+// Reads clue-use files on several threads: each file is cut into chunks at line ends (a stream
+// is read in blocks of whole lines while the earlier blocks are parsed), every line is parsed
+// by the columns of its file's header (or the fixed order) and its texts interned, and bad
+// lines are reported by file and line number. Reading stops at the first bad line unless bad
+// lines are skipped, and at a line too long to be text in any case.
 #pragma once
 
 #include <cstdint>
@@ -7,10 +10,12 @@
 #include <vector>
 
 #include "tools/builder/input_file.h"
+#include "tools/builder/left_out.h"
 #include "tools/builder/progress.h"
 #include "tools/builder/puzzle_themes.h"
 #include "tools/builder/record_layout.h"
 #include "tools/builder/string_table.h"
+#include "tools/builder/use_line.h"
 
 struct UseTables {
   StringTable entries;  // entry words (copied)
@@ -21,20 +26,22 @@ struct UseReading {
   std::vector<UseBatch> uses;  // by chunk, in file and line order; clue texts point into the files
   std::vector<ThemeRef> themes;  // theme uses that name a puzzle
   uint64_t useCount = 0;
-  uint64_t skippedLines = 0;
-  uint64_t droppedYears = 0;          // uses whose year was outside 1900-2027
-  std::vector<std::string> badLines;  // "FILE:LINE: message", the first ten (the first one
-                                      // alone unless skipping)
+  LeftOut leftOut;  // bad lines, skipped files, cross-references, ignored columns, ...
+  std::vector<std::string> badLines;  // "FILE:LINE: message" of skipped lines and files, the
+                                      // first ten
 };
 
 struct UseReadOptions {
   bool skipInvalid = false;
   unsigned threads = 1;
   size_t chunkBytes = 0;  // 0: chosen from the input size and thread count
+  UseLineRules rules;
 };
 
 // Reads every line of `files` (which must outlive `reading`, whose clue texts point into them).
-// Returns false when a line is bad and not skipped, or when a table overflows; `error` then
-// holds the message ("FILE:LINE: what is wrong (what was expected)" for a bad line).
-bool readUses(const std::vector<InputFile>& files, const UseReadOptions& options, UseTables& tables,
+// A UTF-8 byte-order mark at the start of a file is passed over; a first line is a header when
+// readHeader says so. Returns false when a line or file is bad and not skipped, when a line is
+// longer than kMaxLineBytes, a stream cannot be read, or a table overflows; `error` then holds
+// the message ("FILE:LINE: what is wrong (what was expected)" for a bad line).
+bool readUses(std::vector<InputFile>& files, const UseReadOptions& options, UseTables& tables,
               UseReading& reading, Progress& progress, std::string& error);

@@ -10,7 +10,9 @@
 #include <thread>
 
 #include "tools/builder/answer_text.h"
+#include "tools/builder/cross_reference.h"
 #include "tools/builder/input_file.h"
+#include "tools/builder/publisher_names.h"
 #include "tools/builder/puzzles/puzzle_meta.h"
 #include "tools/builder/use_line.h"
 
@@ -70,7 +72,7 @@ struct Task {
   size_t first = 0, last = 0;  // files [first, last)
   UseBatch uses;
   std::unique_ptr<TextArena> texts = std::make_unique<TextArena>();
-  uint64_t files = 0, badCount = 0, leftOut = 0, droppedYears = 0;
+  uint64_t files = 0, badCount = 0, leftOut = 0, droppedYears = 0, crossReferences = 0;
   std::vector<std::string> bad;  // "FILE: message"
   bool tableFull = false;
 };
@@ -97,7 +99,7 @@ FileDate dateOf(const Puzzle& puzzle, const std::string& given) {
 }
 
 int indieRow() {
-  static const int row = publisherOfField("Indie");
+  static const int row = publisherFromName("Indie").value_or(-1);
   return row;
 }
 
@@ -133,6 +135,10 @@ bool readOne(const PuzzleSource& source, const PuzzleReadOptions& options, Strin
     appendEntryWord(clue.answer, word);
     if (word.empty() || word.size() > kMaxTextBytes || clue.text.empty()) {
       ++task.leftOut;
+      continue;
+    }
+    if (!options.keepCrossReferences && isCrossReference(clue.text)) {
+      ++task.crossReferences;
       continue;
     }
     const uint32_t entry = entries.intern(word, true);
@@ -237,6 +243,7 @@ bool readPuzzleUses(const std::vector<PuzzleSource>& sources, const PuzzleReadOp
     reading.skippedFiles += task.badCount;
     reading.leftOutClues += task.leftOut;
     reading.droppedYears += task.droppedYears;
+    reading.crossReferences += task.crossReferences;
     reading.uses.push_back(std::move(task.uses));
     reading.texts.push_back(std::move(task.texts));
   }

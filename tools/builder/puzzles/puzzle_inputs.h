@@ -31,8 +31,9 @@ bool sortInputs(const std::vector<std::string>& inputs, std::vector<std::string>
 struct PuzzleReadOptions {
   bool skipInvalid = false;  // skip (and count) files that cannot be read instead of stopping
   unsigned threads = 1;
-  int publisher = -1;  // the publisher row of every use, -1 for each file's own
-  std::string date;    // "YYYY-MM-DD" for every use, "" for each file's own
+  int publisher = -1;                // the publisher row of every use, -1 for each file's own
+  std::string date;                  // "YYYY-MM-DD" for every use, "" for each file's own
+  bool keepCrossReferences = false;  // keep "See 17-Across" clues (else they are left out)
 };
 
 // Blocks of memory that clue texts are copied into; views of them stay valid for its lifetime.
@@ -52,6 +53,7 @@ struct PuzzleReading {
   uint64_t skippedFiles = 0;                      // files that could not be read, skipped
   uint64_t leftOutClues = 0;          // clues without an answer in the grid or without text
   uint64_t droppedYears = 0;          // uses whose year was outside 1900-2027
+  uint64_t crossReferences = 0;       // "See 17-Across" clues left out
   std::vector<std::string> badFiles;  // "FILE: message", the first ten
 };
 

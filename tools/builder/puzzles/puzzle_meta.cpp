@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "tools/builder/publisher_names.h"
 #include "tools/builder/puzzles/puzzle.h"
 #include "tools/builder/puzzles/puzzle_text.h"
 #include "tools/builder/use_line.h"
@@ -147,7 +148,7 @@ int publisherOfName(std::string_view name) {
     name = trimSpaces(name);
   }
   if (name.empty()) return -1;
-  return publisherOfField(name);
+  return publisherFromName(name).value_or(-1);
 }
 
 }  // namespace
