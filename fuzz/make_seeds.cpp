@@ -11,6 +11,7 @@
 #include "db/database_writer.h"
 #include "fuzz/fuzz_support.h"
 #include "settings/settings_file.h"
+#include "tests/builder/puzzle_writers.h"
 
 using namespace std::string_literals;
 
@@ -261,6 +262,59 @@ void builderSeeds() {
 
 }  // namespace
 
+// Small puzzle files of each kind: plain, with rebus squares, locked, Windows-1252 and UTF-8
+// texts, markup in clues, a diagramless grid, and a damaged one.
+void puzzleSeeds() {
+  puzzletest::TestPuzzle p;
+  p.rows = {"CATS", "O#RE", "BEAN", "SNOW"};
+  p.clues = {"<i>Pets</i>", "Corn parts", "Rip",     "Sense",
+             "Re: &amp;",   "Legume",     "Grammar", "Flakes"};
+  p.title = "NY Times, Thu, Sep 11, 2008";
+  p.author = "A. Setter";
+  p.copyright = "\xA9 2008";
+  puzzletest::TestPuzzle rebus = p;
+  rebus.rebus[{3, 0}] = "STAR";
+  rebus.rebus[{2, 2}] = "ACE";
+  puzzletest::TestPuzzle utf8 = p;
+  utf8.copyright = "© 2008 Ünïcode";
+  utf8.clues[0] = "Café “pets”";
+
+  seed("puz_reader", "plain", puzzletest::puzBytes(p));
+  seed("puz_reader", "rebus", puzzletest::puzBytes(rebus));
+  puzzletest::PuzOptions locked;
+  locked.scrambleKey = 4237;
+  seed("puz_reader", "locked", puzzletest::puzBytes(p, locked));
+  puzzletest::PuzOptions diagramless;
+  diagramless.diagramless = true;
+  diagramless.version = "1.2";
+  seed("puz_reader", "diagramless", puzzletest::puzBytes(p, diagramless));
+  puzzletest::PuzOptions two;
+  two.version = "2.0";
+  seed("puz_reader", "utf8", puzzletest::puzBytes(utf8, two));
+  const std::string full = puzzletest::puzBytes(rebus);
+  seed("puz_reader", "truncated", full.substr(0, full.size() - 12));
+
+  seed("ipuz_reader", "plain", puzzletest::ipuzText(utf8, "09/11/2008"));
+  seed("ipuz_reader", "rebus", puzzletest::ipuzText(rebus));
+  seed("ipuz_reader", "forms",
+       R"({"kind": ["http://ipuz.org/crossword#1"], "dimensions": {"width": 3, "height": 3},
+  "puzzle": [[1, "#", 2], [3, 0, 0], [0, 0, null]], "block": "#", "empty": 0,
+  "solution": [["C", "#", "T"], ["O", {"value": "W"}, "L"], ["B", "E", null]],
+  "clues": {"Across": ["Hooter"], "Down": [[1, "Cob"], {"number": "2", "clue": "<b>T</b>",
+  "cells": [[3, 1], [3, 2]]}]}})");
+
+  const std::string jpz = puzzletest::jpzText(rebus);
+  seed("jpz_reader", "plain", puzzletest::jpzText(utf8));
+  seed("jpz_reader", "zipped", puzzletest::zipped("p.xml", jpz));
+  seed("jpz_reader", "truncated", jpz.substr(0, jpz.size() / 2));
+
+  seed("xd_reader", "plain", puzzletest::xdText(utf8, "2008-09-11"));
+  seed("xd_reader", "rebus", puzzletest::xdText(rebus));
+  seed("xd_reader", "markup",
+       "Title: T\nRebus: 1=ONE\n\n\nA1B\nC#D\n\n\nA1. {/It/}, {*b*} ~ A1B\nD1. x ~ AC\n"
+       "D2. \x93y\x94 ~ BD\n");
+}
+
 int main(int argc, char** argv) {
   if (argc > 1) corpus = argv[1];
   loaderSeeds();
@@ -269,5 +323,6 @@ int main(int argc, char** argv) {
   hitCountSeeds();
   matchSeeds();
   builderSeeds();
+  puzzleSeeds();
   return 0;
 }

@@ -39,7 +39,8 @@ cmake --build "$build" --target fuzz_targets -j "$(nproc)" >/dev/null
 # settings file.
 declare -A max_len=(
   [loader]=20000 [settings]=400 [theme_groups]=1024 [match]=160 [query]=300 [hit_counts]=4096
-  [use_line]=1024 [builder]=4096
+  [use_line]=1024 [builder]=4096 [puz_reader]=4096 [ipuz_reader]=4096 [jpz_reader]=4096
+  [xd_reader]=4096
 )
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
@@ -47,7 +48,8 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 targets=()
 pids=()
-for name in loader settings theme_groups match query hit_counts use_line builder; do
+for name in loader settings theme_groups match query hit_counts use_line builder puz_reader \
+  ipuz_reader jpz_reader xd_reader; do
   bin="$build/fuzz/fuzz_$name"
   [ -x "$bin" ] || continue
   work="$build/fuzz-work/$name"

@@ -3,6 +3,7 @@
 // Rebus key standing for its text), a blank line, then clue lines "A1. Clue text ~ ANSWER"
 // and "D1. ...", and optional notes. Clue markup {/italic/}, {*bold*}, {_underline_} and
 // {-strike-} is removed.
+#include <algorithm>
 #include <map>
 
 #include "tools/builder/puzzles/puzzle.h"
@@ -62,6 +63,19 @@ bool clueLine(std::string_view line, bool& across, int& number, std::string_view
   return true;
 }
 
+// The characters of a UTF-8 row, one a square.
+std::vector<std::string_view> charactersOf(std::string_view row) {
+  std::vector<std::string_view> out;
+  for (size_t i = 0; i < row.size();) {
+    const auto c = static_cast<unsigned char>(row[i]);
+    size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    n = std::min(n, row.size() - i);
+    out.push_back(row.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
 // Clue text without xd's inline markup.
 std::string withoutXdMarkup(std::string_view text) {
   std::string out;
@@ -92,7 +106,7 @@ bool readXdFile(std::string_view bytes, Puzzle& puzzle, std::string& error) {
   while (at < lines.size() && trimSpaces(lines[at]).empty()) ++at;
 
   // Headers up to the first blank line.
-  std::map<char, std::string> rebus;
+  std::map<std::string, std::string, std::less<>> rebus;
   std::string_view key, value;
   while (at < lines.size() && !trimSpaces(lines[at]).empty() && headerLine(lines[at], key, value)) {
     if (equalsIgnoringCase(key, "Title")) puzzle.title = std::string(value);
@@ -106,8 +120,10 @@ bool readXdFile(std::string_view bytes, Puzzle& puzzle, std::string& error) {
       while (i < value.size()) {
         const size_t end = std::min(value.find(' ', i), value.size());
         const std::string_view item = value.substr(i, end - i);
-        if (item.size() >= 3 && item[1] == '=') {
-          rebus[item[0]] = std::string(item.substr(2));
+        const size_t equals = item.find('=');
+        if (equals != std::string_view::npos && equals > 0 && equals + 1 < item.size() &&
+            charactersOf(item.substr(0, equals)).size() == 1) {
+          rebus[std::string(item.substr(0, equals))] = std::string(item.substr(equals + 1));
         } else if (!item.empty()) {
           return fail(error, "damaged Rebus header (expected KEY=TEXT items such as 1=HEART)");
         }
@@ -119,13 +135,13 @@ bool readXdFile(std::string_view bytes, Puzzle& puzzle, std::string& error) {
   while (at < lines.size() && trimSpaces(lines[at]).empty()) ++at;
 
   // The grid: the lines up to the next blank line, unless they are already clues.
-  std::vector<std::string_view> rows;
+  std::vector<std::vector<std::string_view>> rows;
   bool across;
   int number;
   std::string_view rest;
   while (at < lines.size() && !trimSpaces(lines[at]).empty() &&
          !clueLine(lines[at], across, number, rest)) {
-    rows.push_back(trimSpaces(lines[at]));
+    rows.push_back(charactersOf(trimSpaces(lines[at])));
     ++at;
   }
   if (rows.size() > kMaxSide) return fail(error, "xd grid too large");
@@ -143,13 +159,11 @@ bool readXdFile(std::string_view bytes, Puzzle& puzzle, std::string& error) {
     grid = PuzzleGrid(static_cast<int>(width), static_cast<int>(rows.size()));
     for (size_t y = 0; y < rows.size(); ++y) {
       for (size_t x = 0; x < width; ++x) {
-        const char c = rows[y][x];
-        if (c == '#' || c == '_') continue;
+        const std::string_view c = rows[y][x];
+        if (c == "#" || c == "_") continue;
         const auto r = rebus.find(c);
-        std::string square =
-            r != rebus.end()
-                ? r->second
-                : std::string(1, (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c);
+        std::string square = r != rebus.end() ? r->second : std::string(c);
+        if (square.size() == 1 && square[0] >= 'a' && square[0] <= 'z') square[0] -= 32;
         grid.setOpen(static_cast<int>(x), static_cast<int>(y), std::move(square));
       }
     }

@@ -1,0 +1,137 @@
+// Writes a directory of generated crosswords of one kind for the puzzle import benchmark:
+// 15 × 15 grids with symmetric blocks, letters drawn by English frequencies, clues of a few
+// words (some with markup), titles naming a publisher and a date; 3 % with rebus squares and,
+// for .puz, 1 % locked. The same files on every run.
+//
+//   make_puzzle_files KIND DIR [COUNT]   KIND: puz, ipuz, jpz (zipped), xd; COUNT: 15000
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/builder/puzzle_writers.h"
+
+namespace {
+
+const char* const kTitles[] = {"NY Times, %s, %s %d, %d", "LA Times, %s, %s %d, %d",
+                               "Wall St Journal %s %s %d, %d", "Newsday - %s, %s %d, %d",
+                               "%s, %s %d, %d"};
+const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+const char* const kMonths[] = {"January",   "February", "March",    "April",
+                               "May",       "June",     "July",     "August",
+                               "September", "October",  "November", "December"};
+
+struct Generator {
+  std::mt19937 random{20240611};
+  std::vector<std::string> vocabulary;
+
+  Generator() {
+    const char* const syllables[] = {"ca", "ro", "ne",  "ta", "li", "so", "mer", "dan", "ter",
+                                     "al", "ve", "pon", "ti", "ra", "es", "on",  "ul",  "gri"};
+    for (int i = 0; i < 5000; ++i) {
+      std::string w;
+      const int n = 1 + static_cast<int>(random() % 3);
+      for (int k = 0; k < n; ++k) w += syllables[random() % 18];
+      vocabulary.push_back(w);
+    }
+  }
+
+  char letter() {
+    static const char* const kWeighted =
+        "EEEEEEEEEEEETTTTTTTTTAAAAAAAAOOOOOOOIIIIIIINNNNNNNSSSSSSHHHHHHRRRRRRDDDDLLLLUUUCCCMMWWFFGG"
+        "YYPPBVKJXQZ";
+    static const size_t count = std::char_traits<char>::length(kWeighted);
+    return kWeighted[random() % count];
+  }
+
+  std::string clue() {
+    std::string c;
+    const int words = 2 + static_cast<int>(random() % 5);
+    for (int i = 0; i < words; ++i) {
+      if (i) c += ' ';
+      c += vocabulary[random() % vocabulary.size()];
+    }
+    c[0] = static_cast<char>(c[0] - 'a' + 'A');
+    const unsigned r = random() % 100;
+    if (r < 2) c = "<i>" + c + "</i>";
+    if (r >= 2 && r < 4) c += " &amp; more";
+    if (r >= 4 && r < 8) c += "?";
+    return c;
+  }
+
+  puzzletest::TestPuzzle puzzle(int n) {
+    puzzletest::TestPuzzle p;
+    const int size = 15;
+    p.rows.assign(size, std::string(size, 'A'));
+    for (int y = 0; y <= size / 2; ++y) {
+      for (int x = 0; x < size; ++x) {
+        if (random() % 100 < 16) {
+          p.rows[y][x] = '#';
+          p.rows[size - 1 - y][size - 1 - x] = '#';
+        }
+      }
+    }
+    for (auto& row : p.rows) {
+      for (char& c : row) {
+        if (c != '#') c = letter();
+      }
+    }
+    if (random() % 100 < 3) {
+      for (int y = 0; y < size; ++y) {
+        const int x = static_cast<int>(random() % size);
+        if (p.rows[y][x] != '#' && random() % 4 == 0) {
+          p.rebus[{x, y}] = std::string(1, p.rows[y][x]) + "ER";
+        }
+      }
+    }
+    const size_t words = puzzletest::numberedWords(p).size();
+    for (size_t i = 0; i < words; ++i) p.clues.push_back(clue());
+    const int year = 1994 + n % 30, month = n % 12, day = 1 + n % 28;
+    char title[120];
+    std::snprintf(title, sizeof title, kTitles[n % 5], kDays[n % 7], kMonths[month], day, year);
+    p.title = title;
+    p.author = "Setter " + std::to_string(n % 500);
+    p.copyright = "(c) " + std::to_string(year);
+    return p;
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: make_puzzle_files puz|ipuz|jpz|xd DIR [COUNT]\n");
+    return 2;
+  }
+  const std::string kind = argv[1], dir = argv[2];
+  const int count = argc > 3 ? std::atoi(argv[3]) : 15000;
+  Generator g;
+  size_t clues = 0;
+  for (int n = 0; n < count; ++n) {
+    const puzzletest::TestPuzzle p = g.puzzle(n);
+    clues += p.clues.size();
+    const std::string sub = dir + "/" + std::to_string(n / 100);
+    std::filesystem::create_directories(sub);
+    std::string bytes;
+    if (kind == "puz") {
+      puzzletest::PuzOptions options;
+      if (n % 100 == 7 && p.rebus.empty()) options.scrambleKey = 1000 + (n * 7919) % 9000;
+      bytes = puzzletest::puzBytes(p, options);
+    } else if (kind == "ipuz") {
+      bytes = puzzletest::ipuzText(p);
+    } else if (kind == "jpz") {
+      bytes = puzzletest::zipped("puzzle.xml", puzzletest::jpzText(p));
+    } else if (kind == "xd") {
+      bytes = puzzletest::xdText(p);
+    } else {
+      std::fprintf(stderr, "make_puzzle_files: unknown kind %s\n", kind.c_str());
+      return 2;
+    }
+    std::ofstream(sub + "/" + std::to_string(n) + "." + kind, std::ios::binary) << bytes;
+  }
+  std::printf("%d %s files, %zu clues\n", count, kind.c_str(), clues);
+  return 0;
+}

@@ -1,0 +1,12 @@
+// The ipuz reader (JSON) over any bytes.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "fuzz/puzzle_checks.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  fuzzing::checkReader(readIpuzFile, bytes);
+  return 0;
+}
