@@ -1,7 +1,7 @@
 // Writes a directory of generated crosswords of one kind for the puzzle import benchmark:
-// 15 × 15 grids with symmetric blocks, letters drawn by English frequencies, clues of a few
-// words (some with markup), titles naming a publisher and a date; 3 % with rebus squares and,
-// for .puz, 1 % locked. The same files on every run.
+// 15 × 15 grids (21 × 21 one in seven) with symmetric blocks, letters drawn by English frequencies,
+// clues of a few words (some with markup), titles naming a publisher and a date; 3 % with rebus
+// squares and, for .puz, 1 % locked. The same files on every run.
 //
 //   make_puzzle_files KIND DIR [COUNT]   KIND: puz, ipuz, jpz (zipped), xd; COUNT: 15000
 #include <cstdio>
@@ -15,6 +15,9 @@
 #include "tests/builder/puzzle_writers.h"
 
 namespace {
+
+// Blocks in the upper half (mirrored): about 70 words in a 15 × 15 grid, 140 in a 21 × 21.
+constexpr unsigned kBlockPercent = 20;
 
 const char* const kTitles[] = {"NY Times, %s, %s %d, %d", "LA Times, %s, %s %d, %d",
                                "Wall St Journal %s %s %d, %d", "Newsday - %s, %s %d, %d",
@@ -64,11 +67,11 @@ struct Generator {
 
   puzzletest::TestPuzzle puzzle(int n) {
     puzzletest::TestPuzzle p;
-    const int size = 15;
+    const int size = n % 7 == 0 ? 21 : 15;  // a Sunday-sized grid one day in seven
     p.rows.assign(size, std::string(size, 'A'));
     for (int y = 0; y <= size / 2; ++y) {
       for (int x = 0; x < size; ++x) {
-        if (random() % 100 < 16) {
+        if (random() % 100 < kBlockPercent) {
           p.rows[y][x] = '#';
           p.rows[size - 1 - y][size - 1 - x] = '#';
         }

@@ -38,7 +38,7 @@ printf '%-6s %8s %10s %9s %9s %7s\n' kind files clues cat build ratio
 for kind in puz ipuz jpz xd; do
   dir="$work/$kind"
   made=$("$work/make_puzzle_files" "$kind" "$dir" "$count")
-  clues=$(echo "$made" | awk '{print $3}')
+  clues=$(echo "$made" | awk '{print $4}')
   read_all "$dir" >/dev/null  # a warm page cache for both
   best_cat="" best_build=""
   for ((i = 1; i <= runs; i++)); do

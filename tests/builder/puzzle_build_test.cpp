@@ -77,7 +77,7 @@ TEST(PuzzleBuild, ReadsADirectoryOfEveryKindWithEachFilesPublisherAndDate) {
 TEST(PuzzleBuild, OptionsSetThePublisherAndDateOfEveryClue) {
   TempDir tmp;
   writeFile(tmp.file("p.puz"), puzzletest::puzBytes(tiny("NY Times, Thu, Sep 11, 2008", "p")));
-  const auto r = runCommand({"-q", "--publisher", "LA Times", "--date=2021-03-06", "-o",
+  const auto r = runCommand({"-q", "--publisher", "los angeles times", "--date=2021-03-06", "-o",
                              tmp.file("db"), tmp.file("p.puz")});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(recordRows(tmp.file("db")), (Rows{"AN|An p|LAT|1|6|2021|0", "AT|At p|LAT|1|6|2021|0",

@@ -13,7 +13,8 @@ struct Puzzle;
 // to the date is not checked (the date gives the weekday).
 std::string dateOfText(std::string_view text);
 
-// The publisher row that a text names: the whole text, else one of its parts split at commas,
+// The publisher row that a text names (through the builder's publisher names, publisherFromName):
+// the whole text, else one of its parts split at commas,
 // semicolons, slashes, "|" and " - " (so "NY Times, Thu, Sep 11, 2008" gives NY Times), each
 // without "(c)", "©", "Copyright", years and "All rights reserved". -1 when none names one.
 int publisherOfText(std::string_view text);
