@@ -16,7 +16,7 @@ bool isOtherSources(int publisher) {
 
 }  // namespace
 
-std::string totalSuffix(const UserSettings& settings, const std::vector<KeptClue>& working) {
+long long countedUses(const std::vector<KeptClue>& working, int* counted) {
   long long total = 0;
   int counting = 0;
   for (const KeptClue& clue : working) {
@@ -25,6 +25,13 @@ std::string totalSuffix(const UserSettings& settings, const std::vector<KeptClue
     total += clue.useCount();
     ++counting;
   }
+  if (counted) *counted = counting;
+  return total;
+}
+
+std::string totalSuffix(const UserSettings& settings, const std::vector<KeptClue>& working) {
+  int counting = 0;
+  const long long total = countedUses(working, &counting);
   if (counting < 2 || !settings.showTotalUsage) return {};
   return " (" + std::to_string(total) + ")";
 }
@@ -70,14 +77,23 @@ std::string yearColumn(const KeptClue& clue) {
   return text;
 }
 
-std::string trickinessColumn(ClueDatabase& db, const UserSettings& settings, const KeptClue& clue,
-                             std::string_view word) {
+std::vector<std::string_view> otherAnswers(ClueDatabase& db, const UserSettings& settings,
+                                           const KeptClue& clue, std::string_view word) {
   const bool thesaurus = settings.publisherSelected[kThesaurusIndex];
-  std::string text;
+  std::vector<std::string_view> answers;
   for (int32_t item : db.clueAnswers(clue.clueIndex())) {
     if ((item & 1) && !thesaurus) continue;
     const std::string_view answer = db.entryWord(static_cast<uint32_t>(item >> 1));
     if (answer.empty() || answer.size() != word.size() || answer == word) continue;
+    answers.push_back(answer);
+  }
+  return answers;
+}
+
+std::string trickinessColumn(ClueDatabase& db, const UserSettings& settings, const KeptClue& clue,
+                             std::string_view word) {
+  std::string text;
+  for (const std::string_view answer : otherAnswers(db, settings, clue, word)) {
     text += ' ';
     text += answer;
   }
@@ -109,6 +125,7 @@ void writeWord(ListingContext& context, std::string_view word, const std::vector
   ResultSink& sink = context.sink;
   const std::string suffix = totalSuffix(settings, working);
   if (cut.empty()) return;
+  sink.wordListed(context, word, working, cut);
   const std::string indent(word.size() + suffix.size(), ' ');
   const bool allTheme = std::all_of(working.begin(), working.end(),
                                     [](const KeptClue& clue) { return clue.isThemeEntry(); });

@@ -9,6 +9,11 @@
 #include "listing/kept_clue.h"
 #include "listing/list_entry.h"
 
+// The summed useCount of the clues of `working` that count towards a word's total (known year,
+// and several publishers or a publisher other than "other sources"), and in `counted` how many
+// count.
+long long countedUses(const std::vector<KeptClue>& working, int* counted = nullptr);
+
 // " (N)" with N the summed useCount of the counting clues (known year, and several publishers
 // or a publisher other than "other sources") when at least two count and showTotalUsage is set;
 // otherwise "".
@@ -20,8 +25,12 @@ std::string usageColumn(const KeptClue& clue);
 std::string difficultyColumn(const KeptClue& clue);
 std::string publisherColumn(const KeptClue& clue);
 std::string yearColumn(const KeptClue& clue);
-// The answers of the clue with as many bytes as `word`, other than `word` itself, each after a
-// space, in stored order (repeats kept); marked answers only while the Thesaurus is selected.
+// The answers of the clue with as many bytes as `word`, other than `word` itself, in stored
+// order (repeats kept); marked answers only while the Thesaurus is selected. The views live as
+// long as the database.
+std::vector<std::string_view> otherAnswers(ClueDatabase& db, const UserSettings& settings,
+                                           const KeptClue& clue, std::string_view word);
+// The otherAnswers, each after a space.
 std::string trickinessColumn(ClueDatabase& db, const UserSettings& settings, const KeptClue& clue,
                              std::string_view word);
 // The colour of the clue text: by the publisher's PublisherColor, "BLUE" for several publishers.

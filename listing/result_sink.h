@@ -4,6 +4,11 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
+
+#include "listing/kept_clue.h"
+
+struct ListingContext;
 
 class ResultSink {
  public:
@@ -18,4 +23,14 @@ class ResultSink {
   // Ends one query's output: flushes what is buffered and moves the insertion point to the
   // start so that the top of the output is in view.
   virtual void finish() = 0;
+
+  // For sinks that keep records of the listing rather than its text: called before the runs of
+  // each word the listing writes, with its whole working list and its ordered, cut list (never
+  // empty). The runs follow as usual. Does nothing by default.
+  virtual void wordListed(ListingContext& /*context*/, std::string_view /*word*/,
+                          const std::vector<KeptClue>& /*working*/,
+                          const std::vector<KeptClue>& /*cut*/) {}
+  // Says that the runs up to the next finish() are the quip splitter's lines. Does nothing by
+  // default.
+  virtual void quipFollows() {}
 };

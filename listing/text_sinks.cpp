@@ -1,8 +1,9 @@
 #include "listing/text_sinks.h"
 
 #include <cstdio>
+#include <optional>
 
-#include "listing/colours.h"
+#include "listing/terminal_colours.h"
 
 void RecordingSink::appendStyled(std::string_view text, std::string_view colour, bool italic) {
   runs_.push_back(Run{std::string(text), std::string(colour), italic});
@@ -83,9 +84,18 @@ void JsonRunsSink::lineBreak() {
 }
 
 void AnsiSink::appendStyled(std::string_view text, std::string_view colour, bool italic) {
-  const Rgb rgb = colourValue(colour);
-  out_ << "\x1b[38;2;" << static_cast<int>(rgb.r) << ';' << static_cast<int>(rgb.g) << ';'
-       << static_cast<int>(rgb.b) << (italic ? ";3" : "") << 'm' << text << "\x1b[0m";
+  if (text.empty()) return;
+  const std::optional<Rgb> rgb = terminalColour(colour);
+  if (!rgb && !italic) {
+    out_ << text;
+    return;
+  }
+  out_ << "\x1b[";
+  if (rgb) {
+    out_ << "38;2;" << static_cast<int>(rgb->r) << ';' << static_cast<int>(rgb->g) << ';'
+         << static_cast<int>(rgb->b) << (italic ? ";" : "");
+  }
+  out_ << (italic ? "3" : "") << 'm' << text << "\x1b[0m";
 }
 
 void AnsiSink::lineBreak() {

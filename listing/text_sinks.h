@@ -61,7 +61,9 @@ class JsonRunsSink : public StreamSink {
   void lineBreak() override;
 };
 
-// The text with each run in its colour (24-bit SGR) and italic (SGR 3), reset after each run.
+// The text with each run in its terminal colour (24-bit SGR, see terminalColour) and italic
+// (SGR 3), reset after each run; a run in the terminal's own foreground and upright is written
+// bare, an empty run not at all.
 class AnsiSink : public StreamSink {
  public:
   using StreamSink::StreamSink;

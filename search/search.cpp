@@ -83,6 +83,7 @@ void runQuery(Session& session, std::string_view text) {
     session.currentQuery = std::string(text);
     const std::string& query = session.currentQuery;
     if (isQuipText(query)) {
+      session.sink->quipFollows();
       splitQuip(*session.sink, query);
     } else {
       searchEntries(session, query);

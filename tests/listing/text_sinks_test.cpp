@@ -79,8 +79,31 @@ TEST(AnsiSink, ColoursEachRunAndResetsAfterIt) {
   sink.appendStyled(" Pet", "MEDIUM AQUAMARINE", true);
   sink.lineBreak();
   EXPECT_EQ(out.str(),
-            "\x1b[38;2;255;0;0mTh+\x1b[0m"
-            "\x1b[38;2;50;204;153;3m Pet\x1b[0m\n");
+            "\x1b[38;2;237;0;0mTh+\x1b[0m"
+            "\x1b[38;2;32;133;99;3m Pet\x1b[0m\n");
+}
+
+TEST(AnsiSink, BlackRunsKeepTheTerminalsForegroundAndEmptyRunsAreLeftOut) {
+  const struct {
+    std::string_view colour;
+    bool italic;
+    std::string text;
+    std::string expected;
+  } cases[] = {
+      {"BLACK", false, "MANED (7)", "MANED (7)"},
+      {"BLACK", true, "     ", "\x1b[3m     \x1b[0m"},
+      {"PURPLE", false, " 08", " 08"},
+      {"MAGENTA", false, "", ""},
+      {"BLACK", true, "", ""},
+      {"BLUE", false, " Pet", "\x1b[38;2;96;96;255m Pet\x1b[0m"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.colour) + (c.italic ? " italic " : " ") + c.text);
+    std::ostringstream out;
+    AnsiSink sink(out);
+    sink.appendStyled(c.text, c.colour, c.italic);
+    EXPECT_EQ(out.str(), c.expected);
+  }
 }
 
 TEST(ColourValue, KnowsTheListingColours) {

@@ -1,99 +1,28 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "listing/text_sinks.h"
-#include "search/search.h"
-#include "settings/settings_file.h"
-#include "tests/support/testutil.h"
+#include "tests/tools/tool_fixture.h"
 #include "wordlode_version.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-  int status = -1;  // exit status; -1 when the program did not exit normally
-  std::string out;
-  std::string err;
-};
-
-// Runs `program` with `args` in `cwd`, feeding `input` on standard input.
-Outcome runProgram(const std::string& program, const std::vector<std::string>& args,
-                   const std::string& cwd, const std::string& input = "") {
-  testutil::TempDir io;
-  testutil::writeFile(io.file("in"), input);
-  const std::string in = io.file("in"), out = io.file("out"), err = io.file("err");
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int inFd = open(in.c_str(), O_RDONLY);
-    const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (chdir(cwd.c_str()) != 0 || inFd < 0 || outFd < 0 || errFd < 0) _exit(127);
-    dup2(inFd, 0);
-    dup2(outFd, 1);
-    dup2(errFd, 2);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  Outcome outcome;
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid) return outcome;
-  if (WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
-  outcome.out = testutil::readFile(out);
-  outcome.err = testutil::readFile(err);
-  return outcome;
-}
-
-// Runs `program` with its standard output on a pseudo-terminal and returns what it wrote
-// there, with the terminal's CR LF line ends turned back into LF.
-std::string runOnTerminal(const std::string& program, const std::vector<std::string>& args,
-                          const std::string& cwd) {
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  int master = -1, slave = -1;
-  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return "openpty failed";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(master);
-    if (chdir(cwd.c_str()) != 0) _exit(127);
-    dup2(slave, 1);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  close(slave);
-  std::string out;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(master, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-  close(master);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  out.erase(std::remove(out.begin(), out.end(), '\r'), out.end());
-  return out;
-}
+using tooltest::entriesOnly;
+using tooltest::Outcome;
+using tooltest::runProgram;
 
 DatabaseRecord clue(const std::string& entry, const std::string& text, uint16_t uses = 2) {
-  return testutil::TestRecord(entry, text)
-      .uses(uses)
-      .difficultySum(static_cast<uint16_t>(4 * uses))
-      .year(2008);
+  DatabaseRecord record;
+  record.entry = entry;
+  record.clue = text;
+  record.useCount = uses;
+  record.difficultySum = static_cast<uint16_t>(4 * uses);
+  record.year = 2008;
+  return record;
 }
 
 const std::vector<DatabaseRecord>& toolRecords() {
@@ -107,61 +36,9 @@ const std::vector<DatabaseRecord>& toolRecords() {
   return records;
 }
 
-UserSettings entriesOnly() {
-  UserSettings s;
-  s.showUsage = s.showDifficulty = s.showPublisher = s.showYear = false;
-  s.showClue = s.showTrickiness = s.showTotalUsage = false;
-  return s;
-}
-
-// A data directory with the database and a separate working directory for the settings
-// file and `longs`.
-class QueryToolTest : public ::testing::Test {
+class QueryToolTest : public tooltest::ToolTest {
  protected:
-  QueryToolTest() : data(root.file("data")), work(root.file("work")) {
-    fs::create_directories(data);
-    fs::create_directories(work);
-    encoded = encodeDatabase(layoutDatabase(toolRecords()));
-    if (!writeDatabaseFiles(data, encoded)) throw std::runtime_error("cannot write database");
-  }
-
-  Outcome tool(std::vector<std::string> args, const std::string& input = "") {
-    args.insert(args.begin(), {"--data", data});
-    return runProgram(WORDLODE_QUERY_PATH, args, work, input);
-  }
-
-  // What the result area holds after each query, rendered by the library's own sinks from
-  // the settings and `longs` of the working directory; `end` after every query.
-  std::string inProcess(const std::string& format, const std::vector<std::string>& queries,
-                        const std::string& end = "") {
-    Session session;
-    loadSettings(session.settings, session.lastUpdateNotice, work + "/wordlode2.ini");
-    testutil::loadFromMemory(session.db, encoded, readThemeGroups(work + "/longs"));
-    std::ostringstream out;
-    std::unique_ptr<ResultSink> sink;
-    if (format == "runs") {
-      sink = std::make_unique<JsonRunsSink>(out);
-    } else if (format == "ansi") {
-      sink = std::make_unique<AnsiSink>(out);
-    } else {
-      sink = std::make_unique<PlainTextSink>(out);
-    }
-    session.sink = sink.get();
-    session.saveEnabled = false;
-    for (const std::string& query : queries) {
-      runQuery(session, query);
-      out << end;
-    }
-    return out.str();
-  }
-
-  void writeSettings(const UserSettings& settings) {
-    ASSERT_TRUE(saveSettings(settings, 77, work + "/wordlode2.ini"));
-  }
-
-  testutil::TempDir root;
-  std::string data, work;
-  EncodedDatabase encoded;
+  QueryToolTest() : ToolTest(toolRecords()) {}
 };
 
 TEST_F(QueryToolTest, EachFormatWritesTheResultAreaOfOneQuery) {
@@ -196,9 +73,9 @@ TEST_F(QueryToolTest, AnArgumentQueryIsOneEntryLine) {
 }
 
 TEST_F(QueryToolTest, OnATerminalTheDefaultIsAnsi) {
-  const std::string out = runOnTerminal(WORDLODE_QUERY_PATH, {"--data", data, "maned"}, work);
+  const std::string out = toolOnTerminal({"maned"});
   EXPECT_EQ(out, inProcess("ansi", {"maned"}));
-  EXPECT_EQ(out.rfind("\x1b[", 0), 0u) << out;
+  EXPECT_NE(out.find("\x1b[38;2;"), std::string::npos) << out;
 }
 
 TEST_F(QueryToolTest, StandardInputRunsEachLineIntoAClearedArea) {
@@ -228,25 +105,43 @@ TEST_F(QueryToolTest, VersionAndHelp) {
 
   const Outcome help = runProgram(WORDLODE_QUERY_PATH, {"--help"}, work);
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: wordlode-query ", 0), 0u) << help.out;
+  EXPECT_EQ(help.out.rfind("Usage: wordlode-query ", 0), 0u) << help.out;
 }
 
-TEST_F(QueryToolTest, BadUsageGivesStatusTwoAndOneLine) {
-  const std::vector<std::vector<std::string>> cases = {
-      {"--bogus"},          {"-x"},         {"--format", "xml"}, {"--format"},
-      {"--data"},           {"one", "two"}, {"--format=", "q"},  {"--", "one", "two"},
-      {"--data=", "--wat"},
+TEST_F(QueryToolTest, BadUsageGivesStatusTwoAndNamesTheArgument) {
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--bogus"}, "unknown option --bogus"},
+      {{"-x"}, "unknown option -x"},
+      {{"--format", "xml"}, "--format: \"xml\" is not one of text, ansi, runs, records, words"},
+      {{"--format"}, "--format needs a value"},
+      {{"--data"}, "--data needs a value"},
+      {{"one", "two"},
+       "one query only, or none to read standard input: \"two\" is a second "
+       "(quote a query that holds spaces)"},
+      {{"--format=", "q"}, "--format: \"\" is not one of text, ansi, runs, records, words"},
+      {{"--", "one", "two"},
+       "one query only, or none to read standard input: \"two\" is a "
+       "second (quote a query that holds spaces)"},
+      {{"--data=", "--wat"}, "unknown option --wat"},
+      {{"--puns=yes"}, "--puns takes no value"},
+      {{"--color=sometimes"}, "--color: \"sometimes\" is not one of auto, always, never"},
+      // A bare --color takes no value from the next argument: "always" is the query.
+      {{"--color", "always", "maned"},
+       "one query only, or none to read standard input: "
+       "\"maned\" is a second (quote a query that holds spaces)"},
   };
-  for (const std::vector<std::string>& args : cases) {
+  for (const auto& c : cases) {
     std::string shown;
-    for (const std::string& a : args) shown += " [" + a + "]";
+    for (const std::string& a : c.args) shown += " [" + a + "]";
     SCOPED_TRACE("arguments" + shown);
-    const Outcome r = runProgram(WORDLODE_QUERY_PATH, args, work);
+    const Outcome r = runProgram(WORDLODE_QUERY_PATH, c.args, work);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-    EXPECT_EQ(r.err.back(), '\n');
-    EXPECT_EQ(r.err.rfind("usage: wordlode-query ", 0), 0u) << r.err;
+    EXPECT_EQ(r.err, "wordlode-query: " + c.message +
+                         "\nTry 'wordlode-query --help' for more information.\n");
   }
 }
 

@@ -1,117 +1,33 @@
 // wordlode-query: runs queries against the database exactly as the window program would and
-// prints the result area as plain text, JSON Lines of runs, or terminal colours.
+// writes the result area as text (plain or coloured), JSON Lines of runs or of clue records,
+// or a scored word list.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <clocale>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "db/database_files.h"
 #include "db/default_data_dir.h"
 #include "db/mapped_source.h"
-#include "listing/text_sinks.h"
 #include "search/search.h"
 #include "settings/settings_file.h"
+#include "tools/query/colour_choice.h"
+#include "tools/query/help_text.h"
+#include "tools/query/line_reader.h"
+#include "tools/query/options.h"
+#include "tools/query/output.h"
 #include "wordlode_version.h"
 
 namespace {
-
-constexpr const char* kUsage =
-    "usage: wordlode-query [--data DIR] [--format text|runs|ansi] [--] [QUERY]\n";
-
-constexpr const char* kHelp =
-    "Runs QUERY, or each line of standard input, against the clue database and prints the\n"
-    "result area. Settings are read from wordlode2.ini in the current directory (never\n"
-    "written); theme groups from longs in the current directory.\n"
-    "\n"
-    "  --data DIR     the directory holding clueptrs and cluedata\n"
-    "  --format F     text: the result area's bytes; runs: JSON Lines, one run per line\n"
-    "                 ({\"end\": true} after each query read from standard input);\n"
-    "                 ansi: terminal colours. Default: ansi on a terminal, else text\n"
-    "  --help         this text\n"
-    "  --version      the version\n";
-
-enum class Format { Text, Runs, Ansi };
-
-struct Options {
-  std::optional<std::string> dataDir;
-  std::optional<Format> format;
-  std::optional<std::string> query;
-  bool help = false;
-  bool version = false;
-};
-
-std::optional<Format> formatNamed(std::string_view name) {
-  if (name == "text") return Format::Text;
-  if (name == "runs") return Format::Runs;
-  if (name == "ansi") return Format::Ansi;
-  return std::nullopt;
-}
-
-// False on bad usage.
-bool parseArguments(int argc, char** argv, Options& options) {
-  bool positionalOnly = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    const bool isOption = !positionalOnly && arg.size() > 1 && arg[0] == '-';
-    if (!isOption) {
-      if (options.query) return false;
-      options.query = std::string(arg);
-      continue;
-    }
-    if (arg == "--") {
-      positionalOnly = true;
-      continue;
-    }
-    if (arg == "--help" || arg == "-h") {
-      options.help = true;
-      continue;
-    }
-    if (arg == "--version") {
-      options.version = true;
-      continue;
-    }
-    const size_t equals = arg.find('=');
-    const std::string_view name = arg.substr(0, equals);
-    if (name != "--data" && name != "--format") return false;
-    std::string_view value;
-    if (equals != std::string_view::npos) {
-      value = arg.substr(equals + 1);
-    } else if (i + 1 < argc) {
-      value = argv[++i];
-    } else {
-      return false;
-    }
-    if (name == "--data") {
-      options.dataDir = std::string(value);
-    } else {
-      options.format = formatNamed(value);
-      if (!options.format) return false;
-    }
-  }
-  return true;
-}
-
-std::unique_ptr<ResultSink> makeSink(Format format, std::ostream& out) {
-  switch (format) {
-    case Format::Runs:
-      return std::make_unique<JsonRunsSink>(out);
-    case Format::Ansi:
-      return std::make_unique<AnsiSink>(out);
-    case Format::Text:
-      break;
-  }
-  return std::make_unique<PlainTextSink>(out);
-}
 
 void writeAll(const std::string& bytes) {
   const char* data = bytes.data();
@@ -136,17 +52,34 @@ void runOne(Session& session, std::ostringstream& buffer, std::string_view text,
   writeAll(buffer.str());
 }
 
+// An empty text when the settings file named on the command line can be read, else what is
+// wrong with it. A file named there that is missing is a mistake, not a first start.
+std::string settingsFileProblem(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  struct stat st {};
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  ::close(fd);
+  return regular ? "" : "not a regular file";
+}
+
+void reportTooLong(std::string_view where) {
+  std::fprintf(stderr, "wordlode-query: %.*s is longer than %zu bytes; not run\n",
+               static_cast<int>(where.size()), where.data(), kMaxQueryBytes);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Options options;
-  if (!parseArguments(argc, argv, options)) {
-    std::fputs(kUsage, stderr);
+  std::string error;
+  if (!parseArguments(argc, argv, options, error)) {
+    std::fprintf(stderr, "wordlode-query: %s\nTry 'wordlode-query --help' for more information.\n",
+                 error.c_str());
     return 2;
   }
   if (options.help) {
-    std::fputs(kUsage, stdout);
-    std::fputs(kHelp, stdout);
+    writeAll(std::string(helpText()));
     return 0;
   }
   if (options.version) {
@@ -157,7 +90,22 @@ int main(int argc, char** argv) {
 
   Session session;
   session.saveEnabled = false;
+  if (options.settingsFile) {
+    session.settingsPath = *options.settingsFile;
+    const std::string problem = settingsFileProblem(session.settingsPath);
+    if (!problem.empty()) {
+      std::fprintf(stderr, "wordlode-query: %s: %s\n", session.settingsPath.c_str(),
+                   problem.c_str());
+      return 2;
+    }
+  }
   loadSettings(session.settings, session.lastUpdateNotice, session.settingsPath);
+  applyOverrides(options.overrides, session.settings);
+
+  if (options.query && options.query->size() > kMaxQueryBytes) {
+    reportTooLong("the query");
+    return 1;
+  }
   // One query is over in moments: its entry words are walked where the system caches the
   // file, without a copy. A session over standard input may run for long, so it copies them.
   const bool once = options.query.has_value();
@@ -170,10 +118,10 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  const Format format =
-      options.format.value_or(isatty(STDOUT_FILENO) ? Format::Ansi : Format::Text);
+  const bool colour = colourWanted(options.colour, isatty(STDOUT_FILENO), std::getenv("NO_COLOR"));
   std::ostringstream buffer;
-  const std::unique_ptr<ResultSink> sink = makeSink(format, buffer);
+  const std::unique_ptr<ResultSink> sink =
+      makeOutputSink(options.format, colour, options.byUses, buffer);
   session.sink = sink.get();
 
   if (options.query) {
@@ -185,15 +133,21 @@ int main(int argc, char** argv) {
     std::_Exit(EXIT_SUCCESS);
   }
 
-  char* line = nullptr;
-  size_t capacity = 0;
-  ssize_t length;
-  while ((length = ::getline(&line, &capacity, stdin)) >= 0) {
-    std::string_view text(line, static_cast<size_t>(length));
-    if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-    runOne(session, buffer, text, format == Format::Runs ? "{\"end\": true}\n" : "");
+  const std::string_view trailer = answerTrailer(options.format);
+  LineReader reader(STDIN_FILENO, kMaxQueryBytes);
+  std::string line;
+  int status = EXIT_SUCCESS;
+  for (size_t number = 1;; ++number) {
+    const LineReader::Result got = reader.next(line);
+    if (got == LineReader::Result::End) break;
+    if (got == LineReader::Result::TooLong) {
+      reportTooLong("line " + std::to_string(number) + " of standard input");
+      // The answer stays empty, so that a reader pairing lines with answers keeps in step.
+      writeAll(std::string(trailer));
+      status = 1;
+      continue;
+    }
+    runOne(session, buffer, line, trailer);
   }
-  std::free(line);
-  return 0;
+  return status;
 }

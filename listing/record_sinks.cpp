@@ -1,0 +1,119 @@
+#include "listing/record_sinks.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "db/publishers.h"
+#include "listing/format.h"
+#include "listing/list_entry.h"
+
+namespace {
+
+// A number with at most four significant digits: the averages of uses rated 1 to 6.
+std::string shortNumber(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4g", value);
+  return text;
+}
+
+std::string trimmed(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(' ') + 1 - first));
+}
+
+// The average the difficulty column rounds, as the listing computes it.
+float averageDay(const KeptClue& clue) {
+  return static_cast<float>(clue.difficultySum()) / static_cast<float>(clue.useCount());
+}
+
+}  // namespace
+
+void RecordsSink::appendStyled(std::string_view text, std::string_view, bool) {
+  if (!quip_ || lineOpen_) return;
+  lineStarts_.emplace_back(text);
+  lineOpen_ = true;
+}
+
+void RecordsSink::lineBreak() {
+  lineOpen_ = false;
+}
+
+void RecordsSink::clear() {
+  quip_ = lineOpen_ = false;
+  lineStarts_.clear();
+}
+
+void RecordsSink::quipFollows() {
+  clear();
+  quip_ = true;
+}
+
+void RecordsSink::finish() {
+  if (quip_) {
+    // The first line is the letter count; each further line starts with its piece, padded.
+    out_ << "{\"quip\": [";
+    for (size_t i = 1; i < lineStarts_.size(); ++i) {
+      out_ << (i > 1 ? ", " : "") << jsonString(trimmed(lineStarts_[i]));
+    }
+    out_ << "]}\n";
+  }
+  clear();
+}
+
+void RecordsSink::wordListed(ListingContext& context, std::string_view word,
+                             const std::vector<KeptClue>&, const std::vector<KeptClue>& cut) {
+  for (const KeptClue& clue : cut) {
+    const std::string day = trimmed(difficultyColumn(clue));
+    const int publisher = clue.publisherIndex();
+    out_ << "{\"entry\": " << jsonString(word)
+         << ", \"clue\": " << jsonString(context.db.clueText(clue.clueIndex()))
+         << ", \"uses\": " << clue.useCount()
+         << ", \"difficulty\": " << (hasDifficulty(clue) ? shortNumber(averageDay(clue)) : "null")
+         << ", \"day\": " << (day.empty() ? "null" : jsonString(day))
+         << ", \"publisher\": " << (publisher == -1 ? "null" : jsonString(publisherCode(publisher)))
+         << ", \"year\": "
+         << (clue.yearCode() < 0 ? "null" : std::to_string(1900 + clue.yearCode()))
+         << ", \"theme\": " << (clue.isThemeEntry() ? "true" : "false") << ", \"others\": [";
+    const std::vector<std::string_view> others =
+        otherAnswers(context.db, context.settings, clue, word);
+    for (size_t i = 0; i < others.size(); ++i) out_ << (i > 0 ? ", " : "") << jsonString(others[i]);
+    out_ << "]}\n";
+  }
+}
+
+void WordsSink::wordListed(ListingContext&, std::string_view word,
+                           const std::vector<KeptClue>& working, const std::vector<KeptClue>& cut) {
+  const long long uses = countedUses(working);
+  int latest = -1;
+  long long daySum = 0, dayUses = 0;
+  for (const KeptClue& clue : working) {
+    latest = std::max(latest, static_cast<int>(clue.yearCode()));
+    if (!hasDifficulty(clue)) continue;
+    daySum += clue.difficultySum();
+    dayUses += clue.useCount();
+  }
+  std::string line(word);
+  line += '\t' + std::to_string(uses) + '\t' + std::to_string(cut.size()) + '\t';
+  if (latest >= 0) line += std::to_string(1900 + latest);
+  line += '\t';
+  if (dayUses > 0) {
+    char average[32];
+    std::snprintf(average, sizeof average, "%.2f",
+                  static_cast<double>(daySum) / static_cast<double>(dayUses));
+    line += average;
+  }
+  line += '\n';
+  if (byUses_) {
+    lines_.emplace_back(uses, std::move(line));
+  } else {
+    out_ << line;
+  }
+}
+
+void WordsSink::finish() {
+  std::stable_sort(lines_.begin(), lines_.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [uses, line] : lines_) out_ << line;
+  lines_.clear();
+}

@@ -1,0 +1,135 @@
+#include "tools/query/help_text.h"
+
+namespace {
+
+// Lines of at most 79 columns; option descriptions start in column 25.
+constexpr std::string_view kHelp = R"(Usage: wordlode-query [OPTION]... [QUERY]
+Look up crossword entries and their published clues, listed as the wordlode
+window lists them.
+
+With QUERY, runs that one query; without, runs each line of standard input as
+a query of its own. A query or line may hold at most 65536 bytes: a longer
+line is reported and skipped. The settings come from wordlode2.ini in the
+current directory, or from the file given to --settings, and are never
+written; the options below change them for this run only. Theme groups come
+from longs in the current directory.
+
+Options:
+  --data=DIR            the database directory, holding clueptrs and cluedata
+                        (default: the installed database)
+  --format=FORMAT       text (the default), ansi, runs, records or words; see
+                        Formats below
+  --color[=WHEN]        colour the text format: auto (the default: only on a
+                        terminal, and only when NO_COLOR is unset or empty),
+                        always (also a bare --color) or never
+  --by-uses             with --format=words: the most used entries first
+  --settings=FILE       read the settings from FILE instead of wordlode2.ini
+  --sort=KEY[,KEY]...   sort by these keys first, in this order, the others
+                        following in the order of the settings: difficulty,
+                        frequency, alphabetic, recency, publisher, trickiness
+  --rare-first          rarely used clues first, where frequency decides
+  --common-first        often used clues first, where frequency decides
+  --recent-first        recently used clues first, where recency decides
+  --oldest-first        clues of long ago first, where recency decides
+  --max=N               at most N clues per entry; "all" for no limit
+  --since=YEAR          only clues used in YEAR or later, YEAR one of 2000,
+                        2005, 2010 and 2015; "any" for every year
+  --day=DAY             where difficulty decides, clues nearest to DAY first,
+                        1 (Monday) to 6 (Saturday)
+  --publishers=CODE[,CODE]...
+                        list only the clues of these publishers, by the codes
+                        of the publisher column (NYT, LAT, WSJ, ..., unk for
+                        other sources, ZZZ for the thesaurus); "all" for all
+  --columns=LIST        show only these columns, comma-separated: total,
+                        usage, difficulty, publisher, year, clue, trickiness;
+                        "all", or "none" for the entries alone
+  --puns                only punny clues (those that end in "?")
+  --no-puns             punny clues and others
+  --hide-theme          leave out the clues of theme entries
+  --no-hide-theme       keep the clues of theme entries
+  --theme-conflicts     also list the entries that shared a theme with a match
+  --no-theme-conflicts  list the matching entries only
+  -h, --help            show this help and exit
+  --version             show the version and exit
+A value may also follow its option as the next argument (--max 25). "--" ends
+the options, so that a query may begin with "-".
+
+Query syntax:
+  A query is a word pattern, optionally followed by a colon and clue filters.
+  In the word part letters and digits stand for themselves, whatever their
+  case, and other characters are left out ("sea lion" looks up SEALION),
+  except for these:
+    ?        any one character
+    @        a vowel: A, E, I, O, U or Y
+    #        any character but A, E, I, O and U
+    [AE]     one of the characters in the brackets
+    [-AE]    any character but those in the brackets
+    *        any run of characters, the empty one included
+  After the colon, each filter (filters are separated by &) is a text that the
+  clue must hold, or, with a minus sign before it, a text that it must not
+  hold; wildcards work there too. A text of 24 or more characters with a space
+  and no colon is a quip: it is split into pieces whose letter counts read the
+  same from both ends.
+
+Examples:
+  wordlode-query 'MA?ED'
+        MA, any one letter, ED: MANED, MATED, MAZED, ...
+  wordlode-query '*ANE'
+        every entry that ends in ANE
+  wordlode-query 'H[-AE]LLO'
+        HULLO or HOLLO, but not HALLO or HELLO
+  wordlode-query 'S@A#'
+        S, a vowel, A, then no vowel: SEAL, SOAP, SOAK, ...
+  wordlode-query 'maned : lion & -horse'
+        MANED with its clues that hold lion but not horse
+  wordlode-query 'A STITCH IN TIME SAVES NINE'
+        the quip pieces of the phrase
+  printf 'lion\n?ANED\n' | wordlode-query --format=records
+        two queries, answered in JSON Lines
+  wordlode-query --format=words --by-uses '???'
+        the entries of three letters, the most used first
+
+Columns:
+  The text formats write each matching entry with one line per clue, in
+  these columns (all shown unless --columns says otherwise):
+  MANED (7)   the entry; after it, its total uses when two or more clues count
+  usage       how often the clue was used for the entry
+  difficulty  the average day of the week of its puzzles, Mo (easiest) to Sa
+              (hardest), with + or - when the average lies above or below
+              that day
+  publisher   the publisher's code; >1 when several publishers used the clue
+  year        the last two digits of the year of its latest use
+  clue        the clue text; a theme entry's lines are in italics
+  trickiness  the other answers of the same length that the clue was used for
+  When nothing is found, the query is written followed by ": NO CLUES".
+
+Formats:
+  text     the listing as plain text, or in colour where --color says so
+  ansi     the listing in terminal colours, whatever --color says
+  runs     JSON Lines, one object per coloured run of the listing:
+           {"text": ..., "colour": ..., "italic": ...}
+  records  JSON Lines, one object per listed clue: entry, clue, uses,
+           difficulty (the average day, 1 to 6, or null), day ("Th", "Th+"
+           or "Th-" as in the difficulty column, or null), publisher (its
+           code, or null for several), year (or null), theme (true or false),
+           others (the other answers of the same length); {"quip": [pieces]}
+           for a quip; nothing when no clue is found
+  words    one line per listed entry: the entry, its total uses, the number
+           of clues listed, the year of its latest use and its average day
+           (two decimals), separated by tabs, a field left empty where
+           nothing is known; in the order of the listing, or --by-uses
+  After the answer to each line of standard input, runs and records write
+  {"end": true}.
+
+Exit status:
+  0  every query ran (a query that finds nothing is no failure)
+  1  the database could not be loaded, or a query was longer than 65536 bytes
+  2  bad usage: an unknown option, a bad value, or a settings file that
+     cannot be read
+)";
+
+}  // namespace
+
+std::string_view helpText() {
+  return kHelp;
+}

@@ -1,0 +1,183 @@
+#include "tools/query/options.h"
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using ValueParser = std::function<bool(std::string_view value, Options&, std::string& error)>;
+
+// An option that takes a value, as "--name VALUE" or "--name=VALUE".
+struct ValueOption {
+  std::string_view name;
+  ValueParser parse;
+};
+
+// An option without a value: it sets something.
+struct FlagOption {
+  std::string_view name;
+  std::function<void(Options&)> set;
+};
+
+bool parseFormat(std::string_view value, Options& o, std::string& error) {
+  static const std::pair<std::string_view, OutputFormat> kFormats[] = {
+      {"text", OutputFormat::Text},
+      {"ansi", OutputFormat::Ansi},
+      {"runs", OutputFormat::Runs},
+      {"records", OutputFormat::Records},
+      {"words", OutputFormat::Words}};
+  for (const auto& [name, format] : kFormats) {
+    if (value == name) {
+      o.format = format;
+      return true;
+    }
+  }
+  error = "\"" + std::string(value) + "\" is not one of text, ansi, runs, records, words";
+  return false;
+}
+
+bool parseColour(std::string_view value, Options& o, std::string& error) {
+  const std::optional<ColourWhen> when = colourWhenNamed(value);
+  if (!when) {
+    error = "\"" + std::string(value) + "\" is not one of auto, always, never";
+    return false;
+  }
+  o.colour = *when;
+  return true;
+}
+
+const std::vector<ValueOption>& valueOptions() {
+  static const std::vector<ValueOption> options = {
+      {"--data", [](std::string_view v, Options& o,
+                    std::string&) { return o.dataDir = std::string(v), true; }},
+      {"--settings", [](std::string_view v, Options& o,
+                        std::string&) { return o.settingsFile = std::string(v), true; }},
+      {"--format", parseFormat},
+      {"--color", parseColour},
+      {"--sort", [](std::string_view v, Options& o,
+                    std::string& e) { return parseSortKeys(v, o.overrides.sortFirst, e); }},
+      {"--max",
+       [](std::string_view v, Options& o, std::string& e) {
+         int32_t limit = 0;
+         if (!parseClueLimit(v, limit, e)) return false;
+         o.overrides.maxCluesPerWord = limit;
+         return true;
+       }},
+      {"--since",
+       [](std::string_view v, Options& o, std::string& e) {
+         int32_t year = 0;
+         if (!parseSinceYear(v, year, e)) return false;
+         o.overrides.minYear = year;
+         return true;
+       }},
+      {"--day",
+       [](std::string_view v, Options& o, std::string& e) {
+         int32_t day = 0;
+         if (!parseTargetDay(v, day, e)) return false;
+         o.overrides.targetDay = day;
+         return true;
+       }},
+      {"--publishers",
+       [](std::string_view v, Options& o, std::string& e) {
+         std::vector<int> indices;
+         if (!parsePublishers(v, indices, e)) return false;
+         o.overrides.publishers = std::move(indices);
+         return true;
+       }},
+      {"--columns",
+       [](std::string_view v, Options& o, std::string& e) {
+         std::vector<std::string> columns;
+         if (!parseColumns(v, columns, e)) return false;
+         o.overrides.columns = std::move(columns);
+         return true;
+       }},
+  };
+  return options;
+}
+
+const std::vector<FlagOption>& flagOptions() {
+  static const std::vector<FlagOption> options = {
+      {"--help", [](Options& o) { o.help = true; }},
+      {"-h", [](Options& o) { o.help = true; }},
+      {"--version", [](Options& o) { o.version = true; }},
+      // A bare --color colours always, as with other tools.
+      {"--color", [](Options& o) { o.colour = ColourWhen::Always; }},
+      {"--by-uses", [](Options& o) { o.byUses = true; }},
+      {"--rare-first", [](Options& o) { o.overrides.rareFirst = true; }},
+      {"--common-first", [](Options& o) { o.overrides.rareFirst = false; }},
+      {"--recent-first", [](Options& o) { o.overrides.recentFirst = true; }},
+      {"--oldest-first", [](Options& o) { o.overrides.recentFirst = false; }},
+      {"--puns", [](Options& o) { o.overrides.punsOnly = true; }},
+      {"--no-puns", [](Options& o) { o.overrides.punsOnly = false; }},
+      {"--hide-theme", [](Options& o) { o.overrides.hideThemeEntries = true; }},
+      {"--no-hide-theme", [](Options& o) { o.overrides.hideThemeEntries = false; }},
+      {"--theme-conflicts", [](Options& o) { o.overrides.showThemeConflicts = true; }},
+      {"--no-theme-conflicts", [](Options& o) { o.overrides.showThemeConflicts = false; }},
+  };
+  return options;
+}
+
+}  // namespace
+
+bool parseArguments(int argc, const char* const* argv, Options& options, std::string& error) {
+  bool positionalOnly = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    const bool isOption = !positionalOnly && arg.size() > 1 && arg[0] == '-';
+    if (!isOption) {
+      if (options.query) {
+        error = "one query only, or none to read standard input: \"" + std::string(arg) +
+                "\" is a second (quote a query that holds spaces)";
+        return false;
+      }
+      options.query = std::string(arg);
+      continue;
+    }
+    if (arg == "--") {
+      positionalOnly = true;
+      continue;
+    }
+    const size_t equals = arg.find('=');
+    const std::string_view name = arg.substr(0, equals);
+    bool known = false;
+    if (equals == std::string_view::npos) {
+      for (const FlagOption& flag : flagOptions()) {
+        if (flag.name != arg) continue;
+        flag.set(options);
+        known = true;
+        break;
+      }
+      if (known) continue;
+    }
+    for (const ValueOption& option : valueOptions()) {
+      if (option.name != name) continue;
+      std::string_view value;
+      if (equals != std::string_view::npos) {
+        value = arg.substr(equals + 1);
+      } else if (name == "--color") {
+        break;  // a bare --color is a flag, handled above
+      } else if (i + 1 < argc) {
+        value = argv[++i];
+      } else {
+        error = std::string(name) + " needs a value";
+        return false;
+      }
+      std::string what;
+      if (!option.parse(value, options, what)) {
+        error = std::string(name) + ": " + what;
+        return false;
+      }
+      known = true;
+      break;
+    }
+    if (!known) {
+      bool isFlag = false;
+      for (const FlagOption& flag : flagOptions()) isFlag = isFlag || flag.name == name;
+      error =
+          isFlag ? std::string(name) + " takes no value" : "unknown option " + std::string(name);
+      return false;
+    }
+  }
+  return true;
+}
