@@ -92,15 +92,17 @@ Examples:
 Columns:
   The text formats write each matching entry with one line per clue, in
   these columns (all shown unless --columns says otherwise):
-  MANED (7)   the entry; after it, its total uses when two or more clues count
-  usage       how often the clue was used for the entry
-  difficulty  the average day of the week of its puzzles, Mo (easiest) to Sa
-              (hardest), with + or - when the average lies above or below
-              that day
-  publisher   the publisher's code; >1 when several publishers used the clue
-  year        the last two digits of the year of its latest use
-  clue        the clue text; a theme entry's lines are in italics
-  trickiness  the other answers of the same length that the clue was used for
+    MANED (7)   the entry; after it, its total uses when two or more clues
+                count
+    usage       how often the clue was used for the entry
+    difficulty  the average day of the week of its puzzles, Mo (easiest) to
+                Sa (hardest), with + or - when the average lies above or
+                below that day
+    publisher   the publisher's code; >1 when several publishers used it
+    year        the last two digits of the year of its latest use
+    clue        the clue text; a theme entry's lines are in italics
+    trickiness  the other answers of the same length that the clue was used
+                for
   When nothing is found, the query is written followed by ": NO CLUES".
 
 Formats:
