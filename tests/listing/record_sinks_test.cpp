@@ -140,7 +140,7 @@ class RecordSinksTest : public ::testing::Test {
   void list(ResultSink& sink, const std::vector<std::string>& words) {
     TeeSink tee(recording, sink);
     ListingContext context{db, settings, tee};
-    for (const std::string& word : words) listEntryClues(context, word, {}, {});
+    for (const std::string& word : words) listEntryClues(context, word, {});
     tee.finish();
   }
 
@@ -287,8 +287,8 @@ TEST_F(RecordSinksTest, WordsByUsesComeMostUsedFirstTiesInListingOrder) {
   std::ostringstream plain;
   WordsSink sorted(plain, true);
   ListingContext context{bare, settings, sorted};
-  listEntryClues(context, "ZETA", {}, {});
-  listEntryClues(context, "ALPHA", {}, {});
+  listEntryClues(context, "ZETA", {});
+  listEntryClues(context, "ALPHA", {});
   sorted.finish();
   EXPECT_EQ(plain.str(), "ZETA\t0\t1\t\t\nALPHA\t0\t1\t\t\n");
 }

@@ -28,7 +28,7 @@ TEST_F(ColourRulesTest, ColourOnlyWhereAskedForOrOnATerminalWithoutNoColor) {
       {{}, false, false},
       {{"--color=auto"}, false, false},
       {{"--color=always"}, true, false},
-      {{"--color"}, true, false},
+      {{"--color", "always"}, true, false},
       {{"--color=never"}, false, true},
       {{"--format=text", "--color=never"}, false, true},
   };

@@ -2,6 +2,7 @@
 // the query syntax with its examples, the columns and the exit statuses.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <regex>
 #include <set>
@@ -48,7 +49,7 @@ TEST(HelpText, HasAUsageLineAndSectionsAManPageCanBeMadeOf) {
 // Every option line ("  -h, --help", "  --max=N ...") names an option the parser takes, with a
 // value where the line shows one; and every option of the tool has such a line.
 TEST(HelpText, ListsEveryOptionThatTheParserTakes) {
-  const std::regex optionLine(R"(^  (-h, )?(--[a-z-]+)(\[?=([A-Z]+))?.*)");
+  const std::regex optionLine(R"(^  (-h, )?(--[a-z-]+)( ([A-Za-z]+))?.*)");
   std::set<std::string> listed;
   for (const std::string& line : helpLines()) {
     std::smatch m;
@@ -64,7 +65,11 @@ TEST(HelpText, ListsEveryOptionThatTheParserTakes) {
     if (name == "--publishers") value = "NYT";
     if (name == "--columns") value = "clue";
     if (name == "--since") value = "2010";
-    const std::string arg = m[4].matched ? name + "=" + value : name;
+    // A value shown in capitals stands for one; a list of words offers them.
+    const bool takesValue =
+        m[4].matched && (m[4].str() == "auto" || m[4].str() == "text" ||
+                         std::isupper(static_cast<unsigned char>(m[4].str()[0])));
+    const std::string arg = takesValue ? name + "=" + value : name;
     const char* argv[] = {"wordlode-query", arg.c_str()};
     Options options;
     std::string error;
@@ -139,7 +144,7 @@ TEST(HelpText, MakesAManualPageWithEveryOption) {
   ASSERT_EQ(std::system(command.c_str()), 0);
   const std::string man = testutil::readFile(page);
   EXPECT_NE(man.find(".SH OPTIONS"), std::string::npos) << man;
-  EXPECT_NE(man.find("\\fB\\-\\-publishers\\fR=\\fI\\,CODE"), std::string::npos) << man;
+  EXPECT_NE(man.find("\\fB\\-\\-publishers\\fR CODE[,CODE]..."), std::string::npos) << man;
   EXPECT_NE(man.find("\\fB\\-\\-no\\-theme\\-conflicts\\fR"), std::string::npos) << man;
   EXPECT_NE(man.find("Exit status:"), std::string::npos) << man;
 }

@@ -128,10 +128,7 @@ TEST_F(QueryToolTest, BadUsageGivesStatusTwoAndNamesTheArgument) {
       {{"--data=", "--wat"}, "unknown option --wat"},
       {{"--puns=yes"}, "--puns takes no value"},
       {{"--color=sometimes"}, "--color: \"sometimes\" is not one of auto, always, never"},
-      // A bare --color takes no value from the next argument: "always" is the query.
-      {{"--color", "always", "maned"},
-       "one query only, or none to read standard input: "
-       "\"maned\" is a second (quote a query that holds spaces)"},
+      {{"--color"}, "--color needs a value"},
   };
   for (const auto& c : cases) {
     std::string shown;

@@ -15,32 +15,33 @@ written; the options below change them for this run only. Theme groups come
 from longs in the current directory.
 
 Options:
-  --data=DIR            the database directory, holding clueptrs and cluedata
+  --data DIR            the database directory, holding clueptrs and cluedata
                         (default: the installed database)
-  --format=FORMAT       text (the default), ansi, runs, records or words; see
-                        Formats below
-  --color[=WHEN]        colour the text format: auto (the default: only on a
-                        terminal, and only when NO_COLOR is unset or empty),
-                        always (also a bare --color) or never
-  --by-uses             with --format=words: the most used entries first
-  --settings=FILE       read the settings from FILE instead of wordlode2.ini
-  --sort=KEY[,KEY]...   sort by these keys first, in this order, the others
+  --format text|ansi|runs|records|words
+                        the output format, text by default; see Formats below
+  --color auto|always|never
+                        colour the text format always, never, or (auto, the
+                        default) only on a terminal and only when NO_COLOR is
+                        unset or empty
+  --by-uses             with --format words: the most used entries first
+  --settings FILE       read the settings from FILE instead of wordlode2.ini
+  --sort KEY[,KEY]...   sort by these keys first, in this order, the others
                         following in the order of the settings: difficulty,
                         frequency, alphabetic, recency, publisher, trickiness
   --rare-first          rarely used clues first, where frequency decides
   --common-first        often used clues first, where frequency decides
   --recent-first        recently used clues first, where recency decides
   --oldest-first        clues of long ago first, where recency decides
-  --max=N               at most N clues per entry; "all" for no limit
-  --since=YEAR          only clues used in YEAR or later, YEAR one of 2000,
+  --max N               at most N clues per entry; "all" for no limit
+  --since YEAR          only clues used in YEAR or later, YEAR one of 2000,
                         2005, 2010 and 2015; "any" for every year
-  --day=DAY             where difficulty decides, clues nearest to DAY first,
+  --day DAY             where difficulty decides, clues nearest to DAY first,
                         1 (Monday) to 6 (Saturday)
-  --publishers=CODE[,CODE]...
+  --publishers CODE[,CODE]...
                         list only the clues of these publishers, by the codes
                         of the publisher column (NYT, LAT, WSJ, ..., unk for
                         other sources, ZZZ for the thesaurus); "all" for all
-  --columns=LIST        show only these columns, comma-separated: total,
+  --columns LIST        show only these columns, comma-separated: total,
                         usage, difficulty, publisher, year, clue, trickiness;
                         "all", or "none" for the entries alone
   --puns                only punny clues (those that end in "?")
@@ -51,8 +52,8 @@ Options:
   --no-theme-conflicts  list the matching entries only
   -h, --help            show this help and exit
   --version             show the version and exit
-A value may also follow its option as the next argument (--max 25). "--" ends
-the options, so that a query may begin with "-".
+A value may also be joined to its option by "=" (--max=25). "--" ends the
+options, so that a query may begin with "-".
 
 Query syntax:
   A query is a word pattern, optionally followed by a colon and clue filters.
@@ -84,9 +85,9 @@ Examples:
         MANED with its clues that hold lion but not horse
   wordlode-query 'A STITCH IN TIME SAVES NINE'
         the quip pieces of the phrase
-  printf 'lion\n?ANED\n' | wordlode-query --format=records
+  printf 'lion\n?ANED\n' | wordlode-query --format records
         two queries, answered in JSON Lines
-  wordlode-query --format=words --by-uses '???'
+  wordlode-query --format words --by-uses '???'
         the entries of three letters, the most used first
 
 Columns:

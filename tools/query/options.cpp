@@ -101,8 +101,6 @@ const std::vector<FlagOption>& flagOptions() {
       {"--help", [](Options& o) { o.help = true; }},
       {"-h", [](Options& o) { o.help = true; }},
       {"--version", [](Options& o) { o.version = true; }},
-      // A bare --color colours always, as with other tools.
-      {"--color", [](Options& o) { o.colour = ColourWhen::Always; }},
       {"--by-uses", [](Options& o) { o.byUses = true; }},
       {"--rare-first", [](Options& o) { o.overrides.rareFirst = true; }},
       {"--common-first", [](Options& o) { o.overrides.rareFirst = false; }},
@@ -155,8 +153,6 @@ bool parseArguments(int argc, const char* const* argv, Options& options, std::st
       std::string_view value;
       if (equals != std::string_view::npos) {
         value = arg.substr(equals + 1);
-      } else if (name == "--color") {
-        break;  // a bare --color is a flag, handled above
       } else if (i + 1 < argc) {
         value = argv[++i];
       } else {
