@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tools/builder/columns.h"
 
@@ -59,6 +60,27 @@ Columns headerColumns(const std::string& header) {
   std::string error;
   EXPECT_EQ(readHeader(header, columns, error), HeaderKind::columns) << header;
   return columns;
+}
+
+TEST(FirstControlByte, FindsTheFirstOneAtAnyPlace) {
+  std::vector<int> controls;
+  for (int c = 0; c < 0x20; ++c) controls.push_back(c);
+  controls.push_back(0x7F);
+  for (int c : controls) {
+    for (size_t at = 0; at < 20; ++at) {
+      std::string text = "Caf\xC3\xA9 au lait, \xFF\x80 ~ ok";
+      text[at] = static_cast<char>(c);
+      if (at + 3 < text.size()) text[at + 3] = '\x01';  // a later one does not count
+      ASSERT_EQ(firstControlByte(text), c) << "byte " << c << " at " << at;
+    }
+  }
+  std::string plain;
+  for (int c = 0x20; c < 0x100; ++c) {
+    if (c != 0x7F) plain += static_cast<char>(c);
+  }
+  for (size_t length = 0; length <= plain.size(); ++length) {
+    ASSERT_EQ(firstControlByte(plain.substr(plain.size() - length)), -1) << length;
+  }
 }
 
 TEST(ParseUseLine, ReadsEveryField) {

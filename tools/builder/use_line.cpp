@@ -62,8 +62,19 @@ std::string quoteForMessage(std::string_view text) {
 }
 
 int firstControlByte(std::string_view text) {
-  for (char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
+  // Eight bytes at a time while none of them can be one (every answer and clue is scanned).
+  constexpr uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+  size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    uint64_t w;
+    std::memcpy(&w, text.data() + at, 8);
+    const uint64_t below20 = (w - kOnes * 0x20) & ~w & kHighs;
+    const uint64_t x = w ^ (kOnes * 0x7F);
+    const uint64_t is7F = (x - kOnes) & ~x & kHighs;
+    if (below20 | is7F) break;
+  }
+  for (; at < text.size(); ++at) {
+    const auto c = static_cast<unsigned char>(text[at]);
     if (c < 0x20 || c == 0x7F) return c;
   }
   return -1;
@@ -95,11 +106,13 @@ UseLineParser::UseLineParser(const Columns& columns, const UseLineRules& rules)
     : columns_(columns), rules_(rules) {}
 
 int UseLineParser::publisherOf(std::string_view field) {
-  if (lastPublisherRow_ >= 0 && field == lastPublisher_) return lastPublisherRow_;
+  constexpr size_t kKeptNames = 32;
+  for (const KnownName& known : knownNames_) {
+    if (known.text == field) return known.row;
+  }
   const std::optional<int> row = publisherFromName(field);
   if (!row) return rules_.otherPublishers;
-  lastPublisher_.assign(field);
-  lastPublisherRow_ = *row;
+  if (knownNames_.size() < kKeptNames) knownNames_.push_back({std::string(field), *row});
   return *row;
 }
 
@@ -109,7 +122,8 @@ LineResult UseLineParser::parse(std::string_view line, ParsedUse& use, std::stri
     return LineResult::bad;
   };
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  std::string_view field[kMaxColumns];
+  // The parser's own array: one on the stack would be cleared for every line.
+  std::string_view* const field = fields_;
   int count = 0;
   size_t start = 0;
   while (true) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/builder/columns.h"
 
@@ -41,8 +42,8 @@ enum class LineResult {
   bad              // `error` says "what is wrong (what was expected)"
 };
 
-// Parses the lines of one file. Keeps the last publisher field it recognised, so that a file of
-// one publisher looks each name up once.
+// Parses the lines of one file. Keeps the publisher fields it recognised (the first few dozen
+// distinct ones), so that a corpus looks each of its names up once.
 class UseLineParser {
  public:
   UseLineParser(const Columns& columns, const UseLineRules& rules);
@@ -56,8 +57,12 @@ class UseLineParser {
   Columns columns_;
   UseLineRules rules_;
   std::string scratch_;  // the entry word when it differs from the answer as written
-  std::string lastPublisher_;
-  int lastPublisherRow_ = -1;
+  std::string_view fields_[kMaxColumns];
+  struct KnownName {
+    std::string text;
+    int row;
+  };
+  std::vector<KnownName> knownNames_;
 };
 
 // Parses "YYYY-MM-DD", "YYYY" or "" into a year (0 when empty) and a weekday (0 = Sunday to
