@@ -71,6 +71,22 @@ TEST(BuildInput, BuildsANewspaperCorpusAsGivenWithNoFlags) {
   EXPECT_EQ(recordRows(tmp.file("all")).size(), 5u);
 }
 
+TEST(BuildInput, LeavesOutTheCrossReferencesOfPuzzleFilesToo) {
+  TempDir tmp;
+  writeFile(tmp.file("p.xd"),
+            "Title: Tiny\nDate: 2021-03-01\n\n\nAT\nNO\n\n\n"
+            "A1. See 3-Across ~ AT\nA3. Opposite of yes ~ NO\n"
+            "D1. See 1-Across. ~ AN\nD2. See 1- and 3-Across for more ~ TO\n");
+  auto r = runCommand({"-o", tmp.file("db"), tmp.file("p.xd")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(recordRows(tmp.file("db")), (Rows{"NO|Opposite of yes|Ind|1|1|2021|0",
+                                              "TO|See 1- and 3-Across for more|Ind|1|1|2021|0"}));
+  EXPECT_NE(r.out.find("; 2 cross-reference clues left out"), std::string::npos) << r.out;
+  r = runCommand({"-q", "--keep-cross-references", "-o", tmp.file("db"), tmp.file("p.xd")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(recordRows(tmp.file("db")).size(), 4u);
+}
+
 TEST(BuildInput, ReadsColumnsByTheHeaderAndTakesOtherFirstLinesAsData) {
   const struct {
     std::string file;
