@@ -14,38 +14,43 @@ bool isQuipLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
-// Byte position of letter `k`, or text.size() when the text has no such letter.
-size_t positionOfLetter(std::string_view text, size_t k) {
-  size_t seen = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (!isQuipLetter(text[i])) continue;
-    if (seen == k) return i;
-    ++seen;
-  }
-  return text.size();
-}
+// Pieces are padded to one column, but never beyond the longest text an entry can hold: a piece
+// longer than that is no entry anyway, and padding every short piece of a pasted page to its
+// width would make the output grow with the square of the text.
+constexpr size_t kLongestPaddedPiece = 255;
 
 struct Piece {
-  std::string text;
+  size_t start, end;  // byte range in the text
   size_t letters;
 };
 
 }  // namespace
 
 std::string lettersBetween(std::string_view text, size_t a, size_t b) {
-  const size_t start = positionOfLetter(text, a);
+  size_t seen = 0, start = text.size(), end = text.size();
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (!isQuipLetter(text[i])) continue;
+    if (seen == a) start = i;
+    if (seen == b) {
+      end = i;
+      break;
+    }
+    ++seen;
+  }
   if (b <= a || start == text.size()) return {};
-  // Letter b - 1 lies at or after `start`, so counting from there keeps one pass.
-  const size_t end = start + positionOfLetter(text.substr(start), b - a);
   return std::string(text.substr(start, end - start));
 }
 
 void splitQuip(ResultSink& sink, std::string_view text) {
+  // One pass finds every letter and every word end; the pieces are then cut from byte
+  // positions, so the whole split is linear in the text.
+  std::vector<size_t> at;  // byte position of each letter
   std::vector<bool> wordEnds;
-  for (char c : text) {
-    if (isQuipLetter(c)) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (isQuipLetter(text[i])) {
+      at.push_back(i);
       wordEnds.push_back(false);
-    } else if (c == ' ' && !wordEnds.empty()) {
+    } else if (text[i] == ' ' && !wordEnds.empty()) {
       wordEnds.back() = true;
     }
   }
@@ -53,23 +58,28 @@ void splitQuip(ResultSink& sink, std::string_view text) {
   sink.appendStyled(std::to_string(n) + " letters", colour::darkOrchid, false);
   sink.lineBreak();
 
+  // A piece runs from its first letter up to the first letter of the next piece.
+  const auto letterAt = [&](size_t k) { return k < n ? at[k] : text.size(); };
   std::vector<Piece> pieces;
   size_t first = 0;
   for (size_t k = 0; k + 1 < n; ++k) {
     if (wordEnds[k] && wordEnds[n - 2 - k]) {
-      pieces.push_back({lettersBetween(text, first, k + 1), k + 1 - first});
+      pieces.push_back({letterAt(first), letterAt(k + 1), k + 1 - first});
       first = k + 1;
     }
   }
-  pieces.push_back({lettersBetween(text, first, n), n - first});
+  pieces.push_back({first < n ? at[first] : text.size(), text.size(), n - first});
 
   size_t width = 0;
-  for (const Piece& piece : pieces) width = std::max(width, piece.text.size());
+  for (const Piece& piece : pieces) {
+    width = std::max(width, std::min(piece.end - piece.start, kLongestPaddedPiece));
+  }
   width += 2;
   const size_t count = pieces.size();
+  std::string padded;
   for (size_t i = 0; i < pieces.size(); ++i) {
-    std::string padded = pieces[i].text;
-    padded.resize(width, ' ');
+    padded.assign(text.substr(pieces[i].start, pieces[i].end - pieces[i].start));
+    if (padded.size() < width) padded.resize(width, ' ');
     const bool middle = 2 * i <= count && count <= 2 * i + 2;
     sink.appendStyled(padded, middle ? colour::red : colour::black, false);
     sink.appendStyled("Quip, part " + std::to_string(i + 1), colour::blue, false);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "listing/text_sinks.h"
@@ -148,6 +151,103 @@ TEST(LettersBetween, CutsAtLettersAndKeepsTrailingNonLetters) {
     SCOPED_TRACE("\"" + c.text + "\" [" + std::to_string(c.a) + ", " + std::to_string(c.b) + ")");
     EXPECT_EQ(lettersBetween(c.text, c.a, c.b), c.expected);
   }
+}
+
+// The splitter as first written (quadratic: each piece counted its letters from the start),
+// kept to check that the linear one cuts the same pieces. Gives each piece's text and count.
+std::vector<std::pair<std::string, size_t>> referencePieces(const std::string& text) {
+  const auto isLetter = [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+  };
+  const auto positionOfLetter = [&](std::string_view t, size_t k) {
+    size_t seen = 0;
+    for (size_t i = 0; i < t.size(); ++i) {
+      if (!isLetter(t[i])) continue;
+      if (seen == k) return i;
+      ++seen;
+    }
+    return t.size();
+  };
+  const auto between = [&](size_t a, size_t b) {
+    const size_t start = positionOfLetter(text, a);
+    if (b <= a || start == text.size()) return std::string();
+    const size_t end = start + positionOfLetter(std::string_view(text).substr(start), b - a);
+    return text.substr(start, end - start);
+  };
+  std::vector<bool> wordEnds;
+  for (char c : text) {
+    if (isLetter(c)) {
+      wordEnds.push_back(false);
+    } else if (c == ' ' && !wordEnds.empty()) {
+      wordEnds.back() = true;
+    }
+  }
+  const size_t n = wordEnds.size();
+  std::vector<std::pair<std::string, size_t>> pieces;
+  size_t first = 0;
+  for (size_t k = 0; k + 1 < n; ++k) {
+    if (wordEnds[k] && wordEnds[n - 2 - k]) {
+      pieces.emplace_back(between(first, k + 1), k + 1 - first);
+      first = k + 1;
+    }
+  }
+  pieces.emplace_back(between(first, n), n - first);
+  return pieces;
+}
+
+// Texts of letters, spaces and punctuation, with runs of each, so that pieces of every shape
+// occur: leading and trailing non-letters, several spaces, words of one letter.
+std::string randomPhrase(std::mt19937& random) {
+  static const char kBytes[] = "ab1Z  ,.-\t\xe9";
+  std::string text;
+  const size_t length = random() % 80;
+  while (text.size() < length) {
+    const char c = kBytes[random() % (sizeof kBytes - 1)];
+    text.append(1 + random() % 3, c);
+  }
+  return text;
+}
+
+TEST(SplitQuip, CutsThePiecesOfTheFirstSplitterOnRandomAndEdgeTexts) {
+  std::mt19937 random(2024);
+  std::vector<std::string> texts = {
+      "", " ", "a", "a ", " a", "ab cd", std::string(600, 'x'), std::string(300, ' ') + "a b"};
+  for (int i = 0; i < 3000; ++i) texts.push_back(randomPhrase(random));
+  std::string many;
+  for (int i = 0; i < 2000; ++i) many += "a ";
+  texts.push_back(many);
+  texts.push_back(many + std::string(300, 'b') + " " + many);
+  for (const std::string& text : texts) {
+    SCOPED_TRACE("\"" + text.substr(0, 60) + "\"");
+    const auto expected = referencePieces(text);
+    size_t width = 0;
+    for (const auto& piece : expected)
+      width = std::max(width, std::min<size_t>(piece.first.size(), 255));
+    width += 2;
+    RecordingSink sink;
+    splitQuip(sink, text);
+    const auto& runs = sink.runs();
+    ASSERT_EQ(runs.size(), 2 + 4 * expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+      std::string padded = expected[i].first;
+      if (padded.size() < width) padded.resize(width, ' ');
+      ASSERT_EQ(runs[2 + 4 * i].text, padded) << "piece " << i + 1;
+      ASSERT_EQ(runs[2 + 4 * i + 2].text, " (" + std::to_string(expected[i].second) + ")");
+    }
+  }
+}
+
+TEST(SplitQuip, PadsToTheLongestPieceAnEntryCanHoldAtMost) {
+  // A middle piece of 400 letters between short ones: the short ones are padded to 257 bytes,
+  // the long one is written as it is.
+  const std::string text = "ab " + std::string(400, 'x') + " cd";
+  RecordingSink sink;
+  splitQuip(sink, text);
+  const auto& runs = sink.runs();
+  ASSERT_EQ(runs.size(), 2u + 4 * 3);
+  EXPECT_EQ(runs[2].text, "ab " + std::string(254, ' '));
+  EXPECT_EQ(runs[6].text, std::string(400, 'x') + " ");
+  EXPECT_EQ(runs[10].text, "cd" + std::string(255, ' '));
 }
 
 }  // namespace
