@@ -124,39 +124,102 @@ bool matchPattern(std::string_view text, std::string_view pattern) {
   return p == m;
 }
 
+namespace {
+
+using Row = std::array<uint64_t, 4>;
+
+void take(Row& row, unsigned char c) {
+  row[c >> 6] |= uint64_t{1} << (c & 63);
+}
+
+// Takes c and, for an ASCII letter, its other case: what the case-blind comparison accepts.
+void takeFolded(Row& row, unsigned char c) {
+  take(row, c);
+  const unsigned char folded = foldCase(c);
+  take(row, folded);
+  if (folded >= 'A' && folded <= 'Z') take(row, static_cast<unsigned char>(folded + 32));
+}
+
+// The row of the one-character element at `p`, built in one pass over it (a bracket's list is
+// read once, not once per byte); `next` gets the position after it.
+Row elementRow(std::string_view pattern, size_t p, size_t& next) {
+  Row row{};
+  next = p + 1;
+  switch (pattern[p]) {
+    case '?':
+      row.fill(~uint64_t{0});
+      break;
+    case '@':
+      for (unsigned char c : std::string_view("AEIOUY")) takeFolded(row, c);
+      break;
+    case '#':
+      row.fill(~uint64_t{0});
+      for (unsigned char c : std::string_view("AEIOU")) {
+        row[c >> 6] &= ~(uint64_t{1} << (c & 63));
+        row[(c + 32) >> 6] &= ~(uint64_t{1} << ((c + 32) & 63));
+      }
+      break;
+    case '[': {
+      const Bracket b = readBracket(pattern, p);
+      next = b.close + 1;
+      for (size_t i = b.first; i < b.close; ++i) {
+        takeFolded(row, static_cast<unsigned char>(pattern[i]));
+      }
+      if (b.negated) {
+        for (uint64_t& word : row) word = ~word;
+      }
+      break;
+    }
+    default:
+      takeFolded(row, static_cast<unsigned char>(pattern[p]));
+  }
+  return row;
+}
+
+bool rowTakes(const Row& row, unsigned char c) {
+  return (row[c >> 6] >> (c & 63)) & 1;
+}
+
+}  // namespace
+
 CompiledPattern::CompiledPattern(std::string_view pattern) {
-  neverMatches_ = !outline(pattern).canMatch;
+  const Outline o = outline(pattern);
+  neverMatches_ = !o.canMatch;
   if (neverMatches_) return;
+  hasStar_ = o.hasStar;
+  minLength_ = o.minLength;
+  if (minLength_ > kLongestText) {
+    // No entry or clue text is this long: nothing is compiled, and a longer text (which only a
+    // caller outside the database can give) is matched from the text of the pattern.
+    longPattern_ = std::string(pattern);
+    return;
+  }
   segments_.push_back({0, 0});
   for (size_t p = 0; p < pattern.size();) {
     if (pattern[p] == '*') {
-      hasStar_ = true;
-      segments_.push_back({static_cast<uint32_t>(accepts_.size() / 256), 0});
+      segments_.push_back({static_cast<uint32_t>(rows_.size()), 0});
       ++p;
       continue;
     }
     size_t next = p + 1;
-    size_t base = accepts_.size();
-    accepts_.resize(base + 256);
-    for (int c = 0; c < 256; ++c)
-      accepts_[base + c] = elementAccepts(pattern, p, static_cast<unsigned char>(c), next);
+    rows_.push_back(elementRow(pattern, p, next));
     ++segments_.back().count;
-    ++minLength_;
     p = next;
   }
 }
 
 bool CompiledPattern::runMatches(const Segment& seg, std::string_view text, size_t at) const {
-  const unsigned char* row = accepts_.data() + static_cast<size_t>(seg.first) * 256;
+  const Row* row = rows_.data() + seg.first;
   const unsigned char* s = reinterpret_cast<const unsigned char*>(text.data()) + at;
-  for (uint32_t i = 0; i < seg.count; ++i, row += 256)
-    if (!row[s[i]]) return false;
+  for (uint32_t i = 0; i < seg.count; ++i)
+    if (!rowTakes(row[i], s[i])) return false;
   return true;
 }
 
 bool CompiledPattern::matches(std::string_view text) const {
   if (neverMatches_) return false;
   const size_t n = text.size();
+  if (!longPattern_.empty()) return n >= minLength_ && matchPattern(text, longPattern_);
   if (!hasStar_) return n == minLength_ && runMatches(segments_[0], text, 0);
   if (n < minLength_) return false;
   const Segment& head = segments_.front();

@@ -3,6 +3,7 @@
 // match without regard to case; every other byte exactly.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,23 +20,31 @@ class CompiledPattern {
   explicit CompiledPattern(std::string_view pattern);
   bool matches(std::string_view text) const;
 
+  // The longest text the database holds: entry words and clue texts are short strings.
+  static constexpr size_t kLongestText = 255;
   static constexpr size_t kAnyLength = SIZE_MAX;
   // The length of every text the pattern can match, or kAnyLength when it has a star.
   size_t exactLength() const { return hasStar_ ? kAnyLength : minLength_; }
-  // True when no text can match (an unclosed "[" or an empty "[]").
-  bool matchesNothing() const { return neverMatches_; }
+  // True when no text of at most kLongestText bytes can match: an unclosed "[", an empty "[]",
+  // or more one-character elements than such a text has bytes.
+  bool matchesNothing() const { return neverMatches_ || !longPattern_.empty(); }
 
  private:
-  // A run of one-character elements between stars: rows [first, first + count) of accepts_.
+  // Which bytes one element takes: bit c of the 256.
+  using Row = std::array<uint64_t, 4>;
+  // A run of one-character elements between stars: elements [first, first + count).
   struct Segment {
     uint32_t first;
     uint32_t count;
   };
   bool runMatches(const Segment& seg, std::string_view text, size_t at) const;
 
-  std::vector<unsigned char> accepts_;  // 256 entries per element: 1 where it takes that byte
-  std::vector<Segment> segments_;       // the runs in order; more than one only with a star
-  size_t minLength_ = 0;                // number of one-character elements
+  // 32 bytes per element, so memory stays a small multiple of the pattern; a compiled pattern
+  // has at most kLongestText elements (a longer one is kept as text in longPattern_).
+  std::vector<Row> rows_;          // one per element
+  std::vector<Segment> segments_;  // the runs in order; more than one only with a star
+  std::string longPattern_;        // the pattern, when it has too many elements to compile
+  size_t minLength_ = 0;           // number of one-character elements
   bool hasStar_ = false;
   bool neverMatches_ = false;  // an unclosed "[" or an empty "[]"
   friend struct CompiledPatternAccess;

@@ -1,5 +1,7 @@
 #include "query/query.h"
 
+#include <unordered_set>
+
 namespace {
 
 bool isAsciiLetterOrDigit(unsigned char c) {
@@ -73,6 +75,21 @@ void readClueFilters(std::string_view part, Query& query) {
     filters.pop_back();
     required.pop_back();
   }
+
+  // A filter given twice tests the same thing twice: it is kept once, so that the work of a
+  // query grows with its distinct filters only.
+  std::unordered_set<std::string> seen[2];
+  size_t kept = 0;
+  for (size_t i = 0; i < filters.size(); ++i) {
+    if (!seen[required[i]].insert(filters[i]).second) continue;
+    if (kept != i) {
+      filters[kept] = std::move(filters[i]);
+      required[kept] = required[i];
+    }
+    ++kept;
+  }
+  filters.resize(kept);
+  required.resize(kept);
 }
 
 }  // namespace

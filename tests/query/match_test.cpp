@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -198,6 +199,61 @@ TEST(MatchPattern, AgreesWithRecursiveSearchOnRandomCases) {
   }
   // The draw must exercise both outcomes, or the comparison shows nothing.
   EXPECT_GT(matched, 2000);
+}
+
+}  // namespace
+
+namespace {
+
+// Patterns around the longest text the database holds: up to 255 one-character elements they
+// are compiled, beyond it they match no such text and are never compiled, yet every answer
+// stays that of matchPattern, for texts of any length.
+TEST(CompiledPattern, PatternsLongerThanAnyStoredTextAgreeWithThePlainMatcher) {
+  std::mt19937 rng(77);
+  // Each element with a byte it takes, so that a text made from the pattern matches it.
+  const std::pair<std::string, char> pieces[] = {{"a", 'a'},    {"B", 'b'}, {"?", 'x'},
+                                                 {"@", 'e'},    {"#", 'z'}, {"[ab]", 'B'},
+                                                 {"[-a]", 'c'}, {"y", 'Y'}, {"*", 'q'}};
+  int matched = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const size_t elements = 250 + rng() % 12;
+    std::string pattern, text;
+    size_t oneCharacter = 0;
+    for (size_t e = 0; e < elements; ++e) {
+      const auto& [element, taken] = pieces[rng() % (i % 3 == 0 ? 9 : 8)];
+      pattern += element;
+      oneCharacter += element != "*";
+      text.append(element == "*" ? rng() % 3 : 1, taken);
+    }
+    const CompiledPattern compiled(pattern);
+    EXPECT_EQ(compiled.matchesNothing(), oneCharacter > CompiledPattern::kLongestText);
+    // The made text, one with a byte changed, one cut short.
+    std::string changed = text;
+    changed[rng() % changed.size()] = '-';
+    for (const std::string& t : {text, changed, text.substr(0, text.size() - 1)}) {
+      const bool expected = matchPattern(t, pattern);
+      matched += expected;
+      ASSERT_EQ(compiled.matches(t), expected) << pattern << " / " << t;
+    }
+  }
+  EXPECT_GT(matched, 500);
+}
+
+TEST(CompiledPattern, MatchesNothingWithTooManyElements) {
+  const std::string longest(255, '?'), tooLong(256, '?');
+  EXPECT_FALSE(CompiledPattern(longest).matchesNothing());
+  EXPECT_TRUE(CompiledPattern(longest).matches(std::string(255, 'x')));
+  EXPECT_TRUE(CompiledPattern(tooLong).matchesNothing());
+  EXPECT_EQ(CompiledPattern(tooLong).exactLength(), 256u);
+  EXPECT_TRUE(CompiledPattern(tooLong).matches(std::string(256, 'x')));
+  EXPECT_TRUE(CompiledPattern("*" + tooLong + "*").matchesNothing());
+  EXPECT_TRUE(CompiledPattern("*" + tooLong + "*").matches(std::string(300, 'x')));
+  EXPECT_FALSE(CompiledPattern("*" + tooLong + "*").matches(std::string(255, 'x')));
+  // Stars and a bracket count one each, however long its list.
+  const std::string bracket = "[" + std::string(5000, 'q') + "z]";
+  EXPECT_FALSE(CompiledPattern("*" + bracket + "*").matchesNothing());
+  EXPECT_TRUE(CompiledPattern("*" + bracket + "*").matches("xxZx"));
+  EXPECT_FALSE(CompiledPattern("*" + bracket + "*").matches("xxyx"));
 }
 
 }  // namespace

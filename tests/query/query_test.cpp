@@ -45,6 +45,11 @@ TEST(ParseQuery, WordAndCluePartsOfTypedTexts) {
       {"x:a & & -b & ", "X", {"*a*", "*b*"}, {true, false}},
       {"x: & -a & b", "X", {"*b*", "*a*"}, {true, false}},
       {"x: - & & -z", "X", {"*z*"}, {false}},
+      // A filter given again is kept once, at its first place; the same text required and
+      // excluded is two filters.
+      {"x: a & b & a & a ", "X", {"*a*", "*b*"}, {true, true}},
+      {"x: -a & a & -a", "X", {"*a*", "*a*"}, {false, true}},
+      {"x: & a & a", "X", {"*a*"}, {true}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("query \"" + c.text + "\"");
@@ -60,6 +65,14 @@ TEST(ParseQuery, FilterKeepsCaseAndEveryByteButTrailingSpaces) {
   const Query q = parseQuery(text);
   ASSERT_EQ(q.clueFilters.size(), 1u);
   EXPECT_EQ(q.clueFilters[0], "*\t[-A]?\xe9 x \x01*");
+}
+
+TEST(ParseQuery, ThousandsOfRepeatedFiltersAreOne) {
+  std::string text = "lion:";
+  for (int i = 0; i < 20000; ++i) text += i % 2 ? "&-mane" : "&big cat";
+  const Query q = parseQuery(text);
+  EXPECT_EQ(q.clueFilters, (std::vector<std::string>{"*big cat*", "*mane*"}));
+  EXPECT_EQ(q.filterRequired, (std::vector<bool>{true, false}));
 }
 
 TEST(IsQuipText, NeedsTwentyFourBytesASpaceAndNoColon) {
