@@ -170,8 +170,7 @@ bool stageDatabase(const BuildOptions& options, unsigned threads, Progress& prog
       encoded.clueptrs.size() >= 4
           ? wire::le32(reinterpret_cast<const unsigned char*>(encoded.clueptrs.data()))
           : 0;
-  const bool ok = staged.begin(options.outDir, error) &&
-                  staged.write("cluedata", encoded.cluedata, error, entryListBytes) &&
+  const bool ok = staged.write("cluedata", encoded.cluedata, error, entryListBytes) &&
                   staged.write("clueptrs", encoded.clueptrs, error) &&
                   staged.write("longs", encodeThemeGroups(groups), error) &&
                   (input.licence.empty() || staged.write("LICENSE-data", input.licence, error));
@@ -217,8 +216,6 @@ bool build(const BuildOptions& options, unsigned threads, StagedOutput& staged, 
     const bool ok = stageDatabase(options, threads, progress, input, staged, counts, err);
     progress.finish();
     if (!ok) return false;
-  } else if (!staged.begin(options.outDir, error)) {
-    return fail(err, error);
   }
   if (!options.netdata.empty() && !staged.write("netdata", netdata.text, error)) {
     return fail(err, error);
@@ -238,7 +235,13 @@ int runBuild(const BuildOptions& options, std::ostream& out, std::ostream& err) 
     err << "wordlode-build: " << options.outDir << " exists and is not a directory\n";
     return 1;
   }
+  // The lock is taken first: builds into one directory run one after the other, whole.
   StagedOutput staged;
+  std::string error;
+  if (!staged.begin(options.outDir, error, !options.noWait, options.quiet ? nullptr : &err)) {
+    err << "wordlode-build: " << error << "\n";
+    return 1;
+  }
   Counts counts;
   if (!build(options, threads, staged, counts, err)) return 1;
   if (!options.quiet) {

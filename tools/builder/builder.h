@@ -19,6 +19,7 @@ struct BuildOptions {
   int otherPublishers = -1;  // row for names not recognised (--other-publishers), -1: an error
   bool keepCrossReferences = false;
   bool quiet = false;
+  bool noWait = false;    // fail at once when another build holds OUTDIR
   bool progress = false;  // draw the progress bar (standard error is a terminal)
   unsigned threads = 0;   // 0: one per processor
   OpenDataPaths openDataPaths;

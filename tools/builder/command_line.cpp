@@ -159,6 +159,8 @@ int runBuilderCommand(const std::vector<std::string>& args, std::ostream& out, s
       }
     } else if (arg == "--open-data") {
       options.openData = true;
+    } else if (arg == "--no-wait") {
+      options.noWait = true;
     } else if (arg == "--skip-invalid") {
       options.skipInvalid = true;
     } else if (arg == "-q" || arg == "--quiet") {

@@ -1,46 +1,78 @@
 #include "tools/builder/staged_output.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <thread>
 #include <vector>
+
+#include "db/commit_journal.h"
+
+namespace cj = commit_journal;
 
 namespace {
 
 // What the signal handler removes: plain arrays, since a handler may not allocate.
 constexpr int kMaxFiles = 8;
 char gTempDir[PATH_MAX];
+char gCreatedOutDir[PATH_MAX];  // OUTDIR when this build made it, removed with it while empty
 char gTempFiles[kMaxFiles][PATH_MAX];
 volatile sig_atomic_t gTempFileCount = 0;
 const int kCaughtSignals[] = {SIGINT, SIGTERM, SIGHUP};
 struct sigaction gPreviousActions[3];
+bool gInstalled[3];
 
 void removeTempAndDie(int sig) {
   for (int i = 0; i < gTempFileCount; ++i) unlink(gTempFiles[i]);
   rmdir(gTempDir);
+  if (gCreatedOutDir[0] != '\0') rmdir(gCreatedOutDir);
   signal(sig, SIG_DFL);
   raise(sig);
 }
 
+// A signal that was ignored when the build began (nohup, a shell's background job) stays
+// ignored: the caller asked for the build to go on through it.
 void installHandlers() {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = removeTempAndDie;
   sigemptyset(&action.sa_mask);
-  for (int i = 0; i < 3; ++i) sigaction(kCaughtSignals[i], &action, &gPreviousActions[i]);
+  for (int i = 0; i < 3; ++i) {
+    sigaction(kCaughtSignals[i], nullptr, &gPreviousActions[i]);
+    gInstalled[i] = gPreviousActions[i].sa_handler != SIG_IGN;
+    if (gInstalled[i]) sigaction(kCaughtSignals[i], &action, nullptr);
+  }
 }
 
 void restoreHandlers() {
-  for (int i = 0; i < 3; ++i) sigaction(kCaughtSignals[i], &gPreviousActions[i], nullptr);
+  for (int i = 0; i < 3; ++i) {
+    if (gInstalled[i]) sigaction(kCaughtSignals[i], &gPreviousActions[i], nullptr);
+    gInstalled[i] = false;
+  }
   gTempFileCount = 0;
+}
+
+// Drops the held-back signals that arrived while the files moved.
+void dropPendingSignals(const sigset_t& held) {
+  sigset_t pending;
+  const struct timespec now = {0, 0};
+  while (sigpending(&pending) == 0) {
+    bool any = false;
+    for (int sig : kCaughtSignals) any = any || sigismember(&pending, sig) == 1;
+    if (!any || sigtimedwait(&held, nullptr, &now) < 0) break;
+  }
 }
 
 sigset_t caughtSignals() {
@@ -84,12 +116,6 @@ bool makeDirectories(const std::string& path, std::string& error) {
     return false;
   }
   return true;
-}
-
-mode_t currentUmask() {
-  const mode_t mask = umask(022);
-  umask(mask);
-  return mask;
 }
 
 // Large files are copied into a shared mapping by several threads, which the kernel takes in
@@ -150,6 +176,150 @@ bool writeMapped(int fd, std::string_view bytes, size_t mappedHead, const std::s
   return true;
 }
 
+// Test hooks: WORDLODE_BUILD_KILL_AT names a step of the commit after which the process kills
+// itself (SIGKILL, which nothing can clean up after), WORDLODE_BUILD_INTERRUPT_AT one after
+// which it raises SIGINT, WORDLODE_BUILD_FAIL_AT a move that fails as if the file system
+// refused it. Steps: "staged", "journal", "away-NAME", "in-NAME", "moved", "done".
+void reached(const std::string& step) {
+  static const char* killAt = std::getenv("WORDLODE_BUILD_KILL_AT");
+  static const char* interruptAt = std::getenv("WORDLODE_BUILD_INTERRUPT_AT");
+  if (killAt && step == killAt) raise(SIGKILL);
+  if (interruptAt && step == interruptAt) raise(SIGINT);
+}
+
+bool failsAt(const std::string& step) {
+  static const char* failAt = std::getenv("WORDLODE_BUILD_FAIL_AT");
+  if (!failAt || step != failAt) return false;
+  errno = EIO;
+  return true;
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// Removes a staging directory of flat files.
+void removeStaging(const std::string& dir) {
+  if (DIR* d = opendir(dir.c_str())) {
+    std::vector<std::string> names;
+    while (const dirent* e = readdir(d)) {
+      const std::string name = e->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(d);
+    for (const auto& name : names) unlink((dir + "/" + name).c_str());
+  }
+  rmdir(dir.c_str());
+}
+
+std::string newCommitId() {
+  unsigned char bytes[12];
+  if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+    const uint64_t fallback = static_cast<uint64_t>(time(nullptr)) * 1000003u ^ getpid();
+    std::memcpy(bytes, &fallback, 8);
+    std::memset(bytes + 8, 0, 4);
+  }
+  static const char kHex[] = "0123456789abcdef";
+  std::string id;
+  for (unsigned char b : bytes) {
+    id += kHex[b >> 4];
+    id += kHex[b & 15];
+  }
+  return id + "-" + std::to_string(getpid());
+}
+
+// Writes the journal into `staging`, then renames it into `dir` in one step and flushes both.
+bool writeJournal(const std::string& dir, const std::string& staging, const cj::Journal& journal) {
+  const std::string text = cj::formatJournal(journal);
+  const std::string temp = staging + "/journal";
+  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  ok = fsync(fd) == 0 && ok;
+  ok = close(fd) == 0 && ok;
+  ok = ok && rename(temp.c_str(), (dir + "/" + cj::kJournalName).c_str()) == 0;
+  return ok && syncPath(dir);
+}
+
+bool removeJournal(const std::string& dir) {
+  return unlink((dir + "/" + cj::kJournalName).c_str()) == 0 && syncPath(dir);
+}
+
+// Moves every staged file that is not yet in place into place.
+bool redo(const std::string& dir, const cj::Journal& journal, std::string& error) {
+  const std::string staging = dir + "/" + journal.staging;
+  for (const auto& file : journal.files) {
+    const std::string from = staging + "/" + file.name, to = dir + "/" + file.name;
+    if (exists(from) && rename(from.c_str(), to.c_str()) != 0) {
+      error = "cannot move " + from + " to " + to + ": " + reason();
+      return false;
+    }
+  }
+  return syncPath(dir);
+}
+
+// Puts every kept old file back and removes the files the commit added.
+bool undo(const std::string& dir, const cj::Journal& journal, std::string& error) {
+  const std::string staging = dir + "/" + journal.staging;
+  for (const auto& file : journal.files) {
+    const std::string to = dir + "/" + file.name;
+    if (file.replaces) {
+      const std::string old = staging + "/" + cj::kOldPrefix + file.name;
+      if (exists(old) && rename(old.c_str(), to.c_str()) != 0) {
+        error = "cannot move " + old + " back to " + to + ": " + reason();
+        return false;
+      }
+    } else if (!exists(staging + "/" + file.name) && unlink(to.c_str()) != 0 && errno != ENOENT) {
+      error = "cannot remove " + to + ": " + reason();
+      return false;
+    }
+  }
+  return syncPath(dir);
+}
+
+// Under the lock: a journal left by a killed build is completed, in its direction, and the
+// temporary directories of dead builds are removed.
+bool recover(const std::string& dir, std::string& error) {
+  cj::Journal journal;
+  std::string text;
+  switch (cj::readJournal(dir, journal, text)) {
+    case cj::JournalState::None:
+      break;
+    case cj::JournalState::Unreadable:
+      error = "cannot read " + dir + "/" + cj::kJournalName +
+              ", left by an earlier build: the database there may be mixed";
+      return false;
+    case cj::JournalState::Present: {
+      std::string why;
+      if (!(journal.forward ? redo(dir, journal, why) : undo(dir, journal, why)) ||
+          !removeJournal(dir)) {
+        error = "cannot complete the commit an earlier build left in " + dir + ": " +
+                (why.empty() ? reason() : why);
+        return false;
+      }
+      break;
+    }
+  }
+  std::vector<std::string> stale;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (const dirent* e = readdir(d)) {
+      if (std::strncmp(e->d_name, cj::kStagingPrefix, std::strlen(cj::kStagingPrefix)) == 0) {
+        stale.push_back(e->d_name);
+      }
+    }
+    closedir(d);
+  }
+  for (const auto& name : stale) removeStaging(dir + "/" + name);
+  return true;
+}
+
+bool sameDirectory(int fd, const std::string& path) {
+  struct stat locked, named;
+  return fstat(fd, &locked) == 0 && stat(path.c_str(), &named) == 0 && S_ISDIR(named.st_mode) &&
+         locked.st_dev == named.st_dev && locked.st_ino == named.st_ino;
+}
+
 }  // namespace
 
 StagedOutput::~StagedOutput() {
@@ -157,44 +327,102 @@ StagedOutput::~StagedOutput() {
 }
 
 void StagedOutput::discard() {
-  if (!open_) return;
-  for (const auto& name : names_) unlink((tempDir_ + "/" + name).c_str());
-  rmdir(tempDir_.c_str());
-  restoreHandlers();
-  open_ = false;
+  if (open_) {
+    if (!keepStaging_) removeStaging(tempDir_);
+    restoreHandlers();
+    open_ = false;
+  }
+  if (dirFd_ >= 0) {
+    if (createdOutDir_) rmdir(outDir_.c_str());  // only when still empty
+    close(dirFd_);
+    dirFd_ = -1;
+  }
 }
 
-bool StagedOutput::begin(const std::string& outDir, std::string& error) {
+bool StagedOutput::begin(const std::string& outDir, std::string& error, bool wait,
+                         std::ostream* notices) {
   outDir_ = outDir;
   while (outDir_.size() > 1 && outDir_.back() == '/') outDir_.pop_back();
   if (outDir_.empty()) {
     error = "no output directory";
     return false;
   }
-  struct stat st;
-  outDirExisted_ = stat(outDir_.c_str(), &st) == 0;
-  if (outDirExisted_ && !S_ISDIR(st.st_mode)) {
-    error = outDir_ + " exists and is not a directory";
-    return false;
-  }
-  std::string pattern;
-  if (outDirExisted_) {
-    pattern = outDir_ + "/.wordlode-build.tmp-XXXXXX";
-  } else {
-    if (!makeDirectories(parentOf(outDir_), error)) return false;
-    pattern = outDir_ + ".tmp-XXXXXX";
-  }
-  if (pattern.size() + 32 >= PATH_MAX) {
+  if (outDir_.size() + 64 >= PATH_MAX) {
     error = "output directory name too long: " + outDir_;
     return false;
   }
+  // The lock is the directory's own: a build that removed the directory it had made (its
+  // build failed) leaves waiting builds holding a lock on nothing, so they look again.
+  for (int attempt = 0;; ++attempt) {
+    struct stat st;
+    if (stat(outDir_.c_str(), &st) == 0) {
+      if (!S_ISDIR(st.st_mode)) {
+        error = outDir_ + " exists and is not a directory";
+        return false;
+      }
+    } else {
+      if (!makeDirectories(parentOf(outDir_), error)) return false;
+      if (mkdir(outDir_.c_str(), 0777) == 0) {
+        createdOutDir_ = true;
+      } else if (errno != EEXIST) {
+        error = "cannot create " + outDir_ + ": " + reason();
+        return false;
+      }
+    }
+    dirFd_ = open(outDir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd_ < 0) {
+      error = "cannot open " + outDir_ + ": " + reason();
+      return false;
+    }
+    if (flock(dirFd_, LOCK_EX | LOCK_NB) != 0) {
+      if (errno != EWOULDBLOCK) {
+        error = "cannot lock " + outDir_ + ": " + reason();
+        discard();
+        return false;
+      }
+      if (!wait) {
+        error = outDir_ + " is being written by another wordlode-build (--no-wait)";
+        createdOutDir_ = false;  // the other build's, now
+        discard();
+        return false;
+      }
+      if (notices) {
+        *notices << "wordlode-build: waiting for another build into " << outDir_ << " to finish\n"
+                 << std::flush;
+      }
+      int locked;
+      while ((locked = flock(dirFd_, LOCK_EX)) != 0 && errno == EINTR) {
+      }
+      if (locked != 0) {
+        error = "cannot lock " + outDir_ + ": " + reason();
+        discard();
+        return false;
+      }
+    }
+    if (sameDirectory(dirFd_, outDir_)) break;
+    close(dirFd_);
+    dirFd_ = -1;
+    createdOutDir_ = false;
+    if (attempt >= 100) {
+      error = "cannot lock " + outDir_ + ": it keeps being replaced";
+      return false;
+    }
+  }
+  if (!recover(outDir_, error)) {
+    discard();
+    return false;
+  }
+  std::string pattern = outDir_ + "/" + cj::kStagingPrefix + "XXXXXX";
   if (!mkdtemp(pattern.data())) {
-    error = "cannot create a temporary directory for " + outDir_ + ": " + reason();
+    error = "cannot create a temporary directory in " + outDir_ + ": " + reason();
+    discard();
     return false;
   }
   tempDir_ = pattern;
+  tempName_ = tempDir_.substr(outDir_.size() + 1);
   names_.clear();
   std::strcpy(gTempDir, tempDir_.c_str());
+  std::strcpy(gCreatedOutDir, createdOutDir_ ? outDir_.c_str() : "");
   gTempFileCount = 0;
   installHandlers();
   open_ = true;
@@ -253,38 +481,85 @@ bool StagedOutput::commit(std::string& error) {
     error = "cannot write " + tempDir_ + ": " + reason();
     return false;
   }
-  if (!outDirExisted_) {
-    chmod(tempDir_.c_str(), 0777 & ~currentUmask());
-    if (rename(tempDir_.c_str(), outDir_.c_str()) == 0) {
-      syncPath(parentOf(outDir_));
-      restoreHandlers();
-      open_ = false;
-      return true;
-    }
-    // Someone else made OUTDIR meanwhile: move the files into it instead.
-    if (errno != EEXIST && errno != ENOTEMPTY) {
-      error = "cannot rename " + tempDir_ + " to " + outDir_ + ": " + reason();
+  reached("staged");
+  // Everything that can be known to fail is looked at before OUTDIR changes.
+  cj::Journal journal;
+  journal.id = newCommitId();
+  journal.staging = tempName_;
+  for (const auto& name : names_) {
+    const std::string to = outDir_ + "/" + name;
+    struct stat st;
+    if (lstat(to.c_str(), &st) == 0) {
+      if (S_ISDIR(st.st_mode)) {
+        error = "cannot replace " + to + ": it is a directory";
+        return false;
+      }
+      journal.files.push_back({name, true});
+    } else if (errno == ENOENT) {
+      journal.files.push_back({name, false});
+    } else {
+      error = "cannot replace " + to + ": " + reason();
       return false;
     }
   }
-  // From here the files are moved one by one; held-back signals arrive once all are in place.
+  // From the journal on, readers find each file through it; held-back signals act afterwards.
   const sigset_t held = caughtSignals();
   sigset_t before;
   pthread_sigmask(SIG_BLOCK, &held, &before);
+  if (!writeJournal(outDir_, tempDir_, journal)) {
+    error = "cannot write " + outDir_ + "/" + cj::kJournalName + ": " + reason();
+    unlink((outDir_ + "/" + cj::kJournalName).c_str());
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return false;
+  }
+  reached("journal");
   bool ok = true;
-  for (const auto& name : names_) {
-    const std::string from = tempDir_ + "/" + name, to = outDir_ + "/" + name;
-    if (rename(from.c_str(), to.c_str()) != 0) {
+  for (const auto& file : journal.files) {
+    const std::string from = tempDir_ + "/" + file.name, to = outDir_ + "/" + file.name;
+    if (file.replaces) {
+      // The old file is kept until the end, so that a failure can put it back.
+      const std::string old = tempDir_ + "/" + cj::kOldPrefix + file.name;
+      if (failsAt("away-" + file.name) || rename(to.c_str(), old.c_str()) != 0) {
+        error = "cannot move " + to + " to " + old + ": " + reason();
+        ok = false;
+        break;
+      }
+      reached("away-" + file.name);
+    }
+    if (failsAt("in-" + file.name) || rename(from.c_str(), to.c_str()) != 0) {
       error = "cannot move " + from + " to " + to + ": " + reason();
       ok = false;
       break;
     }
+    reached("in-" + file.name);
+  }
+  ok = ok && syncPath(outDir_);
+  if (ok) reached("moved");
+  if (!ok) {
+    // Back to the old files: the journal says so first, so that a reader (or, after a crash,
+    // the next build) goes the same way.
+    journal.forward = false;
+    writeJournal(outDir_, tempDir_, journal);
+    std::string why;
+    if (undo(outDir_, journal, why)) {
+      removeJournal(outDir_);
+    } else {
+      // The journal and the kept files stay for the next build to complete.
+      error += "; " + why + " (the next build into it puts the old files back)";
+      keepStaging_ = true;
+    }
+  } else {
+    removeJournal(outDir_);
   }
   if (ok) {
-    syncPath(outDir_);
-    rmdir(tempDir_.c_str());
+    reached("done");
+    removeStaging(tempDir_);
+    dropPendingSignals(held);
     restoreHandlers();
     open_ = false;
+    close(dirFd_);  // the build is over: the next one may start
+    dirFd_ = -1;
+    createdOutDir_ = false;
   }
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
   return ok;

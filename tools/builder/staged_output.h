@@ -1,8 +1,11 @@
-// The files of one build are written into a temporary directory and moved into the output
-// directory only when every one of them is complete and on disk, so a failed or interrupted
-// build never leaves a partial or mixed database behind.
+// The files of one build are written into a temporary directory inside the output directory
+// and moved into place only when every one of them is complete and on disk, under a journal
+// (db/commit_journal.h) that lets readers and later builds see either the old database or the
+// new one, never a mix, whatever happens meanwhile. The output directory is locked for the
+// whole build, so builds into one directory run one after the other.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,16 +13,20 @@
 class StagedOutput {
  public:
   StagedOutput() = default;
-  // Removes the temporary directory and its files unless commit() succeeded.
+  // Removes the temporary directory and its files unless commit() succeeded, and the output
+  // directory too when begin() created it and it is still empty; releases the lock.
   ~StagedOutput();
   StagedOutput(const StagedOutput&) = delete;
   StagedOutput& operator=(const StagedOutput&) = delete;
 
-  // Creates the temporary directory: "OUTDIR.tmp-XXXXXX" beside a new OUTDIR (creating missing
-  // parents), or ".wordlode-build.tmp-XXXXXX" inside an existing one, which keeps it on the
-  // files' own file system. Until commit, SIGINT, SIGTERM and SIGHUP remove it before the
-  // process ends. Only one StagedOutput may be open at a time.
-  bool begin(const std::string& outDir, std::string& error);
+  // Creates OUTDIR when missing (with its parents) and takes its lock: waits for a build that
+  // holds it (writing one line to `notices` when given), or with `wait` false fails at once.
+  // Under the lock, completes a commit that a killed build left half done and removes the
+  // temporary directories of dead builds; then creates ".wordlode-build.tmp-XXXXXX" in
+  // OUTDIR. Until commit, SIGINT, SIGTERM and SIGHUP (those not ignored when it is called)
+  // remove it before the process ends. Only one StagedOutput may be open at a time.
+  bool begin(const std::string& outDir, std::string& error, bool wait = true,
+             std::ostream* notices = nullptr);
 
   // Writes a whole file into the temporary directory and flushes it to disk. The first
   // `mappedHead` bytes are what readers map at once: they are written so that the system can
@@ -27,9 +34,10 @@ class StagedOutput {
   bool write(const std::string& name, std::string_view bytes, std::string& error,
              size_t mappedHead = 0);
 
-  // Moves the files into place. A new OUTDIR becomes the renamed temporary directory (one
-  // atomic step); in an existing one each file replaces its namesake and other files stay, with
-  // the signals above held back until every file is in place.
+  // Moves the files into place, each replacing its namesake; other files stay. On failure
+  // OUTDIR is left as it was. The signals above are held back while files move; one that
+  // arrives then is dropped when the commit completes (the new database is whole) and acts
+  // once OUTDIR is restored when it fails.
   bool commit(std::string& error);
 
  private:
@@ -37,7 +45,10 @@ class StagedOutput {
 
   std::string outDir_;
   std::string tempDir_;
-  bool outDirExisted_ = false;
+  std::string tempName_;  // tempDir_ inside outDir_
   std::vector<std::string> names_;
+  int dirFd_ = -1;  // OUTDIR, locked
+  bool createdOutDir_ = false;
+  bool keepStaging_ = false;  // a failed undo left the journal that needs it
   bool open_ = false;
 };
