@@ -35,9 +35,13 @@ int openRegularFile(const std::string& path, uint64_t& size, OpenProblem* proble
     why = errno == ENOENT || errno == ENOTDIR ? OpenProblem::Missing : OpenProblem::Unreadable;
     return -1;
   }
+  return regularFile(fd, size, problem);
+}
+
+int regularFile(int fd, uint64_t& size, OpenProblem* problem) {
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    why = OpenProblem::NotRegularFile;
+    if (problem) *problem = OpenProblem::NotRegularFile;
     close(fd);
     return -1;
   }
@@ -119,6 +123,12 @@ std::unique_ptr<ByteSource> openFileSource(const std::string& path, OpenProblem*
   uint64_t size = 0;
   const int fd = openRegularFile(path, size, problem);
   if (fd < 0) return nullptr;
+  return std::make_unique<FileSource>(fd, size);
+}
+
+std::unique_ptr<ByteSource> fileSourceOf(int fd, OpenProblem* problem) {
+  uint64_t size = 0;
+  if (regularFile(fd, size, problem) < 0) return nullptr;
   return std::make_unique<FileSource>(fd, size);
 }
 

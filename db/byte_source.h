@@ -44,5 +44,9 @@ enum class OpenProblem {
 // only makes reads come back short.
 std::unique_ptr<ByteSource> openFileSource(const std::string& path, OpenProblem* problem = nullptr);
 
+// The same over `fd`, a file already open, which the source takes over (and closes when it is
+// no regular file).
+std::unique_ptr<ByteSource> fileSourceOf(int fd, OpenProblem* problem = nullptr);
+
 // A source over bytes held in memory; it lends views of them.
 std::unique_ptr<ByteSource> memorySource(std::string bytes);

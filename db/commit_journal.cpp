@@ -36,7 +36,7 @@ int openRegular(const std::string& path) {
 
 bool sameFile(int fd, const std::string& path) {
   struct stat opened, named;
-  if (fd < 0) return stat(path.c_str(), &named) != 0;
+  if (fd < 0) return stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode);
   return fstat(fd, &opened) == 0 && stat(path.c_str(), &named) == 0 &&
          opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }

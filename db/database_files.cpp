@@ -1,9 +1,13 @@
 #include "db/database_files.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cwchar>
+#include <vector>
 
 #include "db/byte_source.h"
+#include "db/commit_journal.h"
 #include "db/mapped_source.h"
 
 namespace {
@@ -65,14 +69,26 @@ LoadStatus loadDatabase(ClueDatabase& db, const std::string& dir, EntryListMemor
   status.dir = dir;
   status.path = dataFilePath(dir, "clueptrs");
   OpenProblem problem = OpenProblem::None;
-  auto index = openFileSource(status.path, &problem);
+  // The two files are opened as one set: while a build moves new ones in, both come from the
+  // old database or both from the new one. A file the set lacks is opened once more by name,
+  // which tells why it is missing.
+  const std::vector<int> set =
+      commit_journal::openConsistent(dir.empty() ? "." : dir, {"clueptrs", "cluedata"});
+  auto index = set[0] >= 0 ? fileSourceOf(set[0], &problem) : openFileSource(status.path, &problem);
   if (!index) {
+    if (set[1] >= 0) close(set[1]);
     status.cause = causeOf(problem);
     return status;
   }
   const std::string dataPath = dataFilePath(dir, "cluedata");
-  auto data = memory == EntryListMemory::Mapped ? openMappedFileSource(dataPath, &problem)
-                                                : openFileSource(dataPath, &problem);
+  std::unique_ptr<ByteSource> data;
+  if (set[1] >= 0) {
+    data = memory == EntryListMemory::Mapped ? mappedFileSourceOf(set[1], dataPath, &problem)
+                                             : fileSourceOf(set[1], &problem);
+  } else {
+    data = memory == EntryListMemory::Mapped ? openMappedFileSource(dataPath, &problem)
+                                             : openFileSource(dataPath, &problem);
+  }
   if (!data) {
     status.cause = causeOf(problem);
     status.file = DatabaseFile::Data;

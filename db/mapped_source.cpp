@@ -155,6 +155,13 @@ std::unique_ptr<ByteSource> openMappedFileSource(const std::string& path, OpenPr
   return std::make_unique<MappedFileSource>(fd, size, path);
 }
 
+std::unique_ptr<ByteSource> mappedFileSourceOf(int fd, const std::string& path,
+                                               OpenProblem* problem) {
+  uint64_t size = 0;
+  if (regularFile(fd, size, problem) < 0) return nullptr;
+  return std::make_unique<MappedFileSource>(fd, size, path);
+}
+
 void guardMappedViews(const char* program) {
   guardProgram = program;
   struct sigaction action = {};

@@ -26,6 +26,11 @@ constexpr size_t kMappedOverrun = size_t{64} << 10;
 std::unique_ptr<ByteSource> openMappedFileSource(const std::string& path,
                                                  OpenProblem* problem = nullptr);
 
+// The same over `fd`, a file already open as `path` (the name its messages give), which the
+// source takes over.
+std::unique_ptr<ByteSource> mappedFileSourceOf(int fd, const std::string& path,
+                                               OpenProblem* problem = nullptr);
+
 // From now on, a fault on a mapping of a mapped source or the span reserved after it writes
 // "<program>: <path> changed while it was read" to standard error and ends the process with
 // status 1. Any other fault keeps its default action.

@@ -12,6 +12,10 @@
 // size to read at offsets; a directory opens fine but cannot be read.
 int openRegularFile(const std::string& path, uint64_t& size, OpenProblem* problem = nullptr);
 
+// The same for a descriptor already open: `fd` itself, or -1 (and `fd` closed) when it is no
+// regular file.
+int regularFile(int fd, uint64_t& size, OpenProblem* problem = nullptr);
+
 // Reads up to `n` bytes at `offset` of `fd`, a file of `size` bytes, into `buf`, retrying
 // interrupted and partial reads; returns how many were read (fewer at the end of the file or
 // on an error, none past it).
