@@ -50,6 +50,8 @@ constexpr const char* kUsage =
     "  --skip-invalid          skip bad lines and unreadable inputs (the first ten are\n"
     "                          reported) instead of stopping\n"
     "  --threads N             threads for reading and sorting (default: one per processor)\n"
+    "  --no-wait               fail at once when another build is writing OUTDIR (by default\n"
+    "                          a build waits for it)\n"
     "  -q, --quiet             no progress bar and no summary\n"
     "  -h, --help              show this text\n"
     "  --version               show the version\n"
