@@ -6,7 +6,8 @@
 #
 #   scripts/package.sh [OUTDIR]    (default: build-package; the .deb and its .buildinfo and
 #                                   .changes files land there, the copy in OUTDIR/src)
-#   JOBS=N overrides the parallel build (default: the number of processors).
+#   JOBS=N overrides the parallel build (default: the number of processors);
+#   DEB_BUILD_PROFILES=pkg.wordlode.tests also builds the tests and runs them in the build.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$root/build-package}")
@@ -22,8 +23,10 @@ fi
 if ! (cd "$root" && dpkg-checkbuilddeps 2>/dev/null); then
   echo "Installing the build dependencies of debian/control"
   $sudo apt-get update -qq
+  profiles=()
+  [ -z "${DEB_BUILD_PROFILES:-}" ] || profiles=(-P "${DEB_BUILD_PROFILES// /,}")
   (cd "$root" && DEBIAN_FRONTEND=noninteractive $sudo apt-get build-dep -y -qq \
-    --no-install-recommends ./)
+    --no-install-recommends "${profiles[@]}" ./)
 fi
 
 version=$(cd "$root" && dpkg-parsechangelog -SVersion)

@@ -64,7 +64,7 @@ wordlode-build -q -o "$work/db" "$work/clues.tsv" >/dev/null
 check_options() {
   local program=$1 option
   local offers
-  offers=$(offered "$program" -- | sort -u)
+  offers=$(offered "$program" -- | sed "s/=$//" | sort -u)
   [ -n "$offers" ] || fail "$program: no option offered for --"
   for option in $(help_options "$program"); do
     grep -qxF -- "$option" <<<"$offers" || fail "$program: --help lists $option, not offered"
@@ -80,11 +80,11 @@ for option in --format --color; do
   values=$(offered wordlode-query "$option" '')
   [ -n "$values" ] || fail "wordlode-query $option: no value offered"
   for value in $values; do
-    wordlode-query --data "$work/db" "$option" "$value" MANED >/dev/null 2>&1 ||
+    wordlode-query --data "$work/db" "$option=$value" MANED >/dev/null 2>&1 ||
       fail "wordlode-query $option $value: offered but refused"
   done
   # The check above would catch a wrong value: the program refuses one.
-  if wordlode-query --data "$work/db" "$option" no-such-value MANED >/dev/null 2>&1; then
+  if wordlode-query --data "$work/db" "$option=no-such-value" MANED >/dev/null 2>&1; then
     fail "wordlode-query $option no-such-value: accepted"
   fi
 done
@@ -101,7 +101,7 @@ inputs=$(offered wordlode-build -q in | sort | tr '\n' ' ')
 # Publisher names: a prefix in any case, also after an opening quote; each name accepted.
 names=$(offered wordlode-build --publisher 'ny t' | sort | tr '\n' '|')
 [ "$names" = "NY Times|NY Times (pre-Vandel)|" ] || fail "--publisher 'ny t': offers $names"
-[ "$(offered wordlode-build --publisher '"Scr')" = "$(printf "Scrawlin'\nScr")" ] ||
+[ "$(offered wordlode-build --publisher '"Scr' | sort)" = "$(printf "Scr\nScrawlin'")" ] ||
   fail "--publisher '\"Scr': offers $(offered wordlode-build --publisher '"Scr' | tr '\n' '|')"
 if wordlode-build --help | grep -qE -- '--publisher\b'; then
   while IFS= read -r name; do
