@@ -11,10 +11,12 @@
 
 namespace {
 
+// Also the source of wordlode-build(1), which help2man makes from it: further usage lines begin
+// with "or:", and an option's description stands two spaces after it or on the next line.
 constexpr const char* kUsage =
     "Usage: wordlode-build [options] -o OUTDIR INPUT...\n"
-    "       wordlode-build [options] --open-data -o OUTDIR\n"
-    "       wordlode-build [options] --netdata HITS.tsv -o OUTDIR\n"
+    "  or:  wordlode-build [options] --open-data -o OUTDIR\n"
+    "  or:  wordlode-build [options] --netdata HITS.tsv -o OUTDIR\n"
     "\n"
     "Builds the clue database files clueptrs, cluedata and longs in OUTDIR from clue uses.\n"
     "Nothing in OUTDIR changes unless the whole build succeeds, and a build that accepts no\n"
@@ -28,7 +30,7 @@ constexpr const char* kUsage =
     "  answer, clue            required\n"
     "  publisher               also publication, pubid, source (none: other sources)\n"
     "  date                    also year (a bare year)\n"
-    "  difficulty, theme\n"
+    "  difficulty, theme       1 (Monday) to 6 (Saturday); 1 for a theme entry\n"
     "  puzzle                  also xdid, puzzle id\n"
     "  ignored: @IGNORED@\n"
     "Clues that only point to other clues (\"See 17-Across\") are left out.\n"
@@ -40,10 +42,12 @@ constexpr const char* kUsage =
     "Options:\n"
     "  -o, --output OUTDIR     directory to write the database into (created when missing)\n"
     "  --publisher NAME        the publisher of every use, whatever the inputs say\n"
-    "  --other-publishers NAME the publisher of uses whose publisher is not recognised (or\n"
+    "  --other-publishers NAME\n"
+    "                          the publisher of uses whose publisher is not recognised (or\n"
     "                          missing), instead of an error; for example Indie\n"
     "  --date YYYY-MM-DD       the date of every puzzle file's clues\n"
-    "  --keep-cross-references keep the clues that only point to other clues\n"
+    "  --keep-cross-references\n"
+    "                          keep the clues that only point to other clues\n"
     "  --open-data             build from Debian's WordNet and English thesaurus data instead\n"
     "  --netdata HITS.tsv      also write the hit-count file netdata from lines of phrase,\n"
     "                          Google hits, in Wikipedia 0/1 and in Onelook 0/1\n"
