@@ -29,14 +29,12 @@ for program in "$@"; do
   # One line per paragraph, so that nothing is hyphenated or broken between the words sought.
   text=$(LC_ALL=C.UTF-8 MANWIDTH=1000 man -l "$page" 2>/dev/null)
 
+  # Sections, or subsections that the program's help heads "Exit status:" and the like.
   required=(NAME SYNOPSIS DESCRIPTION FILES "EXIT STATUS" EXAMPLES "SEE ALSO")
   files=(longs netdata share/wordlode)
+  required+=(OPTIONS)
   case $name in
-    # wordlode-query's help has no "Options:" heading yet: its options are described under
-    # DESCRIPTION (each one is checked below all the same).
-    wordlode) required+=(OPTIONS "QUERY SYNTAX" "THE LISTING|COLUMNS") files+=(wordlode2.ini) ;;
-    wordlode-query) required+=("QUERY SYNTAX" "THE LISTING|COLUMNS") files+=(wordlode2.ini) ;;
-    *) required+=(OPTIONS) ;;
+    wordlode | wordlode-query) required+=("QUERY SYNTAX" "THE LISTING|COLUMNS") files+=(wordlode2.ini) ;;
   esac
   for heading in "${required[@]}"; do
     grep -qiE "^ {0,3}($heading):?\$" <<<"$text" || fail "$name: no section $heading"

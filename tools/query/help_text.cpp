@@ -2,7 +2,9 @@
 
 namespace {
 
-// Lines of at most 79 columns; option descriptions start in column 25.
+// Lines of at most 79 columns; option descriptions start in column 25. "Examples:" comes last:
+// help2man, which makes wordlode-query(1) from this text, starts its EXAMPLES section there and
+// would put the sections after it inside.
 constexpr std::string_view kHelp = R"(Usage: wordlode-query [OPTION]... [QUERY]
 Look up crossword entries and their published clues, listed as the wordlode
 window lists them.
@@ -72,24 +74,6 @@ Query syntax:
   and no colon is a quip: it is split into pieces whose letter counts read the
   same from both ends.
 
-Examples:
-  wordlode-query 'MA?ED'
-        MA, any one letter, ED: MANED, MATED, MAZED, ...
-  wordlode-query '*ANE'
-        every entry that ends in ANE
-  wordlode-query 'H[-AE]LLO'
-        HULLO or HOLLO, but not HALLO or HELLO
-  wordlode-query 'S@A#'
-        S, a vowel, A, then no vowel: SEAL, SOAP, SOAK, ...
-  wordlode-query 'maned : lion & -horse'
-        MANED with its clues that hold lion but not horse
-  wordlode-query 'A STITCH IN TIME SAVES NINE'
-        the quip pieces of the phrase
-  printf 'lion\n?ANED\n' | wordlode-query --format records
-        two queries, answered in JSON Lines
-  wordlode-query --format words --by-uses '???'
-        the entries of three letters, the most used first
-
 Columns:
   The text formats write each matching entry with one line per clue, in
   these columns (all shown unless --columns says otherwise):
@@ -129,6 +113,24 @@ Exit status:
   1  the database could not be loaded, or a query was longer than 65536 bytes
   2  bad usage: an unknown option, a bad value, or a settings file that
      cannot be read
+
+Examples:
+  wordlode-query 'MA?ED'
+        MA, any one letter, ED: MANED, MATED, MAZED, ...
+  wordlode-query '*ANE'
+        every entry that ends in ANE
+  wordlode-query 'H[-AE]LLO'
+        HULLO or HOLLO, but not HALLO or HELLO
+  wordlode-query 'S@A#'
+        S, a vowel, A, then no vowel: SEAL, SOAP, SOAK, ...
+  wordlode-query 'maned : lion & -horse'
+        MANED with its clues that hold lion but not horse
+  wordlode-query 'A STITCH IN TIME SAVES NINE'
+        the quip pieces of the phrase
+  printf 'lion\n?ANED\n' | wordlode-query --format records
+        two queries, answered in JSON Lines
+  wordlode-query --format words --by-uses '???'
+        the entries of three letters, the most used first
 )";
 
 }  // namespace
