@@ -45,6 +45,7 @@ MyFrame::MyFrame(std::unique_ptr<Session> session, wxWindow* parent, const wxStr
       session_(std::move(session)),
       panel_(new MyPanel(this, wxPoint(10, 10), wxSize(300, 100), [this] { submitQuery(); })),
       sink_(std::make_unique<RichTextSink>(*panel_->resultCtrl, session_->settings)) {
+  sink_->writeInSlices();
   session_->sink = sink_.get();
 }
 

@@ -41,6 +41,8 @@ class MyFrame : public wxFrame {
   const Menus& menus() const { return menus_; }
   PublishersMenu& publishers() { return *publishers_; }
   QueryHistory& history() { return history_; }
+  // The result area's sink, which writes long listings in slices.
+  RichTextSink& sink() { return *sink_; }
 
  private:
   void OnSortKey(wxCommandEvent& event);

@@ -1,5 +1,7 @@
 #include "app/query_entry.h"
 
+#include <wx/utils.h>
+
 #include "app/history.h"
 #include "app/history_menu.h"
 #include "app/lookup_buttons.h"
@@ -12,6 +14,7 @@ void submitQuery(Session& session, MyTextCtrl& entryCtrl, QueryHistory& history,
                  const LookupButtons& buttons) {
   const wxString text = entryCtrl.GetLineText(0);
   if (text.empty()) return;
+  wxBusyCursor busy;
   history.push(text);
   showHistory(fileMenu, history);
   session.sink->clear();
@@ -24,6 +27,7 @@ void submitQuery(Session& session, MyTextCtrl& entryCtrl, QueryHistory& history,
 }
 
 void recallHistory(Session& session, const QueryHistory& history, int k) {
+  wxBusyCursor busy;
   session.sink->clear();
   runQuery(session, fromWx(history.text(k)));
 }

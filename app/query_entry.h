@@ -10,7 +10,8 @@ struct Session;
 
 // The Enter key: puts the first line of `entryCtrl` at the top of `history` and shows it in
 // `fileMenu`, clears the result area, runs the query in `session`, empties the entry line and
-// sets the lookup `buttons`. An empty line does nothing.
+// sets the lookup `buttons`, all under the busy cursor (which the result area keeps on while it
+// still writes a long listing). An empty line does nothing.
 void submitQuery(Session& session, MyTextCtrl& entryCtrl, QueryHistory& history, wxMenu& fileMenu,
                  const LookupButtons& buttons);
 

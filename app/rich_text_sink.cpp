@@ -1,8 +1,10 @@
 #include "app/rich_text_sink.h"
 
+#include <malloc.h>
 #include <wx/colour.h>
 #include <wx/font.h>
 #include <wx/gdicmn.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <string>
@@ -21,6 +23,13 @@ namespace {
 // range is what makes Clear() slow, many small deletes from the end are not.
 constexpr long kClearChunkChars = 8192;
 constexpr int kClearChunkLines = 64;
+
+// Clearing more lines than this gives the freed memory back to the system.
+constexpr int kTrimAfterLines = 20000;
+
+bool isPlainAscii(char c) {
+  return c >= 0x20 && c < 0x7F;
+}
 
 wxColour namedColour(std::string_view name) {
   const wxColour colour = wxTheColourDatabase->Find(wxString::FromUTF8(name.data(), name.size()));
@@ -100,7 +109,15 @@ RichTextSink::RichTextSink(wxTextCtrl& ctrl, const UserSettings& settings, Write
   if (!nativeBuffer_) writer_ = Writer::textCtrl;
 }
 
-RichTextSink::~RichTextSink() = default;
+RichTextSink::~RichTextSink() {
+  stopWriting();
+  setBusy(false);
+}
+
+void RichTextSink::writeInSlices(size_t firstRuns, size_t laterRuns) {
+  firstSliceRuns_ = std::max<size_t>(firstRuns, 1);
+  laterSliceRuns_ = std::max<size_t>(laterRuns, 1);
+}
 
 int RichTextSink::styleIndex(std::string_view colour, bool italic, int fontSize) {
   for (size_t i = 0; i < styles_.size(); ++i) {
@@ -113,45 +130,93 @@ int RichTextSink::styleIndex(std::string_view colour, bool italic, int fontSize)
   return static_cast<int>(styles_.size() - 1);
 }
 
-void RichTextSink::appendStyled(std::string_view text, std::string_view colour, bool italic) {
-  if (text.empty()) return;
-  const int style = styleIndex(colour, italic, fontSizeInUse(settings_.fontSize));
-  if (!runs_.empty() && runs_.back().style == style) {
-    runs_.back().text += toResultText(text);
+void RichTextSink::setBusy(bool busy) {
+  if (busy == busy_) return;
+  busy_ = busy;
+  if (busy) {
+    wxBeginBusyCursor();
   } else {
-    runs_.push_back({toResultText(text), style});
+    wxEndBusyCursor();
   }
+}
+
+void RichTextSink::append(std::string_view text, int style) {
+  if (text.empty()) return;
+  setBusy(true);
+  // Most runs are printable ASCII, the same characters in every locale: no conversion needed.
+  if (std::all_of(text.begin(), text.end(), isPlainAscii)) {
+    runs_.append(text, text.size(), style);
+    return;
+  }
+  const wxString shown = toResultText(text);
+  const wxScopedCharBuffer utf8 = shown.utf8_str();
+  runs_.append(std::string_view(utf8.data(), utf8.length()), shown.length(), style);
+}
+
+void RichTextSink::appendStyled(std::string_view text, std::string_view colour, bool italic) {
+  append(text, styleIndex(colour, italic, fontSizeInUse(settings_.fontSize)));
 }
 
 void RichTextSink::lineBreak() {
-  if (!runs_.empty() && runs_.back().style == -1) {
-    runs_.back().text += '\n';
-  } else {
-    runs_.push_back({wxString('\n'), -1});
-  }
+  append("\n", -1);
+}
+
+void RichTextSink::writeAll(bool toStart) {
+  stopWriting();
+  if (!runs_.empty()) writeSlice(runs_.pending(), true);
+  ctrl_.SetInsertionPoint(toStart ? 0 : ctrl_.GetLastPosition());
+  setBusy(false);
 }
 
 void RichTextSink::flush() {
-  if (runs_.empty()) return;
-  if (writer_ == Writer::nativeBuffer) {
-    writeThroughNativeBuffer(false);
-  } else {
-    writeThroughTextCtrl(false);
-  }
+  if (runs_.empty() && !writing()) return;
+  writeAll(false);
 }
 
 void RichTextSink::finish() {
+  if (writer_ == Writer::textCtrl || runs_.pending() <= firstSliceRuns_) {
+    if (!writing()) {
+      writeAll(true);
+      return;
+    }
+  } else if (!writing()) {
+    writeSlice(firstSliceRuns_, true);
+  }
+  ctrl_.SetInsertionPoint(0);
   if (runs_.empty()) {
-    ctrl_.SetInsertionPoint(0);
-  } else if (writer_ == Writer::nativeBuffer) {
-    writeThroughNativeBuffer(true);
-  } else {
-    writeThroughTextCtrl(true);
+    setBusy(false);
+    return;
+  }
+  if (!writing()) {
+#ifdef WORDLODE_HAVE_GTK
+    // Below the text view's layout and drawing (which then keep up with each slice) and above
+    // the toolkit's idle processing.
+    writeSource_ =
+        g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, &RichTextSink::writeLater, this, nullptr);
+#endif
   }
 }
 
+int RichTextSink::writeLater(void* self) {
+  auto* sink = static_cast<RichTextSink*>(self);
+  sink->writeSlice(sink->laterSliceRuns_, false);
+  if (!sink->runs_.empty()) return 1;  // G_SOURCE_CONTINUE
+  sink->writeSource_ = 0;
+  sink->setBusy(false);
+  return 0;  // G_SOURCE_REMOVE
+}
+
+void RichTextSink::stopWriting() {
+#ifdef WORDLODE_HAVE_GTK
+  if (writeSource_ != 0) g_source_remove(writeSource_);
+#endif
+  writeSource_ = 0;
+}
+
 void RichTextSink::clear() {
+  stopWriting();
   runs_.clear();
+  setBusy(false);
   if (ctrl_.IsEmpty()) return;
   if (writer_ == Writer::nativeBuffer) {
     clearThroughNativeBuffer();
@@ -160,32 +225,34 @@ void RichTextSink::clear() {
   }
 }
 
-void RichTextSink::writeThroughTextCtrl(bool toStart) {
-  wxString all;
-  std::vector<long> starts;
-  starts.reserve(runs_.size() + 1);
-  for (const Run& run : runs_) {
-    starts.push_back(static_cast<long>(all.length()));
-    all += run.text;
+void RichTextSink::writeSlice(size_t runs, bool frozen) {
+  if (writer_ == Writer::nativeBuffer) {
+    writeThroughNativeBuffer(runs, frozen);
+  } else {
+    writeThroughTextCtrl(runs, frozen);
   }
+}
+
+void RichTextSink::writeThroughTextCtrl(size_t runs, bool) {
+  const StyledRuns::Slice slice = runs_.next(runs);
+  const wxString all = wxString::FromUTF8(slice.text.data(), slice.text.size());
   while (styleAttrs_.size() < styles_.size()) {
     const StyleKey& key = styles_[styleAttrs_.size()];
     styleAttrs_.push_back(resultRunStyle(key.colour, key.italic, key.fontSize));
   }
   ctrl_.Freeze();
-  const long base = ctrl_.GetLastPosition();
+  const long base = ctrl_.GetLastPosition() - static_cast<long>(slice.charStart);
   ctrl_.AppendText(all);
   // Styling from the last run back keeps each SetStyle near the end of the tagged text; from
   // the first run forward the toolkit's cost grows with everything styled before.
-  for (size_t i = runs_.size(); i-- > 0;) {
-    const Run& run = runs_[i];
-    if (run.style < 0) continue;
-    ctrl_.SetStyle(base + starts[i], base + starts[i] + static_cast<long>(run.text.length()),
-                   styleAttrs_[run.style]);
+  for (const StyledRuns::Span* span = slice.end; span-- != slice.begin;) {
+    if (span->style < 0) continue;
+    const uint32_t start = span == slice.begin ? slice.charStart : (span - 1)->charEnd;
+    ctrl_.SetStyle(base + start, base + span->charEnd, styleAttrs_[span->style]);
   }
-  runs_.clear();
+  runs_.markWritten(slice.end - slice.begin);
   // Placing the caret before the view lays the text out again saves it half of that work.
-  ctrl_.SetInsertionPoint(toStart ? 0 : ctrl_.GetLastPosition());
+  ctrl_.SetInsertionPoint(0);
   ctrl_.Thaw();
 }
 
@@ -198,52 +265,49 @@ void RichTextSink::clearThroughTextCtrl() {
 }
 
 #ifdef WORDLODE_HAVE_GTK
-void RichTextSink::writeThroughNativeBuffer(bool toStart) {
+void RichTextSink::writeThroughNativeBuffer(size_t runs, bool frozen) {
   auto* buffer = static_cast<GtkTextBuffer*>(nativeBuffer_);
   if (!nativeDefaultTag_) nativeDefaultTag_ = createTag(buffer, ctrl_.GetDefaultStyle());
   while (nativeTags_.size() < styles_.size()) {
     const StyleKey& key = styles_[nativeTags_.size()];
     nativeTags_.push_back(createTag(buffer, resultRunStyle(key.colour, key.italic, key.fontSize)));
   }
-  // One insert of the whole text, then one tag per run from the last run back: a third of the
-  // time of a tagged insert per run, and styling backwards keeps each step near the end.
-  std::string text;
-  std::vector<gint> starts;
-  starts.reserve(runs_.size() + 1);
-  gint chars = gtk_text_buffer_get_char_count(buffer);
-  for (const Run& run : runs_) {
-    starts.push_back(chars);
-    const wxScopedCharBuffer utf8 = run.text.utf8_str();
-    text.append(utf8.data(), utf8.length());
-    chars += static_cast<gint>(run.text.length());
-  }
-  starts.push_back(chars);
-  ctrl_.Freeze();
+  const StyledRuns::Slice slice = runs_.next(runs);
+  // Frozen, the view lets go of the buffer and lays all of it out again when thawed: right for
+  // the first slice, into an empty area, wrong for the later ones.
+  if (frozen) ctrl_.Freeze();
   {
     HandlersBlocked blocked(buffer, ctrl_);
+    const gint base = gtk_text_buffer_get_char_count(buffer) - static_cast<gint>(slice.charStart);
+    // One insert of the whole slice, then one tag per run from the last run back: a third of
+    // the time of a tagged insert per run, and styling backwards keeps each step near the end.
     GtkTextIter end;
     gtk_text_buffer_get_end_iter(buffer, &end);
-    gtk_text_buffer_insert(buffer, &end, text.data(), static_cast<gint>(text.size()));
-    for (size_t i = runs_.size(); i-- > 0;) {
-      auto* tag = static_cast<GtkTextTag*>(runs_[i].style < 0 ? nativeDefaultTag_
-                                                              : nativeTags_[runs_[i].style]);
+    gtk_text_buffer_insert(buffer, &end, slice.text.data(), static_cast<gint>(slice.text.size()));
+    for (const StyledRuns::Span* span = slice.end; span-- != slice.begin;) {
+      auto* tag =
+          static_cast<GtkTextTag*>(span->style < 0 ? nativeDefaultTag_ : nativeTags_[span->style]);
+      const uint32_t start = span == slice.begin ? slice.charStart : (span - 1)->charEnd;
       GtkTextIter from, to;
-      gtk_text_buffer_get_iter_at_offset(buffer, &from, starts[i]);
-      gtk_text_buffer_get_iter_at_offset(buffer, &to, starts[i + 1]);
+      gtk_text_buffer_get_iter_at_offset(buffer, &from, base + static_cast<gint>(start));
+      gtk_text_buffer_get_iter_at_offset(buffer, &to, base + static_cast<gint>(span->charEnd));
       gtk_text_buffer_apply_tag(buffer, tag, &from, &to);
     }
   }
-  runs_.clear();
-  ctrl_.SetInsertionPoint(toStart ? 0 : ctrl_.GetLastPosition());
-  ctrl_.Thaw();
+  runs_.markWritten(slice.end - slice.begin);
+  if (frozen) {
+    ctrl_.SetInsertionPoint(0);
+    ctrl_.Thaw();
+  }
 }
 
 void RichTextSink::clearThroughNativeBuffer() {
   auto* buffer = static_cast<GtkTextBuffer*>(nativeBuffer_);
+  const int lines = gtk_text_buffer_get_line_count(buffer);
   ctrl_.Freeze();
   {
     HandlersBlocked blocked(buffer, ctrl_);
-    for (int line = gtk_text_buffer_get_line_count(buffer); line > 0;) {
+    for (int line = lines; line > 0;) {
       line = std::max(0, line - kClearChunkLines);
       GtkTextIter from, to;
       gtk_text_buffer_get_iter_at_line(buffer, &from, line);
@@ -252,10 +316,13 @@ void RichTextSink::clearThroughNativeBuffer() {
     }
   }
   ctrl_.Thaw();
+  // The buffer's memory goes back to the allocator; handing the free pages on to the system
+  // is what brings the window's size down again after a long listing.
+  if (lines > kTrimAfterLines) malloc_trim(0);
 }
 #else
-void RichTextSink::writeThroughNativeBuffer(bool toStart) {
-  writeThroughTextCtrl(toStart);
+void RichTextSink::writeThroughNativeBuffer(size_t runs, bool frozen) {
+  writeThroughTextCtrl(runs, frozen);
 }
 void RichTextSink::clearThroughNativeBuffer() {
   clearThroughTextCtrl();

@@ -1,16 +1,19 @@
 // The result area's sinks: the listing's runs become styled text in the rich wxTextCtrl.
-// RichTextSink buffers the runs of one query and writes them in one go when the query ends
-// (scrollToStart), and clears without the toolkit's whole-buffer delete, which grows faster
-// than quadratically with the number of styled runs. DirectTextSink is the plain way, one
-// AppendText and SetStyle per run, kept as the reference the fast sink must agree with.
+// RichTextSink buffers the runs of one query and writes them when the query ends (a long
+// listing in slices between turns of the event loop), and clears without the toolkit's
+// whole-buffer delete, which grows faster than quadratically with the number of styled runs.
+// DirectTextSink is the plain way, one AppendText and SetStyle per run, kept as the reference the
+// fast sink must agree with.
 #pragma once
 
 #include <wx/textctrl.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
+#include "app/styled_runs.h"
 #include "listing/result_sink.h"
 #include "settings/user_settings.h"
 
@@ -36,41 +39,62 @@ class RichTextSink : public ResultSink {
 
   void appendStyled(std::string_view text, std::string_view colour, bool italic) override;
   void lineBreak() override;
-  // Drops the buffered runs and empties the control.
+  // Drops the buffered runs, stops writing a listing still being written and empties the
+  // control.
   void clear() override;
-  // Writes the buffered runs, then puts the insertion point at the start.
+  // Puts the insertion point at the start and writes the buffered runs: all of them at once,
+  // or, once writeInSlices was called and through the native buffer, the first slice now and
+  // the rest a slice at a turn of the event loop, so that the top of a long listing shows at
+  // once and the window keeps drawing. The busy cursor is on from the first run until all are
+  // written.
   void finish() override;
 
-  // Writes the buffered runs now, leaving the insertion point at the end of the text.
+  // Writes every buffered run now (a listing being written included), leaving the insertion
+  // point at the end of the text.
   void flush();
-  size_t pendingRuns() const { return runs_.size(); }
+  // Runs not yet in the control; writing() while a listing is written in slices.
+  size_t pendingRuns() const { return runs_.pending(); }
+  bool writing() const { return writeSource_ != 0; }
   Writer writer() const { return writer_; }
 
+  // From now on a listing of more than `firstRuns` runs is written in slices: `firstRuns` at
+  // finish, then `laterRuns` at a time. The first slice fills more than a screen; a later one
+  // takes the toolkit some milliseconds to insert and tag, and about as long again to lay out.
+  static constexpr size_t kFirstSliceRuns = 4096;
+  static constexpr size_t kLaterSliceRuns = 8192;
+  void writeInSlices(size_t firstRuns = kFirstSliceRuns, size_t laterRuns = kLaterSliceRuns);
+
  private:
-  struct Run {
-    wxString text;
-    int style;  // index into styles_, or -1 for a line break in the default style
-  };
   struct StyleKey {
     std::string colour;
     bool italic;
     int fontSize;
   };
   int styleIndex(std::string_view colour, bool italic, int fontSize);
-  void writeThroughTextCtrl(bool toStart);
-  void writeThroughNativeBuffer(bool toStart);
+  void append(std::string_view text, int style);
+  void writeAll(bool toStart);
+  void writeSlice(size_t runs, bool frozen);
+  void writeThroughTextCtrl(size_t runs, bool frozen);
+  void writeThroughNativeBuffer(size_t runs, bool frozen);
   void clearThroughTextCtrl();
   void clearThroughNativeBuffer();
+  static int writeLater(void* self);
+  void stopWriting();
+  void setBusy(bool busy);
 
   wxTextCtrl& ctrl_;
   const UserSettings& settings_;
   Writer writer_;
   void* nativeBuffer_ = nullptr;  // the control's GtkTextBuffer when writer_ is nativeBuffer
-  std::vector<Run> runs_;
+  StyledRuns runs_;
   std::vector<StyleKey> styles_;
   std::vector<wxTextAttr> styleAttrs_;  // one per entry of styles_, for the textCtrl writer
   std::vector<void*> nativeTags_;       // one GtkTextTag per entry of styles_
   void* nativeDefaultTag_ = nullptr;
+  size_t firstSliceRuns_ = SIZE_MAX;  // everything at finish until writeInSlices
+  size_t laterSliceRuns_ = kLaterSliceRuns;
+  unsigned writeSource_ = 0;  // the idle source writing the rest of a listing
+  bool busy_ = false;
 };
 
 // One AppendText and one SetStyle per run, as the toolkit offers it; nothing is buffered.

@@ -5,10 +5,14 @@
 #include <wx/frame.h>
 #include <wx/log.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
 #include <clocale>
 #include <string>
+#include <vector>
 
+#include "app/command_ids.h"
+#include "app/my_frame.h"
 #include "app/my_panel.h"
 #include "app/rich_text_sink.h"
 #include "app/text_encoding.h"
@@ -194,6 +198,60 @@ TEST(TextEncoding, ResultTextReplacesWhatWouldBreakOrBlankALine) {
     EXPECT_EQ(toResultText(c.bytes), c.shown);
   }
   std::setlocale(LC_ALL, saved.c_str());
+}
+
+// A long listing is written a slice at a turn of the event loop: the first slice at once, the
+// busy cursor on until the last, and the end the same as a listing written in one go. A query
+// or a command given meanwhile drops the rest of the old listing.
+TEST_F(ResultArea, LongListingIsWrittenInSlicesUnderTheBusyCursor) {
+  RichTextSink& sink = windowtest::mainFrame().sink();
+  sink.writeInSlices(5, 3);
+  struct Case {
+    const char* name;
+    std::vector<const char*> queries;  // submitted one after the other without waiting
+    int toggleAfter;                   // a command given before the listing is written, or 0
+  };
+  const Case cases[] = {
+      {"one listing", {"l*"}, 0},
+      {"another query before the first is written", {"l*", "maned"}, 0},
+      {"a command before the listing is written", {"maned"}, idShowYear},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    windowtest::resetWindow();
+    for (const char* query : c.queries) windowtest::submit(query);
+    if (c.toggleAfter) windowtest::toggle(c.toggleAfter);
+    EXPECT_TRUE(sink.writing());
+    EXPECT_TRUE(wxIsBusy());
+    const wxString early = resultCtrl()->GetValue();
+    const windowtest::ExpectedListing expected = windowtest::expectedListing(c.queries.back());
+    EXPECT_TRUE(expected.text.StartsWith(early)) << early.utf8_str();
+    EXPECT_LT(early.length(), expected.text.length());
+    windowtest::waitForResultArea();
+    EXPECT_FALSE(wxIsBusy());
+    windowtest::expectShows(*resultCtrl(), expected);
+    EXPECT_EQ(resultCtrl()->GetInsertionPoint(), 0);
+  }
+  sink.writeInSlices();
+}
+
+// The busy cursor is on while the query runs, from the first run the listing writes to its last.
+TEST_F(ResultArea, QueriesRunUnderTheBusyCursor) {
+  struct BusyProbe : ResultSink {
+    void appendStyled(std::string_view, std::string_view, bool) override { note(); }
+    void lineBreak() override { note(); }
+    void clear() override {}
+    void finish() override { note(); }
+    void note() { (wxIsBusy() ? busy : idle)++; }
+    int busy = 0, idle = 0;
+  } probe;
+  session().sink = &probe;
+  windowtest::submit("maned");
+  windowtest::command(idFirstHistory);
+  session().sink = windowSink_;
+  EXPECT_GT(probe.busy, 10);
+  EXPECT_EQ(probe.idle, 0);
+  EXPECT_FALSE(wxIsBusy());
 }
 
 TEST(TextEncoding, LocaleFirstThenLatin1BothWays) {

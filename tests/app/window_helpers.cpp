@@ -7,6 +7,7 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "app/my_panel.h"
 #include "app/my_text_ctrl.h"
 #include "app/publishers_menu.h"
+#include "app/rich_text_sink.h"
 #include "app/text_encoding.h"
 #include "listing/colours.h"
 #include "listing/text_sinks.h"
@@ -139,6 +141,12 @@ void submit(const wxString& text) {
   event.SetEventObject(entry);
   event.SetString(text);
   entry->GetEventHandler()->ProcessEvent(event);
+}
+
+void waitForResultArea() {
+  RichTextSink& sink = mainFrame().sink();
+  for (int turn = 0; turn < 100000 && sink.writing(); ++turn) wxYield();
+  EXPECT_FALSE(sink.writing()) << "the listing was never written to its end";
 }
 
 void resetWindow() {

@@ -58,6 +58,9 @@ bool isChecked(int id);
 // Types `text` into the entry line and presses Enter.
 void submit(const wxString& text);
 
+// Runs the event loop until the result area has written the whole of its listing.
+void waitForResultArea();
+
 // Back to a known state: default settings (font size, colours, favourites, current publisher
 // and thesaurus included), every mark in line, no history, no query, an empty result area.
 void resetWindow();
