@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/malloc_slices.h"
 #include "app/my_app.h"
 #include "wordlode_version.h"
 
@@ -35,5 +36,6 @@ int main(int argc, char** argv) {
     std::printf("wordlode %s\n", WORDLODE_VERSION);
     return 0;
   }
+  restartWithMallocSlices(argv);
   return wxEntry(argc, argv);
 }

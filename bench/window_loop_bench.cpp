@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "app/malloc_slices.h"
 #include "app/my_frame.h"
 #include "app/my_panel.h"
 #include "app/my_text_ctrl.h"
@@ -158,6 +159,8 @@ class BenchApp : public wxApp {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As the program itself starts (app/main.cpp).
+  restartWithMallocSlices(argv);
   int repeat = 1;
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
