@@ -82,6 +82,18 @@ answer=$(cd "$work/cwd" && "$bin/wordlode-query" --format text 'mane?') ||
 grep -q '^MANES ' <<<"$answer" || fail "wordlode-query 'mane?' lists no MANES: $answer"
 echo "wordlode-query 'mane?': $(grep -c '^[A-Z]' <<<"$answer") entries"
 
+# The window on the packaged database: still open after five seconds under Xvfb (timeout's
+# status 124), where a database it cannot find would end it at once with status 1.
+if command -v xvfb-run >/dev/null; then
+  status=0
+  (cd "$work/cwd" && xvfb-run -a timeout 5 "$bin/wordlode" >"$work/window.log" 2>&1) || status=$?
+  if [ "$status" -eq 124 ]; then
+    echo "wordlode: the window stayed open on the packaged database"
+  else
+    fail "wordlode ended with status $status: $(cat "$work/window.log")"
+  fi
+fi
+
 bash "$checks/man_check.sh" "$share/man/man1" "$bin/wordlode" "$bin/wordlode-query" \
   "$bin/wordlode-build" || fail "man pages"
 bash "$checks/completion_check.sh" "$share/bash-completion/completions" "$bin/wordlode-query" \
