@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Checks the bash completions against the programs they complete, so that an option or value
 # added to a program's --help, or a completion that offers what the program refuses, fails here:
-# every option of --help is offered; every --format and --color value offered is accepted and
-# at least one is offered; --data and -o offer directories only; every publisher name offered
-# for --publisher is accepted by the builder; inputs complete as files.
+# every option of --help is offered; every value offered for --format, --color, --since, --sort
+# and --columns is accepted and at least one is offered; --data and -o offer directories only;
+# every publisher name offered for --publisher is accepted by the builder; inputs complete as
+# files.
 #
 #   completion_check.sh COMPLETIONS_DIR WORDLODE_QUERY WORDLODE_BUILD   (the two programs)
 # Exits 77 (skipped) when bash-completion is not installed.
@@ -74,8 +75,8 @@ check_options() {
 check_options wordlode-query
 check_options wordlode-build
 
-# --format and --color: what is offered is accepted, and something is offered.
-for option in --format --color; do
+# Option values: what is offered is accepted, and something is offered.
+for option in --format --color --since --sort --columns; do
   wordlode-query --help | grep -qE -- "$option\b" || continue
   values=$(offered wordlode-query "$option" '')
   [ -n "$values" ] || fail "wordlode-query $option: no value offered"
@@ -89,6 +90,10 @@ for option in --format --color; do
   fi
 done
 [ "$(offered wordlode-query --format=t)" = text ] || fail "wordlode-query --format=t: not text"
+if wordlode-query --help | grep -qE -- '--sort\b'; then
+  [ "$(offered wordlode-query --sort recency,fr)" = recency,frequency ] ||
+    fail "wordlode-query --sort recency,fr: offers $(offered wordlode-query --sort recency,fr)"
+fi
 
 [ "$(offered wordlode-query --data db)" = dbdir ] ||
   fail "wordlode-query --data db: offers $(offered wordlode-query --data db | tr '\n' ' ')"
@@ -104,11 +109,18 @@ names=$(offered wordlode-build --publisher 'ny t' | sort | tr '\n' '|')
 [ "$(offered wordlode-build --publisher '"Scr' | sort)" = "$(printf "Scr\nScrawlin'")" ] ||
   fail "--publisher '\"Scr': offers $(offered wordlode-build --publisher '"Scr' | tr '\n' '|')"
 if wordlode-build --help | grep -qE -- '--publisher\b'; then
+  # One build per name, all at once (each commit waits for the disk).
+  n=0
   while IFS= read -r name; do
-    rm -rf "$work/pub"
-    wordlode-build -q --publisher "$name" -o "$work/pub" "$work/clues.tsv" >/dev/null 2>&1 ||
-      fail "wordlode-build --publisher '$name': offered but refused"
+    n=$((n + 1))
+    (wordlode-build -q --publisher "$name" -o "$work/pub$n" "$work/clues.tsv" >/dev/null 2>&1 ||
+      printf '%s\n' "$name" >>"$work/refused") &
   done < <(offered wordlode-build --publisher '')
+  wait
+  [ "$n" -gt 0 ] || fail "wordlode-build --publisher: no name offered"
+  if [ -s "$work/refused" ]; then
+    fail "wordlode-build --publisher: offered but refused: $(tr '\n' '|' <"$work/refused")"
+  fi
 else
   echo "wordlode-build has no --publisher yet: publisher names not checked against it"
 fi
