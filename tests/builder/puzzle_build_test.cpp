@@ -148,3 +148,33 @@ TEST(PuzzleBuild, CountsCluesWithoutAnAnswerAndYearsOutOfRange) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PuzzleBuild, LeavesOutCrossReferenceCluesUnlessKept) {
+  TempDir tmp;
+  TestPuzzle p = tiny("", "p");
+  p.clues[1] = "See 3-Across";
+  p.clues[3] = "<i>See</i> 1- and 2-Down.";
+  writeFile(tmp.file("p.puz"), puzzletest::puzBytes(p));
+  const auto r = runCommand({"-o", tmp.file("db"), tmp.file("p.puz")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(recordRows(tmp.file("db")), (Rows{"AT|At p|Ind|1|0|0|0", "TO|To p|Ind|1|0|0|0"}));
+  EXPECT_NE(r.out.find("; 2 cross-reference clues left out"), std::string::npos) << r.out;
+
+  const auto kept =
+      runCommand({"-q", "--keep-cross-references", "-o", tmp.file("all"), tmp.file("p.puz")});
+  ASSERT_EQ(kept.status, 0) << kept.err;
+  EXPECT_EQ(recordRows(tmp.file("all")).size(), 4u);
+}
+
+TEST(PuzzleBuild, FailsWhenNoPuzzleGivesAUse) {
+  TempDir tmp;
+  writeFile(tmp.file("bad.puz"), "not a puzzle at all");
+  const auto r = runCommand({"--skip-invalid", "-o", tmp.file("db"), tmp.file("bad.puz")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("no clue use to build a database from"), std::string::npos) << r.err;
+  EXPECT_EQ(listDir(tmp.path()), Rows{"bad.puz"});
+}
+
+}  // namespace
