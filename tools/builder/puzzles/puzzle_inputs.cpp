@@ -1,17 +1,18 @@
 #include "tools/builder/puzzles/puzzle_inputs.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <thread>
 
 #include "tools/builder/answer_text.h"
 #include "tools/builder/cross_reference.h"
-#include "tools/builder/input_file.h"
 #include "tools/builder/publisher_names.h"
 #include "tools/builder/puzzles/puzzle_meta.h"
 #include "tools/builder/use_line.h"
@@ -23,6 +24,8 @@ namespace {
 constexpr size_t kReportedBadFiles = 10;
 constexpr size_t kArenaBlock = 1 << 16;
 constexpr size_t kFilesPerTask = 48;
+// Largest puzzle file read (the largest real ones are a few hundred kilobytes).
+constexpr uint64_t kMaxPuzzleBytes = 256u << 20;
 
 // The first bytes of a file, enough to recognise a puzzle; "" when it cannot be read (the
 // reading proper reports why).
@@ -103,25 +106,58 @@ int indieRow() {
   return row;
 }
 
-// Reads one file into the task; false when the entry table is full.
+// The whole of a regular file, read into `into` (not mapped: mapping and unmapping many small
+// files from many threads makes every thread wait for the others' page-table flushes).
+bool readWhole(const std::string& path, std::string& into, std::string& error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    error = std::string("cannot open: ") + std::strerror(errno);
+    return false;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = "not a regular file";
+    ::close(fd);
+    return false;
+  }
+  if (static_cast<uint64_t>(st.st_size) > kMaxPuzzleBytes) {
+    error = "too large for a puzzle file (" + std::to_string(st.st_size) + " bytes)";
+    ::close(fd);
+    return false;
+  }
+  into.resize(static_cast<size_t>(st.st_size));
+  size_t done = 0;
+  while (done < into.size()) {
+    const ssize_t n = ::read(fd, into.data() + done, into.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = std::string("cannot read: ") + std::strerror(errno);
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;  // the file shrank meanwhile
+    done += static_cast<size_t>(n);
+  }
+  into.resize(done);
+  ::close(fd);
+  return true;
+}
+
+// Reads one file into the task; false when the entry table is full. `bytes` is the thread's
+// buffer for the file's content.
 bool readOne(const PuzzleSource& source, const PuzzleReadOptions& options, StringTable& entries,
-             Task& task, Progress& progress, std::string& word) {
+             Task& task, Progress& progress, std::string& word, std::string& bytes) {
   std::string error;
-  InputFile file;
   Puzzle puzzle;
-  bool ok = file.open(source.path, error);
+  bool ok = readWhole(source.path, bytes, error);
   if (ok) {
-    const PuzzleKind kind = puzzleKindOfFile(source.path, file.bytes());
-    ok = kind != PuzzleKind::kNone && readPuzzle(kind, file.bytes(), puzzle, error);
+    const PuzzleKind kind = puzzleKindOfFile(source.path, bytes);
+    ok = kind != PuzzleKind::kNone && readPuzzle(kind, bytes, puzzle, error);
     if (kind == PuzzleKind::kNone) error = "not a puzzle file";
   }
   if (!ok) {
     ++task.badCount;
-    // InputFile's messages name the path already.
-    if (task.bad.size() < kReportedBadFiles) {
-      task.bad.push_back(error.find(source.path) == std::string::npos ? source.path + ": " + error
-                                                                      : error);
-    }
+    if (task.bad.size() < kReportedBadFiles) task.bad.push_back(source.path + ": " + error);
     return true;
   }
   ++task.files;
@@ -207,12 +243,12 @@ bool readPuzzleUses(const std::vector<PuzzleSource>& sources, const PuzzleReadOp
   const unsigned threads =
       std::max(1u, std::min<unsigned>(options.threads, static_cast<unsigned>(tasks.size())));
   const auto work = [&] {
-    std::string word;
+    std::string word, bytes;
     for (size_t t; (t = next.fetch_add(1)) < tasks.size();) {
       if (t > firstBadTask.load()) break;
       Task& task = tasks[t];
       for (size_t f = task.first; f < task.last; ++f) {
-        if (!readOne(sources[f], options, entries, task, progress, word)) break;
+        if (!readOne(sources[f], options, entries, task, progress, word, bytes)) break;
         if (task.badCount > 0 && !options.skipInvalid) {
           size_t seen = firstBadTask.load();
           while (t < seen && !firstBadTask.compare_exchange_weak(seen, t)) {
