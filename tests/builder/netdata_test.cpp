@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tests/builder/build_helpers.h"
 #include "tests/support/testutil.h"
@@ -132,6 +133,37 @@ TEST(Netdata, KeepsTheFirstOfAPhraseGivenTwiceOnlyWhenSkipping) {
   EXPECT_EQ(skipped.text, std::string(kNetdataHeader) + "1 1 1 ok\n");
   EXPECT_EQ(skipped.skippedLines, 2u);
   EXPECT_EQ(skipped.badLines.back(), "h.tsv:3: phrase \"ok\" given twice (first on line 1)");
+}
+
+TEST(Netdata, RefusesHitFilesItCannotUseAndTouchesNothing) {
+  testutil::TempDir tmp;
+  testutil::writeFile(tmp.file("bad.tsv"), "oreo\tmany\t1\t1\n");
+  testutil::writeFile(tmp.file("header.tsv"), "phrase\thits\twikipedia\tonelook\n");
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"--netdata", "-"}, "wordlode-build: --netdata needs a regular file, not standard input\n"},
+      {{"--netdata", "/dev/zero"},
+       "wordlode-build: cannot read /dev/zero: a device (expected a regular file, or - for "
+       "standard input)\n"},
+      {{"--skip-invalid", "--netdata", tmp.file("bad.tsv")},
+       tmp.file("bad.tsv") +
+           ":1: bad hit count \"many\" (expected a decimal number)\nwordlode-build: no phrase in " +
+           tmp.file("bad.tsv") + " to write netdata from; " + tmp.file("db") + " left as it was\n"},
+      {{"--netdata", tmp.file("header.tsv")},
+       "wordlode-build: no phrase in " + tmp.file("header.tsv") + " to write netdata from; " +
+           tmp.file("db") + " left as it was\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"-o", tmp.file("db")});
+    const auto r = buildtest::runCommandInChild(args, {"/dev/null", ""}, 20);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(buildtest::listDir(tmp.path()), (std::vector<std::string>{"bad.tsv", "header.tsv"}));
+  }
 }
 
 TEST(Netdata, IsWrittenBesideTheDatabaseOrAlone) {
