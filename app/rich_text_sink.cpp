@@ -13,8 +13,7 @@
 #include "app/text_encoding.h"
 
 #ifdef WORDLODE_HAVE_GTK
-#include <gtk/gtk.h>
-#include <wx/fontutil.h>
+#include "app/gtk_text_buffer.h"
 #endif
 
 namespace {
@@ -41,54 +40,6 @@ wxFont resultFont(int fontSize, bool italic) {
                 italic ? wxFONTSTYLE_ITALIC : wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
                 wxEmptyString, wxFONTENCODING_DEFAULT);
 }
-
-#ifdef WORDLODE_HAVE_GTK
-GtkTextBuffer* bufferOf(wxTextCtrl& ctrl) {
-  GtkWidget* widget = ctrl.GetHandle();
-  if (!widget || !GTK_IS_BIN(widget)) return nullptr;
-  GtkWidget* view = gtk_bin_get_child(GTK_BIN(widget));
-  if (!view || !GTK_IS_TEXT_VIEW(view)) return nullptr;
-  return gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
-}
-
-GdkRGBA rgbaOf(const wxColour& colour) {
-  return GdkRGBA{colour.Red() / 255.0, colour.Green() / 255.0, colour.Blue() / 255.0, 1.0};
-}
-
-// One tag carrying everything a run's style sets, so a run costs one tag application.
-GtkTextTag* createTag(GtkTextBuffer* buffer, const wxTextAttr& style) {
-  GtkTextTag* tag = gtk_text_buffer_create_tag(buffer, nullptr, nullptr);
-  if (style.HasTextColour()) {
-    const GdkRGBA fg = rgbaOf(style.GetTextColour());
-    g_object_set(tag, "foreground-rgba", &fg, nullptr);
-  }
-  if (style.HasBackgroundColour()) {
-    const GdkRGBA bg = rgbaOf(style.GetBackgroundColour());
-    g_object_set(tag, "background-rgba", &bg, nullptr);
-  }
-  if (style.HasFont()) {
-    const wxFont font = style.GetFont();
-    g_object_set(tag, "font-desc", font.GetNativeFontInfo()->description, nullptr);
-  }
-  return tag;
-}
-
-// The control's own handlers (change events, default style, input method) all carry the
-// control as their data; the sink applies its styles itself and nobody listens for the events.
-class HandlersBlocked {
- public:
-  HandlersBlocked(GtkTextBuffer* buffer, wxTextCtrl& ctrl) : buffer_(buffer), ctrl_(&ctrl) {
-    g_signal_handlers_block_matched(buffer_, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, ctrl_);
-  }
-  ~HandlersBlocked() {
-    g_signal_handlers_unblock_matched(buffer_, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, ctrl_);
-  }
-
- private:
-  GtkTextBuffer* buffer_;
-  void* ctrl_;
-};
-#endif
 
 }  // namespace
 
