@@ -10,6 +10,9 @@ for program in build-release/bench/*_bench; do
   [ -x "$program" ] || continue
   echo "== $(basename "$program")"
   case "$program" in
+    # Not a Google Benchmark program: it needs a database and queries (see its header), e.g.
+    # xvfb-run -a -s '-screen 0 1280x1024x24' build-release/bench/window_loop_bench BIGDIR/db 'AD*' ERAS
+    *window_loop_bench) echo "(needs DATADIR QUERY...; skipped)" ;;
     *result_area_bench | *window_query_bench) xvfb-run -a -s '-screen 0 1024x768x24' "$program" "$@" ;;
     *) "$program" "$@" ;;
   esac
