@@ -233,6 +233,23 @@ TEST(PuzReader, RefusesDamagedRebusSections) {
   EXPECT_NE(readError(cut).find("truncated .puz file (in its RTBL section)"), std::string::npos);
 }
 
+TEST(PuzReader, PassesOverSectionsItDoesNotNeed) {
+  TestPuzzle p = mini();
+  p.rebus[{3, 0}] = "STAR";
+  // A timer section and a GEXT board of circled squares after the rebus sections.
+  std::string bytes = puzBytes(p);
+  for (const std::string& data : {std::string("42,1"), std::string(16, '\x80')}) {
+    std::string head = data.size() == 4 ? "LTIM" : "GEXT";
+    head += std::string(4, '\0');
+    head[4] = static_cast<char>(data.size());
+    const uint16_t sum = puzChecksum(data);
+    head[6] = static_cast<char>(sum & 0xFF);
+    head[7] = static_cast<char>(sum >> 8);
+    bytes += head + data + '\0';
+  }
+  EXPECT_EQ(readOk(bytes).clues[0].answer, "CATSTAR");
+}
+
 TEST(PuzReader, SkipsBytesBeforeTheHeaderAndAfterTheSections) {
   const std::string bytes = "JUNK" + puzBytes(mini()) + "\n";
   EXPECT_EQ(rows(readOk(bytes)), kMiniRows);
