@@ -5,6 +5,7 @@
 # that the icon is a 48x48 PNG plus an SVG.
 #
 #   desktop_check.sh DESKTOP_FILE METAINFO_FILE PNG_ICON SVG_ICON
+# Exits 77 (skipped) when desktop-file-validate or appstreamcli is not installed.
 set -euo pipefail
 desktop=$1 metainfo=$2 png=$3 svg=$4
 failures=0
@@ -13,7 +14,7 @@ fail() {
   failures=$((failures + 1))
 }
 for tool in desktop-file-validate appstreamcli; do
-  command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 1; }
+  command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
 done
 
 out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"

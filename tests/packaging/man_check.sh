@@ -5,6 +5,7 @@
 # that list), names the files the programs read, and lists every option of the program's --help.
 #
 #   man_check.sh MANDIR PROGRAM...
+# Exits 77 (skipped) when man is not installed.
 set -euo pipefail
 mandir=$1
 shift
@@ -13,7 +14,7 @@ fail() {
   echo "FAIL: $*"
   failures=$((failures + 1))
 }
-command -v man >/dev/null || { echo "man is not installed (man-db)"; exit 1; }
+command -v man >/dev/null || { echo "man is not installed (man-db): skipped"; exit 77; }
 
 for program in "$@"; do
   name=$(basename "$program")
