@@ -2,7 +2,8 @@
 # Builds the Debian package (scripts/package.sh) and checks it: lintian finds no error; every
 # file the package must hold is in it; from the package unpacked into a temporary directory the
 # three programs give their versions, wordlode-query answers from the packaged default database,
-# the man pages render, the completions, desktop entry and metainfo pass their checks. Run as
+# the window opens on it under Xvfb, the man pages render, the completions, desktop entry and
+# metainfo pass their checks (tests/packaging). Run as
 # root where wordlode is not installed yet, it also installs the package with apt-get, runs
 # /usr/bin/wordlode-query and removes the package again. Prints how long the build and the
 # checks took.
