@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 #include "tools/builder/answer_text.h"
@@ -61,6 +64,10 @@ bool collectDirectory(const std::string& input, std::vector<PuzzleSource>& found
   }
   if (ec) {
     error = input + ": cannot read the directory: " + ec.message();
+    return false;
+  }
+  if (here.empty()) {
+    error = input + ": no puzzle files below it (expected .puz, .ipuz, .jpz or .xd files)";
     return false;
   }
   std::sort(here.begin(), here.end(),
@@ -258,10 +265,31 @@ bool readPuzzleUses(const std::vector<PuzzleSource>& sources, const PuzzleReadOp
       }
     }
   };
+  // The workers read; this thread redraws the progress bar meanwhile.
+  std::atomic<unsigned> running{threads};
+  std::mutex doneLock;
+  std::condition_variable doneSignal;
   std::vector<std::thread> team;
-  for (unsigned i = 1; i < threads; ++i) team.emplace_back(work);
-  work();
+  for (unsigned i = 0; i < threads; ++i) {
+    team.emplace_back([&] {
+      work();
+      std::lock_guard<std::mutex> hold(doneLock);
+      if (--running == 0) doneSignal.notify_all();
+    });
+  }
+  {
+    std::unique_lock<std::mutex> hold(doneLock);
+    while (running > 0) {
+      doneSignal.wait_for(hold, std::chrono::milliseconds(200));
+      if (running > 0) {
+        hold.unlock();
+        progress.draw();
+        hold.lock();
+      }
+    }
+  }
   for (auto& th : team) th.join();
+  progress.draw();
 
   for (Task& task : tasks) {
     if (task.tableFull) {
