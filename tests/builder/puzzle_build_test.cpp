@@ -178,18 +178,3 @@ TEST(PuzzleBuild, FailsWhenNoPuzzleGivesAUse) {
 }
 
 }  // namespace
-
-namespace {
-
-TEST(PuzzleBuild, RefusesADirectoryWithoutPuzzleFiles) {
-  TempDir tmp;
-  makeDirs(tmp.file("in/sub"));
-  writeFile(tmp.file("in/sub/notes.txt"), "Title: x\n");
-  const auto r = runCommand({"-o", tmp.file("db"), tmp.file("in")});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "wordlode-build: " + tmp.file("in") +
-                       ": no puzzle files below it (expected .puz, .ipuz, .jpz or .xd files)\n");
-  EXPECT_EQ(listDir(tmp.path()), Rows{"in"});
-}
-
-}  // namespace

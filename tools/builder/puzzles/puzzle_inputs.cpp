@@ -66,10 +66,6 @@ bool collectDirectory(const std::string& input, std::vector<PuzzleSource>& found
     error = input + ": cannot read the directory: " + ec.message();
     return false;
   }
-  if (here.empty()) {
-    error = input + ": no puzzle files below it (expected .puz, .ipuz, .jpz or .xd files)";
-    return false;
-  }
   std::sort(here.begin(), here.end(),
             [](const PuzzleSource& a, const PuzzleSource& b) { return a.id < b.id; });
   found.insert(found.end(), std::make_move_iterator(here.begin()),

@@ -24,7 +24,7 @@ struct PuzzleSource {
 // case), recursively, in byte order of their paths (symbolic links to directories are not
 // followed); a named file is a puzzle file when its content or its name says so (its first
 // bytes are read); "-" and everything else are clue-use files. False with "PATH: reason" when a
-// directory cannot be read or holds no puzzle file.
+// directory cannot be read (one without puzzle files gives none).
 bool sortInputs(const std::vector<std::string>& inputs, std::vector<std::string>& useFiles,
                 std::vector<PuzzleSource>& puzzles, std::string& error);
 
