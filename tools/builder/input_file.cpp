@@ -132,3 +132,13 @@ bool InputFile::readBlock(size_t wanted, std::string_view& block, std::string& e
   blocks_.push_back(std::move(text));
   return true;
 }
+
+void InputFile::releaseBlock(const char* at) {
+  // The block is almost always one of the last read.
+  for (auto b = blocks_.rbegin(); b != blocks_.rend(); ++b) {
+    if (*b && at >= (*b)->data() && at <= (*b)->data() + (*b)->size()) {
+      b->reset();
+      return;
+    }
+  }
+}

@@ -38,6 +38,10 @@ class InputFile {
   // `error`.
   bool readBlock(size_t wanted, std::string_view& block, std::string& error);
 
+  // Streams only: frees the block that holds `at` (a block no use points into, so that endless
+  // input whose lines are all skipped does not fill the memory). Not thread-safe.
+  void releaseBlock(const char* at);
+
  private:
   bool fill(std::string& into, size_t wanted, std::string& error);
 

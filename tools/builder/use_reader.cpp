@@ -67,6 +67,13 @@ class ChunkSource {
     return nullptr;
   }
 
+  // Frees the stream block of `chunk` when none of its lines gave a use.
+  void releaseUnused(const Chunk& chunk) {
+    if (!chunk.uses.uses.empty() || chunk.begin == nullptr) return;
+    std::lock_guard<std::mutex> hold(lock_);
+    if (files_[chunk.file].isStream()) files_[chunk.file].releaseBlock(chunk.begin);
+  }
+
   std::deque<Chunk>& chunks() { return chunks_; }
   const Columns& columnsOf(size_t file) const { return states_[file].columns; }
   bool started(size_t file) const { return states_[file].started; }
@@ -299,6 +306,7 @@ bool readUses(std::vector<InputFile>& files, const UseReadOptions& options, UseT
           stopAfter(c, lastUseful);
         }
         progress.add(static_cast<uint64_t>(chunk->end - chunk->begin), chunk->uses.uses.size());
+        source.releaseUnused(*chunk);
       }
       std::lock_guard<std::mutex> hold(doneLock);
       if (--running == 0) doneSignal.notify_all();
