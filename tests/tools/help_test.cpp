@@ -2,9 +2,7 @@
 // the query syntax with its examples, the columns and the exit statuses.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdlib>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -49,15 +47,19 @@ TEST(HelpText, HasAUsageLineAndSectionsAManPageCanBeMadeOf) {
 // Every option line ("  -h, --help", "  --max=N ...") names an option the parser takes, with a
 // value where the line shows one; and every option of the tool has such a line.
 TEST(HelpText, ListsEveryOptionThatTheParserTakes) {
-  const std::regex optionLine(R"(^  (-h, )?(--[a-z-]+)( ([A-Za-z]+))?.*)");
   std::set<std::string> listed;
   for (const std::string& line : helpLines()) {
-    std::smatch m;
     if (line.rfind("  -", 0) != 0) continue;
-    ASSERT_TRUE(std::regex_match(line, m, optionLine)) << line;
-    const std::string name = m[2];
-    listed.insert(name);
     SCOPED_TRACE(line);
+    // "  -h, --help   text", "  --max N   text": the long name, then its value if shown.
+    std::string rest = line.substr(2);
+    if (rest.rfind("-h, ", 0) == 0) rest = rest.substr(4);
+    const size_t nameEnd = rest.find(' ');
+    const std::string name = rest.substr(0, nameEnd);
+    const bool takesValue =
+        nameEnd != std::string::npos && nameEnd + 1 < rest.size() && rest[nameEnd + 1] != ' ';
+    ASSERT_EQ(name.rfind("--", 0), 0u);
+    listed.insert(name);
     std::string value = "1";
     if (name == "--format") value = "words";
     if (name == "--color") value = "never";
@@ -65,15 +67,17 @@ TEST(HelpText, ListsEveryOptionThatTheParserTakes) {
     if (name == "--publishers") value = "NYT";
     if (name == "--columns") value = "clue";
     if (name == "--since") value = "2010";
-    // A value shown in capitals stands for one; a list of words offers them.
-    const bool takesValue =
-        m[4].matched && (m[4].str() == "auto" || m[4].str() == "text" ||
-                         std::isupper(static_cast<unsigned char>(m[4].str()[0])));
     const std::string arg = takesValue ? name + "=" + value : name;
     const char* argv[] = {"wordlode-query", arg.c_str()};
     Options options;
     std::string error;
     EXPECT_TRUE(parseArguments(2, argv, options, error)) << error;
+    // An option shown without a value takes none.
+    const std::string withValue = name + "=1";
+    const char* flagArgv[] = {"wordlode-query", withValue.c_str()};
+    if (!takesValue) {
+      EXPECT_FALSE(parseArguments(2, flagArgv, options, error));
+    }
   }
   const std::set<std::string> expected = {"--data",
                                           "--format",
