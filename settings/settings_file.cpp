@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string>
 
+#include "settings/stale_temporaries.h"
+
 namespace {
 
 using Image = std::array<uint8_t, kSettingsRecordSize>;
@@ -179,5 +181,6 @@ bool saveSettings(const UserSettings& settings, int64_t lastUpdateNotice, const 
   ok = (::close(fd) == 0) && ok;
   ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
   if (!ok) ::unlink(temporary.c_str());
+  removeDeadTemporaries(path);
   return ok;
 }

@@ -79,4 +79,6 @@ static_assert(offsetof(UserSettings, fontSize) == 104 - 12, "");
 static_assert(offsetof(UserSettings, publisherColor) == 108 - 12, "");
 
 // The defaults, as the program starts before the settings file is read.
-inline UserSettings defaultSettings() { return UserSettings{}; }
+inline UserSettings defaultSettings() {
+  return UserSettings{};
+}

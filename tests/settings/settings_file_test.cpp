@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <random>
@@ -208,6 +210,30 @@ TEST_F(SettingsFile, FailedSaveLeavesTheOldFileAndNoTemporary) {
   EXPECT_FALSE(saved100);
   EXPECT_EQ(testutil::readFile(path), old);
   EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{kSettingsFileName});
+}
+
+TEST_F(SettingsFile, SaveRemovesTheTemporariesOfKilledSaves) {
+  // A child killed in the middle of a save would leave its temporary; one that has ended has
+  // a PID that names no process now.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(0);
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);
+  const std::string dead = path + ".tmp-" + std::to_string(child);
+  const std::string live = path + ".tmp-" + std::to_string(getppid());
+  const std::string others[] = {path + ".tmp-", path + ".tmp-12x", dir.file("other.tmp-1")};
+  testutil::writeFile(dead, "half");
+  testutil::writeFile(live, "under way");
+  for (const auto& other : others) testutil::writeFile(other, "not ours");
+  ASSERT_TRUE(saveSettings(defaultSettings(), 1, path));
+  std::vector<std::string> expected = {
+      kSettingsFileName, std::string(kSettingsFileName) + ".tmp-" + std::to_string(getppid()),
+      std::string(kSettingsFileName) + ".tmp-", std::string(kSettingsFileName) + ".tmp-12x",
+      "other.tmp-1"};
+  std::vector<std::string> entries = entriesOf(dir.path());
+  std::sort(entries.begin(), entries.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(entries, expected);
 }
 
 TEST_F(SettingsFile, SaveIntoAnUnwritableDirectoryReportsFailure) {
