@@ -82,6 +82,9 @@ bool parseJournal(const std::string& text, Journal& journal) {
     if ((!file.replaces && !value(lines[i], "add", file.name)) || !isPlainName(file.name)) {
       return false;
     }
+    for (const JournalFile& earlier : journal.files) {
+      if (earlier.name == file.name) return false;  // each file moves once
+    }
     journal.files.push_back(file);
   }
   return true;

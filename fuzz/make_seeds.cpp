@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "db/commit_journal.h"
 #include "db/database_writer.h"
 #include "fuzz/fuzz_support.h"
 #include "settings/settings_file.h"
@@ -315,6 +316,19 @@ void puzzleSeeds() {
        "D2. \x93y\x94 ~ BD\n");
 }
 
+// Journals as the builder writes them, forward and back, and one cut short.
+void commitJournalSeeds() {
+  commit_journal::Journal journal;
+  journal.id = "0123456789abcdef01234567-4242";
+  journal.staging = std::string(commit_journal::kStagingPrefix) + "Ab12Cd";
+  journal.files = {{"cluedata", true}, {"clueptrs", true}, {"longs", true}, {"netdata", false}};
+  const std::string forward = commit_journal::formatJournal(journal);
+  journal.forward = false;
+  seed("commit_journal", "forward", forward);
+  seed("commit_journal", "back", commit_journal::formatJournal(journal));
+  seed("commit_journal", "cut", forward.substr(0, forward.size() - 3));
+}
+
 int main(int argc, char** argv) {
   if (argc > 1) corpus = argv[1];
   loaderSeeds();
@@ -324,5 +338,6 @@ int main(int argc, char** argv) {
   matchSeeds();
   builderSeeds();
   puzzleSeeds();
+  commitJournalSeeds();
   return 0;
 }

@@ -103,8 +103,8 @@ class CommitTest : public ::testing::Test {
     std::string small = "lion\tBig cat\tNYT\t2021-03-01\nmane\tLion's hair\tNYT\t2020\n";
     std::string large;
     for (int i = 0; i < 3000; ++i) {
-      large += "word" + std::to_string(i) + "\tClue " + std::to_string(i % 700) + "\tLAT\t2019\t\t" +
-               (i % 50 == 0 ? "1" : "0") + "\tp" + std::to_string(i % 7) + "\n";
+      large += "word" + std::to_string(i) + "\tClue " + std::to_string(i % 700) +
+               "\tLAT\t2019\t\t" + (i % 50 == 0 ? "1" : "0") + "\tp" + std::to_string(i % 7) + "\n";
     }
     testutil::writeFile(inputA(), small);
     testutil::writeFile(inputB(), large);
@@ -162,6 +162,26 @@ TEST_F(CommitTest, ConcurrentBuildsLeaveOneWholeDatabaseEachTime) {
   EXPECT_GT(reads, 40);
   // The builds overlapped: some of them found the other at work.
   EXPECT_GT(waited, 0);
+}
+
+TEST_F(CommitTest, ConcurrentBuildsIntoANewDirectoryTakeTurns) {
+  for (int pair = 0; pair < 10; ++pair) {
+    SCOPED_TRACE("pair " + std::to_string(pair));
+    const std::string fresh = tmp_.file("new" + std::to_string(pair) + "/db");
+    BuildRun first, second;
+    std::thread one([&] { first = runBuilder({"-q", "-o", fresh, inputA()}); });
+    second = runBuilder({"-q", "-o", fresh, inputB()});
+    one.join();
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(second.status, 0) << second.err;
+    const Database now = readDatabase(fresh);
+    EXPECT_TRUE(now == a_ || now == b_);
+    expectClean(fresh);
+  }
+  // A build that fails into a directory it made leaves no directory behind.
+  testutil::writeFile(tmp_.file("bad.tsv"), "lion\tBig cat\tNobody Knows\t2020\n");
+  EXPECT_EQ(runBuilder({"-q", "-o", tmp_.file("never/db"), tmp_.file("bad.tsv")}).status, 1);
+  EXPECT_EQ(buildtest::listDir(tmp_.file("never")), Names{});
 }
 
 TEST_F(CommitTest, NoWaitFailsWhileAnotherBuildHoldsTheDirectory) {

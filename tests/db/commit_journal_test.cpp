@@ -56,6 +56,7 @@ TEST(CommitJournal, ReadsWhatItWritesAndRejectsAnythingElse) {
       replaced("replace cluedata", "replace .."),
       replaced("add netdata", "remove netdata"),
       replaced("add netdata", "add "),
+      replaced("add netdata", "add clueptrs"),
   };
   for (const std::string& text : bad) {
     cj::Journal j;
