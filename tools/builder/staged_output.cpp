@@ -34,7 +34,16 @@ const int kCaughtSignals[] = {SIGINT, SIGTERM, SIGHUP};
 struct sigaction gPreviousActions[3];
 bool gInstalled[3];
 
+// While files move the signals are blocked in the committing thread; one that another thread
+// takes meanwhile is only noted here, for the commit to act on when it ends.
+volatile sig_atomic_t gCommitting = 0;
+volatile sig_atomic_t gHeldSignal = 0;
+
 void removeTempAndDie(int sig) {
+  if (gCommitting) {
+    gHeldSignal = sig;
+    return;
+  }
   for (int i = 0; i < gTempFileCount; ++i) unlink(gTempFiles[i]);
   rmdir(gTempDir);
   if (gCreatedOutDir[0] != '\0') rmdir(gCreatedOutDir);
@@ -506,11 +515,19 @@ bool StagedOutput::commit(std::string& error) {
   const sigset_t held = caughtSignals();
   sigset_t before;
   pthread_sigmask(SIG_BLOCK, &held, &before);
+  gHeldSignal = 0;
+  gCommitting = 1;
+  // A signal noted meanwhile acts now, when the commit has failed and OUTDIR is as it was.
+  const auto failed = [&] {
+    gCommitting = 0;
+    if (gHeldSignal != 0) removeTempAndDie(gHeldSignal);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return false;
+  };
   if (!writeJournal(outDir_, tempDir_, journal)) {
     error = "cannot write " + outDir_ + "/" + cj::kJournalName + ": " + reason();
     unlink((outDir_ + "/" + cj::kJournalName).c_str());
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    return false;
+    return failed();
   }
   reached("journal");
   bool ok = true;
@@ -551,16 +568,16 @@ bool StagedOutput::commit(std::string& error) {
   } else {
     removeJournal(outDir_);
   }
-  if (ok) {
-    reached("done");
-    removeStaging(tempDir_);
-    dropPendingSignals(held);
-    restoreHandlers();
-    open_ = false;
-    close(dirFd_);  // the build is over: the next one may start
-    dirFd_ = -1;
-    createdOutDir_ = false;
-  }
+  if (!ok) return failed();
+  reached("done");
+  removeStaging(tempDir_);
+  dropPendingSignals(held);
+  restoreHandlers();
+  gCommitting = 0;
+  open_ = false;
+  close(dirFd_);  // the build is over: the next one may start
+  dirFd_ = -1;
+  createdOutDir_ = false;
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  return ok;
+  return true;
 }
