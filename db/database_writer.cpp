@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "db/clue_database.h"
+#include "db/clue_offsets.h"
 #include "db/wire.h"
 
 void encodeStoredRecord(const StoredRecord& r, unsigned char* out) {
@@ -71,6 +72,7 @@ EncodedDatabase encodeDatabase(const DatabaseLayout& layout) {
     wire::putShortString(index, b.key);
     wire::putLe32(index, static_cast<uint32_t>(recordsStart + b.firstRecord * kStoredRecordSize));
   }
+  files.clueoffsets = encodeClueOffsets(files.clueptrs, files.cluedata);
   return files;
 }
 
@@ -119,5 +121,7 @@ bool writeDatabaseFiles(const std::string& dir, const EncodedDatabase& files,
                         const std::string* longs) {
   return replaceFile(dir, "cluedata", files.cluedata) &&
          replaceFile(dir, "clueptrs", files.clueptrs) &&
+         (files.clueoffsets.empty() ||
+          replaceFile(dir, std::string(kClueOffsetsName), files.clueoffsets)) &&
          (!longs || replaceFile(dir, "longs", *longs));
 }

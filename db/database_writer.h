@@ -40,9 +40,10 @@ struct DatabaseLayout {
 struct EncodedDatabase {
   std::string clueptrs;
   std::string cluedata;
+  std::string clueoffsets;  // the optional clue offset index (db/clue_offsets.h); "" for none
 };
 
-// Encodes a layout. Texts longer than 255 bytes are cut to 255.
+// Encodes a layout, with its clue offset index. Texts longer than 255 bytes are cut to 255.
 EncodedDatabase encodeDatabase(const DatabaseLayout& layout);
 
 struct LayoutOptions {
@@ -53,7 +54,8 @@ struct LayoutOptions {
 // The text of a `longs` file for the given groups: one "id word" line per member.
 std::string encodeThemeGroups(const std::vector<std::vector<std::string>>& wordsOfGroup);
 
-// Writes `clueptrs` and `cluedata` (and `longs` when `longs` is not null) into `dir`.
+// Writes `clueptrs`, `cluedata` and `clueoffsets` (when there is one; and `longs` when `longs`
+// is not null) into `dir`.
 // Returns false when a file cannot be written completely.
 bool writeDatabaseFiles(const std::string& dir, const EncodedDatabase& files,
                         const std::string* longs = nullptr);

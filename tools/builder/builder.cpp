@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "db/clue_offsets.h"
 #include "db/database_writer.h"
 #include "db/theme_groups.h"
 #include "db/wire.h"
@@ -172,6 +173,8 @@ bool stageDatabase(const BuildOptions& options, unsigned threads, Progress& prog
           : 0;
   const bool ok = staged.write("cluedata", encoded.cluedata, error, entryListBytes) &&
                   staged.write("clueptrs", encoded.clueptrs, error) &&
+                  (encoded.clueoffsets.empty() ||
+                   staged.write(std::string(kClueOffsetsName), encoded.clueoffsets, error)) &&
                   staged.write("longs", encodeThemeGroups(groups), error) &&
                   (input.licence.empty() || staged.write("LICENSE-data", input.licence, error));
   release.join();
