@@ -42,17 +42,24 @@ void ClueBlocks::readCount(int32_t clueSectionOffset, std::vector<int32_t> block
 }
 
 void ClueBlocks::ensure(uint32_t clueIndex) {
-  if (clueIndex >= count_) return;
-  const size_t block = clueIndex / kClueBlockSize;
-  if (block < blockCount_ && !blocks_[block].clueAt) readBlock(block);
+  if (clueIndex >= count_ || clueIndex / kClueBlockSize >= blockCount_) return;
+  if (!readAlready(clueIndex)) readWanted({clueIndex});
 }
 
 const unsigned char* ClueBlocks::stored(uint32_t clueIndex) {
   ensure(clueIndex);
-  const size_t block = clueIndex / kClueBlockSize;
-  if (clueIndex >= count_ || block >= blockCount_) return nullptr;
-  const Block& b = blocks_[block];
-  return b.base + b.clueAt[clueIndex % kClueBlockSize];
+  if (clueIndex >= count_ || clueIndex / kClueBlockSize >= blockCount_) return nullptr;
+  return readAlready(clueIndex);
+}
+
+const unsigned char* ClueBlocks::readAlready(uint32_t clueIndex) const {
+  const Block& b = blocks_[clueIndex / kClueBlockSize];
+  const uint32_t place = clueIndex % kClueBlockSize;
+  if (b.clueAt) return b.base + b.clueAt[place];
+  if (!b.singles) return nullptr;
+  const uint16_t* end = b.singles->place + b.singles->count;
+  const uint16_t* it = std::lower_bound(b.singles->place, end, place);
+  return it != end && *it == place ? b.singles->at[it - b.singles->place] : nullptr;
 }
 
 std::string_view ClueBlocks::text(uint32_t clueIndex) {
@@ -106,13 +113,16 @@ void ClueBlocks::finishBlock(const Fetch& fetch) {
 }
 
 void ClueBlocks::ensureAll(const std::vector<uint32_t>& clueIndices) {
-  std::vector<size_t> blocks;
+  std::vector<uint32_t> wanted;
   for (uint32_t c : clueIndices) {
-    const size_t block = c / kClueBlockSize;
-    if (c < count_ && block < blockCount_ && !blocks_[block].clueAt) blocks.push_back(block);
+    if (c < count_ && c / kClueBlockSize < blockCount_ && !readAlready(c)) wanted.push_back(c);
   }
-  std::sort(blocks.begin(), blocks.end());
-  blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
+  std::sort(wanted.begin(), wanted.end());
+  wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+  readWanted(wanted);
+}
+
+void ClueBlocks::readBlocks(const std::vector<size_t>& blocks) {
   const unsigned parts =
       static_cast<unsigned>(std::min<size_t>(parallelParts(), blocks.size() / kBlocksPerThread));
   if (parts <= 1 || !file_.source || !file_.source->readsInParallel()) {

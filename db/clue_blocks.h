@@ -1,16 +1,23 @@
 // The clue section of `cluedata`: the clue count, then blocks of kClueBlockSize clues, each
 // its text (a short string), its answer count (4 bytes) and its answers (4 bytes each). A block
-// is read on first use, with one read where it can, and kept for the rest of the run.
+// is read on first use, with one read where it can, and kept for the rest of the run. With a clue
+// offset index (db/clue_offsets.h), a block of which only a few clues are wanted has just those
+// read, each checked against the index; a clue that fails its check has its whole block read,
+// and the index is used no more. Either way every clue reads as the whole block gives it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "db/answer_list.h"
 #include "db/block_file.h"
+#include "db/clue_offsets.h"
+#include "db/clue_selection.h"
 #include "db/page_buffer.h"
 
 class ClueBlocks {
@@ -24,6 +31,13 @@ class ClueBlocks {
   void readCount(int32_t clueSectionOffset, std::vector<int32_t> blockOffsets);
 
   uint32_t count() const { return count_; }
+  // Takes the clue offset index `source` when it is the index of this clue section (see
+  // ClueOffsets::open; `clueptrsCheck` is the check of the whole `clueptrs`); true when taken.
+  bool useOffsets(std::unique_ptr<ByteSource> source, int32_t clueSectionOffset,
+                  uint32_t clueptrsCheck);
+  bool usesOffsets() const { return offsetIndex_.isOpen(); }
+  // For tests: how many clues have been read one by one so far.
+  uint64_t singleReads() const { return singleReads_; }
   // Reads the block of `clueIndex` unless it has been read; nothing at or past count().
   void ensure(uint32_t clueIndex);
   // The same for each of `clueIndices`, with the blocks not yet read read at the same time on
@@ -34,12 +48,34 @@ class ClueBlocks {
   std::string_view text(uint32_t clueIndex);
   AnswerList answers(uint32_t clueIndex);
 
+  // Tests the text of every clue below count() with `test`, which must be safe to call from
+  // several threads at once, and says which passed; the text tested is the one text() gives. The
+  // clues that pass are kept as if read one by one; the rest of what is read for the test is not
+  // kept. Several threads read the clue section, a group of blocks each.
+  ClueTextSelection select(const std::function<bool(std::string_view)>& test);
+
  private:
   // The clues of one block as the file stores them, held in the arena. Both null until the
   // block is read.
+  struct Singles;
   struct Block {
     const unsigned char* base;
     const uint32_t* clueAt;  // clue j is stored at base + clueAt[j]
+    // Before the whole block is read, the clues of it read one by one (null for none).
+    const Singles* singles;
+  };
+  // Clues of one block read one by one: `count` of them, ascending by their place in the block.
+  struct Singles {
+    uint32_t count;
+    const uint16_t* place;           // place in the block (clue index modulo kClueBlockSize)
+    const unsigned char* const* at;  // where each is kept, as the file stores it
+  };
+  // The clues of one block wanted one by one, and what became of them.
+  struct SingleFetch {
+    size_t block = 0;
+    std::vector<uint32_t> clues;  // ascending clue indices, none of them read
+    bool read = false;            // every one read and checked; else the whole block is wanted
+    std::vector<const unsigned char*> at;
   };
   struct Fetch {
     size_t block = 0;
@@ -50,8 +86,18 @@ class ClueBlocks {
     std::string_view piece;  // what its one read brought in, once fetched
   };
 
-  // The stored clue `clueIndex`, its block read; null at or past count().
+  // The stored clue `clueIndex`, read when it has not been; null at or past count().
   const unsigned char* stored(uint32_t clueIndex);
+  // The stored clue when it has been read (whole block or alone), else null.
+  const unsigned char* readAlready(uint32_t clueIndex) const;
+  // Reads the clues of the blocks of `wanted` (ascending, none read yet): one by one where the
+  // index allows and a block has few wanted, else whole blocks.
+  void readWanted(const std::vector<uint32_t>& wanted);
+  bool fetchSingles(SingleFetch& fetch);
+  // Adds clues read one by one to a block's singles: `places` ascending, `at` beside them.
+  void addSingles(size_t block, const std::vector<uint16_t>& places,
+                  const std::vector<const unsigned char*>& at);
+  void readBlocks(const std::vector<size_t>& blocks);
   void readBlock(size_t block);
   Fetch startBlock(size_t block);
   bool fetchBlock(Fetch& fetch);
@@ -69,4 +115,6 @@ class ClueBlocks {
   // Reused while reading one block, so that block reads allocate nothing but their results.
   std::string clueBytes_;
   std::vector<uint32_t> clueAt_;
+  ClueOffsets offsetIndex_;
+  uint64_t singleReads_ = 0;
 };

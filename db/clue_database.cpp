@@ -7,6 +7,7 @@
 
 #include "db/block_file.h"
 #include "db/clue_blocks.h"
+#include "db/clue_offsets.h"
 #include "db/database_index.h"
 #include "db/entry_blocks.h"
 #include "db/key_order.h"
@@ -28,6 +29,8 @@ struct ClueDatabase::Impl {
   ClueBlocks clueBlocks{file};
   std::set<uint32_t> publishers;
   ThemeGroups themeGroups;
+  int32_t clueSectionOffset = -1;
+  uint32_t clueptrsCheck = 0;  // of the whole index file, which a clue offset index names
 };
 
 ClueDatabase::ClueDatabase() : impl_(std::make_unique<Impl>()) {}
@@ -40,7 +43,10 @@ void ClueDatabase::load(ByteSource& clueptrs, std::unique_ptr<ByteSource> clueda
   auto impl = std::make_unique<Impl>();
   BlockFile& file = impl->file;
   if (cluedata) file.arena.prepareChunks(kBlockChunksAhead);
-  DatabaseIndex index = readDatabaseIndex(readWhole(clueptrs));
+  const std::string indexBytes = readWhole(clueptrs);
+  impl->clueptrsCheck = byteCheck(indexBytes.data(), indexBytes.size());
+  DatabaseIndex index = readDatabaseIndex(indexBytes);
+  impl->clueSectionOffset = index.clueSectionOffset;
   file.source = std::move(cluedata);
   if (file.source) {
     file.size = file.source->size();
@@ -52,6 +58,14 @@ void ClueDatabase::load(ByteSource& clueptrs, std::unique_ptr<ByteSource> clueda
   impl->publishers = std::move(index.publishers);
   impl->themeGroups = std::move(themeGroups);
   impl_ = std::move(impl);
+}
+
+bool ClueDatabase::useClueOffsets(std::unique_ptr<ByteSource> clueoffsets) {
+  return impl_->clueBlocks.useOffsets(std::move(clueoffsets), impl_->clueSectionOffset,
+                                      impl_->clueptrsCheck);
+}
+bool ClueDatabase::usesClueOffsets() const {
+  return impl_->clueBlocks.usesOffsets();
 }
 
 uint32_t ClueDatabase::entryCount() const {
@@ -104,6 +118,9 @@ bool ClueDatabase::forEachKeyOfLength(size_t first, size_t end, size_t length, K
 const std::vector<ClueEntry>& ClueDatabase::cluesOfEntry(std::string_view word) {
   return impl_->entryBlocks.cluesOf(word);
 }
+void ClueDatabase::copyCluesOfEntry(std::string_view word, std::vector<ClueEntry>& out) {
+  impl_->entryBlocks.copyCluesOf(word, out);
+}
 
 uint32_t ClueDatabase::clueCount() const {
   return impl_->clueBlocks.count();
@@ -126,6 +143,10 @@ bool ClueDatabase::isPunny(const ClueEntry& clue) {
   return !text.empty() && text.back() == '?';
 }
 
+ClueTextSelection ClueDatabase::selectClueTexts(const std::function<bool(std::string_view)>& test) {
+  return impl_->clueBlocks.select(test);
+}
+
 const std::set<uint32_t>& ClueDatabase::databasePublishers() const {
   return impl_->publishers;
 }
@@ -134,4 +155,7 @@ const ThemeGroups& ClueDatabase::themeGroups() const {
 }
 uint64_t ClueDatabase::blockReads() const {
   return impl_->file.reads;
+}
+uint64_t ClueDatabase::singleClueReads() const {
+  return impl_->clueBlocks.singleReads();
 }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -22,6 +23,7 @@
 #include "db/answer_list.h"
 #include "db/byte_source.h"
 #include "db/clue_entry.h"
+#include "db/clue_selection.h"
 #include "db/theme_groups.h"
 
 class ClueDatabase;
@@ -61,6 +63,12 @@ class ClueDatabase {
   // reads. A null `cluedata` or data shorter than its counts say is read as far as it goes:
   // what cannot be read is absent (no entries, no clues). Replaces any earlier content.
   void load(ByteSource& clueptrs, std::unique_ptr<ByteSource> cluedata, ThemeGroups themeGroups);
+  // After load: takes the clue offset index (db/clue_offsets.h) when `clueoffsets` is the index
+  // of the loaded files, so that a listing needing a few clues of a block reads just those. True
+  // when taken; a source that is null, stale or damaged is dropped, and nothing else changes.
+  // What every call answers stays the same either way.
+  bool useClueOffsets(std::unique_ptr<ByteSource> clueoffsets);
+  bool usesClueOffsets() const;
 
   // Entry list, by entry index. `entryWord` is empty for an index outside the list.
   uint32_t entryCount() const;
@@ -89,6 +97,10 @@ class ClueDatabase {
   // The clue records of an entry word in file order, reading the word's entry block first when
   // it has not been read. Empty for a word that is not an entry. Valid for the database's life.
   const std::vector<ClueEntry>& cluesOfEntry(std::string_view word);
+  // The same list copied into `out`, reading the word's entry block, when it has not been read,
+  // without keeping it: the last block read so stays until another one is, so a walk over the
+  // entries in order reads each block once and holds one at a time.
+  void copyCluesOfEntry(std::string_view word, std::vector<ClueEntry>& out);
 
   // Clue texts and answer lists by clue index; each reads the clue's block on first use.
   // An index at or past clueCount() gives an empty text and list.
@@ -101,13 +113,20 @@ class ClueDatabase {
   AnswerList clueAnswers(uint32_t clueIndex);
   // True when the record's clue text ends with "?".
   bool isPunny(const ClueEntry& clue);
+  // Tests every clue text once with `test` (which must be safe to call from several threads at
+  // once), the text being the one clueText gives, on several threads in one pass over the clue
+  // section, and says which passed. The clues that pass are kept as if read, so that their texts
+  // and answers need no further reading; the rest of what the pass reads is not kept.
+  ClueTextSelection selectClueTexts(const std::function<bool(std::string_view)>& test);
 
   // Publisher indices listed by the index file, ascending.
   const std::set<uint32_t>& databasePublishers() const;
   const ThemeGroups& themeGroups() const;
 
-  // For tests: how many block reads have gone to `cluedata` so far (entry and clue blocks).
+  // For tests: how many block reads have gone to `cluedata` so far (entry and clue blocks), and
+  // how many clues have been read one by one.
   uint64_t blockReads() const;
+  uint64_t singleClueReads() const;
 
  private:
   struct Impl;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "db/byte_source.h"
+#include "db/clue_offsets.h"
 #include "db/commit_journal.h"
 #include "db/mapped_source.h"
 
@@ -94,6 +95,9 @@ LoadStatus loadDatabase(ClueDatabase& db, const std::string& dir, EntryListMemor
     status.file = DatabaseFile::Data;
     status.path = dataPath;
   }
+  const bool withData = data != nullptr;
   db.load(*index, std::move(data), readThemeGroups("longs"));
+  // The clue offset index is optional: one that is missing or not this database's is left out.
+  if (withData) db.useClueOffsets(openFileSource(dataFilePath(dir, std::string(kClueOffsetsName))));
   return status;
 }

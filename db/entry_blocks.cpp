@@ -18,16 +18,43 @@ void EntryBlocks::assign(std::vector<IndexedEntryBlock> blocks) {
   for (IndexedEntryBlock& b : blocks) blocks_.push_back({std::move(b.key), b.offset, false, {}});
 }
 
-const std::vector<ClueEntry>& EntryBlocks::cluesOf(std::string_view word) {
+size_t EntryBlocks::blockOf(std::string_view word) const {
   auto after = std::upper_bound(blocks_.begin(), blocks_.end(), word,
                                 [](std::string_view w, const Block& b) { return w < b.key; });
-  if (after == blocks_.begin()) return kNoClues;
-  const size_t block = static_cast<size_t>(after - blocks_.begin()) - 1;
+  if (after == blocks_.begin()) return blocks_.size();
+  return static_cast<size_t>(after - blocks_.begin()) - 1;
+}
+
+const std::vector<ClueEntry>& EntryBlocks::cluesOf(std::string_view word) {
+  const size_t block = blockOf(word);
+  if (block == blocks_.size()) return kNoClues;
   if (!blocks_[block].loaded) {
     blocks_[block].loaded = true;
-    readBlock(block);
+    readBlock(block, blocks_[block]);
   }
-  auto& lists = blocks_[block].lists;
+  return listOf(blocks_[block], word);
+}
+
+void EntryBlocks::copyCluesOf(std::string_view word, std::vector<ClueEntry>& out) {
+  const size_t block = blockOf(word);
+  if (block == blocks_.size()) {
+    out.clear();
+    return;
+  }
+  if (blocks_[block].loaded) {
+    out = listOf(blocks_[block], word);
+    return;
+  }
+  if (passingBlock_ != block) {
+    passing_ = Block{blocks_[block].key, blocks_[block].offset, true, {}};
+    passingBlock_ = block;
+    readBlock(block, passing_, &passingBytes_);
+  }
+  out = listOf(passing_, word);
+}
+
+const std::vector<ClueEntry>& EntryBlocks::listOf(Block& b, std::string_view word) {
+  auto& lists = b.lists;
   const size_t p = keys_.lowerBound(word);
   if (p >= keys_.keyCount() || keys_.key(p) != word) return kNoClues;
   const auto it = std::lower_bound(lists.begin(), lists.end(), p,
@@ -43,8 +70,7 @@ const std::vector<ClueEntry>& EntryBlocks::cluesOf(std::string_view word) {
   return it->clues;
 }
 
-void EntryBlocks::readBlock(size_t block) {
-  Block& b = blocks_[block];
+void EntryBlocks::readBlock(size_t block, Block& b, std::vector<unsigned char>* scratch) {
   const bool last = block + 1 == blocks_.size();
   ByteSource* data = file_.source.get();
   if (!data || b.offset < 0) return;
@@ -64,7 +90,13 @@ void EntryBlocks::readBlock(size_t block) {
   const uint64_t offset = static_cast<uint64_t>(b.offset);
   // Read straight into the arena, where a normal block's records stay as they are stored.
   const size_t want = file_.pieceLength(offset);
-  auto* bytes = reinterpret_cast<unsigned char*>(file_.arena.allocate(want));
+  unsigned char* bytes;
+  if (scratch) {
+    scratch->resize(want);
+    bytes = scratch->data();
+  } else {
+    bytes = reinterpret_cast<unsigned char*>(file_.arena.allocate(want));
+  }
   const size_t got = data->readAt(offset, bytes, want);
   if (!keepStoredRecords(b, bytes, got, offset + got >= file_.size, range)) {
     readPlainly(b, offset, std::string_view(reinterpret_cast<const char*>(bytes), got), range);

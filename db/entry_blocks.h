@@ -24,6 +24,9 @@ class EntryBlocks {
   // The clue records of an entry word in file order, reading the word's entry block first when
   // it has not been read. Empty for a word that is not an entry. Valid for the blocks' life.
   const std::vector<ClueEntry>& cluesOf(std::string_view word);
+  // The same list copied into `out`. A block not read yet is read without being kept: it stays
+  // until another block is read so, then its memory is reused.
+  void copyCluesOf(std::string_view word, std::vector<ClueEntry>& out);
 
  private:
   // The clue records of one key in a read entry block. In a normal block they are kept as
@@ -53,7 +56,12 @@ class EntryBlocks {
     size_t low, high;
   };
 
-  void readBlock(size_t block);
+  // The block holding `word`'s records, or blocks_.size() when the word sorts before them all.
+  size_t blockOf(std::string_view word) const;
+  // The list of `word` in the read block `b`.
+  const std::vector<ClueEntry>& listOf(Block& b, std::string_view word);
+  // Reads block number `block` into `b`: into the arena, or with `scratch` into that.
+  void readBlock(size_t block, Block& b, std::vector<unsigned char>* scratch = nullptr);
   bool keepStoredRecords(Block& b, const unsigned char* bytes, size_t size, bool atEnd,
                          const Range& range);
   void readPlainly(Block& b, uint64_t offset, std::string_view piece, const Range& range);
@@ -63,4 +71,8 @@ class EntryBlocks {
   std::vector<Block> blocks_;
   // Reused while reading one block, so that block reads allocate nothing but their results.
   std::vector<std::pair<uint32_t, ClueEntry>> records_;
+  // The last block read without being kept, and where its bytes are.
+  Block passing_{{}, 0, false, {}};
+  size_t passingBlock_ = SIZE_MAX;
+  std::vector<unsigned char> passingBytes_;
 };

@@ -1,6 +1,7 @@
 #include "listing/list_entry.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "listing/format.h"
 #include "listing/ordering.h"
@@ -14,7 +15,7 @@ struct ListingContext::CompiledFilters {
 namespace {
 
 // The filter for these patterns, compiled again only when they differ from the last call's.
-const ClueFilter& filterFor(ListingContext& context, const ClueTextFilters& filters) {
+ClueFilter& filterFor(ListingContext& context, const ClueTextFilters& filters) {
   auto& cached = context.compiledFilters;
   if (!cached || cached->texts != filters) {
     cached = std::make_shared<ListingContext::CompiledFilters>(
@@ -24,6 +25,13 @@ const ClueFilter& filterFor(ListingContext& context, const ClueTextFilters& filt
 }
 
 }  // namespace
+
+void selectClueTextsAhead(ListingContext& context, const ClueTextFilters& filters) {
+  ClueFilter& filter = filterFor(context, filters);
+  if (!filter.readsText() || filter.hasSelection()) return;
+  filter.useSelection(context.db.selectClueTexts(
+      [&filter](std::string_view text) { return filter.textPasses(text); }));
+}
 
 std::vector<std::string> themeConflictWords(const ClueDatabase& db, std::string_view word) {
   std::vector<std::string> words{std::string(word)};
@@ -50,6 +58,7 @@ std::vector<EntryListing> prepareListings(ListingContext& context,
   const ClueFilter& filter = filterFor(context, filters);
   std::vector<EntryListing> listings(entries.size());
   std::vector<const std::vector<ClueEntry>*> records;  // by word, through all listings
+  std::deque<std::vector<ClueEntry>> copies;           // the records not kept by the database
   std::vector<uint32_t> wanted;
   // Each round reads beforehand, all at once, the clue blocks its step will read for every
   // word: the blocks the step itself would read one after the other, and no others.
@@ -70,7 +79,12 @@ std::vector<EntryListing> prepareListings(ListingContext& context,
                                                ? themeConflictWords(db, entries[i])
                                                : std::vector<std::string>{std::string(entries[i])};
     for (const std::string& listed : words) {
-      records.push_back(&db.cluesOfEntry(listed));
+      if (context.keepEntryBlocks) {
+        records.push_back(&db.cluesOfEntry(listed));
+      } else {
+        db.copyCluesOfEntry(listed, copies.emplace_back());
+        records.push_back(&copies.back());
+      }
       const std::vector<uint32_t> read = filter.textsRead(*records.back());
       wanted.insert(wanted.end(), read.begin(), read.end());
       listings[i].words.push_back({listed, {}, {}});

@@ -25,6 +25,10 @@ struct ListingContext {
   // several threads where the database's source allows) rather than one by one as the step
   // asks for them. The same blocks are read either way.
   bool readAhead = true;
+  // False: the records of the listed words are copied out of their entry blocks, which are read
+  // without being kept (a walk over many entries would otherwise keep them all in memory). The
+  // same listings either way.
+  bool keepEntryBlocks = true;
 };
 
 // Lists `word` (and, with showThemeConflicts, the words that shared a theme with it) with the
@@ -32,6 +36,12 @@ struct ListingContext {
 // kept at least one clue.
 bool listEntryClues(ListingContext& context, std::string_view word,
                     const ClueTextFilters& filters = {});
+
+// Before many entries are listed with `filters`: tests every clue text of the database against
+// them once, in one pass over the clue section on several threads that keeps only the clues that
+// pass, so that the listings that follow with these filters read no clue text to filter their
+// records, and need no other clue read to write them. They list as they would have otherwise.
+void selectClueTextsAhead(ListingContext& context, const ClueTextFilters& filters);
 
 // One matched entry's listing made ready to write: the words it lists (the entry, then its
 // theme-conflict words), each with its working list and its ordered, cut list.

@@ -47,7 +47,7 @@ bool ClueFilter::recentEnough(const ClueEntry& clue) const {
 // Follows passes() test by test: a text is read where passes() would read it.
 std::vector<uint32_t> ClueFilter::textsRead(const std::vector<ClueEntry>& clues) const {
   std::vector<uint32_t> read;
-  if (!settings_.punsOnly && patterns_.empty()) return read;
+  if (!readsText() || hasSelection()) return read;
   for (const ClueEntry& clue : clues) {
     if (!passesWithoutText(clue)) continue;
     if (settings_.punsOnly || recentEnough(clue)) read.push_back(clue.clueIndex());
@@ -55,8 +55,23 @@ std::vector<uint32_t> ClueFilter::textsRead(const std::vector<ClueEntry>& clues)
   return read;
 }
 
+bool ClueFilter::textPasses(std::string_view text) const {
+  if (settings_.punsOnly && (text.empty() || text.back() != '?')) return false;
+  for (size_t i = 0; i < patterns_.size(); ++i) {
+    if (patterns_[i].matches(text) != required_[i]) return false;
+  }
+  return true;
+}
+
+void ClueFilter::useSelection(ClueTextSelection selection) {
+  selection_ = std::move(selection);
+  selectionPunsOnly_ = settings_.punsOnly;
+}
+
 bool ClueFilter::passes(ClueDatabase& db, const ClueEntry& clue) const {
   if (!passesWithoutText(clue)) return false;
+  // The tests are independent of each other, so testing the text last changes no outcome.
+  if (hasSelection()) return recentEnough(clue) && selection_->passes(clue.clueIndex());
   if (settings_.punsOnly && !db.isPunny(clue)) return false;
   if (!recentEnough(clue)) return false;
   if (patterns_.empty()) return true;

@@ -2,10 +2,13 @@
 // clue text are merged into the word's working list.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "db/clue_database.h"
+#include "db/clue_selection.h"
 #include "listing/kept_clue.h"
 #include "query/match.h"
 #include "query/query.h"
@@ -42,12 +45,26 @@ class ClueFilter {
   // and without the prediction).
   std::vector<uint32_t> textsRead(const std::vector<ClueEntry>& clues) const;
 
+  // True when some test reads the clue text under the current settings.
+  bool readsText() const { return settings_.punsOnly || !patterns_.empty(); }
+  // True when a clue of text `text` passes the tests that read it (puns, patterns) under the
+  // current settings. Safe to call from several threads at once.
+  bool textPasses(std::string_view text) const;
+  // Takes `selection`, the texts that pass textPasses under the current settings, tested
+  // beforehand for every clue of the database: from then on, while the puns option stays as it
+  // is, passes() tests the selection instead of the text and textsRead() names no text. The
+  // outcome of passes() is the same.
+  void useSelection(ClueTextSelection selection);
+  bool hasSelection() const { return selection_ && selectionPunsOnly_ == settings_.punsOnly; }
+
  private:
   bool passesWithoutText(const ClueEntry& clue) const;  // publisher and theme
   bool recentEnough(const ClueEntry& clue) const;
   const UserSettings& settings_;
   std::vector<CompiledPattern> patterns_;
   std::vector<bool> required_;
+  std::optional<ClueTextSelection> selection_;
+  bool selectionPunsOnly_ = false;  // the puns option the selection was made under
 };
 
 // The recency threshold for `minYear` as a year code; clues below it are dropped.

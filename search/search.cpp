@@ -19,6 +19,13 @@ constexpr std::string_view kWildcards = "*?@#[]";
 // Matched entries made ready for listing at a time: enough for their clue blocks to keep
 // several threads busy, few enough that their working lists stay small.
 constexpr size_t kListingBatch = 64;
+// A listing of at least this many entries reads their entry blocks without keeping them. With
+// clue-text filters it also tests every clue text of the database once beforehand, when the
+// entries are at least one for every kEntriesPerTestedText texts: filtering their records text
+// by text would read, and test, about as many clue texts as there are (most of the clue blocks),
+// and keep them all.
+constexpr size_t kManyEntries = 1024;
+constexpr size_t kTextsPerEntry = 256;
 
 // The positions [first, end) of the keys the pattern can match. The entry list has no index
 // beyond its order, so the literal prefix of the pattern is all that narrows the walk: every key
@@ -59,6 +66,10 @@ void searchEntries(Session& session, const std::string& text) {
   // time, so that the clue blocks of a batch are read together.
   const std::vector<uint32_t> found =
       matchingKeys(db, span.first, span.end, pattern, walkParts(span.end - span.first));
+  if (found.size() >= kManyEntries) {
+    context.keepEntryBlocks = false;
+    if (found.size() * kTextsPerEntry >= db.clueCount()) selectClueTextsAhead(context, filters);
+  }
   std::vector<std::string_view> batch;
   for (size_t at = 0; at < found.size(); at += kListingBatch) {
     batch.clear();

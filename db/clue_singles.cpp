@@ -1,0 +1,257 @@
+// The clues of ClueBlocks read without their whole blocks: one by one through the clue offset
+// index, and the pass over the whole clue section that tests every text once.
+#include <algorithm>
+#include <atomic>
+
+#include "db/clue_blocks.h"
+#include "db/clue_entry.h"
+#include "db/parallel.h"
+#include "db/wire.h"
+
+namespace {
+
+// A block of which more clues than this are wanted at once is read whole: one read of the block
+// (some 40 KB in a large database) then costs less than two small reads for each clue.
+constexpr size_t kSinglesPerBlock = 8;
+// Clues read one by one on each thread at the least: fewer cost less than waking the threads.
+constexpr size_t kSinglesPerThread = 128;
+// Index items read with one read for the wanted clues of a block lying within this many clues.
+constexpr uint32_t kSpanRun = 64;
+// Blocks tested on one thread at a time by select(): 8 blocks of 1000 clues fill whole 64-bit
+// words of the selection, so no two threads ever write the same word.
+constexpr size_t kBlocksPerGroup = 8;
+static_assert(kBlocksPerGroup * kClueBlockSize % 64 == 0, "groups must fill whole words");
+
+// The stored clue at `bytes` is exactly `length` bytes long and gives `check`.
+bool wholeClue(const unsigned char* bytes, size_t length, uint32_t check) {
+  if (length < 5 || size_t{1} + bytes[0] + 4 > length) return false;
+  const uint64_t answers = wire::le32(bytes + 1 + bytes[0]);
+  return 1 + bytes[0] + 4 + 4 * answers == length && byteCheck(bytes, length) == check;
+}
+
+std::string_view textOf(const unsigned char* stored) {
+  return std::string_view(reinterpret_cast<const char*>(stored + 1), stored[0]);
+}
+
+// One past the stored clue at `bytes`, which is whole.
+size_t storedLength(const unsigned char* bytes) {
+  return 1 + bytes[0] + 4 + 4 * size_t{wire::le32(bytes + 1 + bytes[0])};
+}
+
+}  // namespace
+
+bool ClueBlocks::useOffsets(std::unique_ptr<ByteSource> source, int32_t clueSectionOffset,
+                            uint32_t clueptrsCheck) {
+  offsetIndex_.close();
+  if (!source || !file_.source || clueSectionOffset < 0) return false;
+  return offsetIndex_.open(std::move(source), count_, static_cast<uint32_t>(clueSectionOffset),
+                           file_.size, clueptrsCheck);
+}
+
+void ClueBlocks::readWanted(const std::vector<uint32_t>& wanted) {
+  std::vector<size_t> whole;
+  std::vector<SingleFetch> fetches;
+  for (size_t i = 0; i < wanted.size();) {
+    const size_t block = wanted[i] / kClueBlockSize;
+    size_t end = i + 1;
+    while (end < wanted.size() && wanted[end] / kClueBlockSize == block) ++end;
+    if (offsetIndex_.isOpen() && end - i <= kSinglesPerBlock && offsets_[block] >= 0) {
+      SingleFetch& fetch = fetches.emplace_back();
+      fetch.block = block;
+      fetch.clues.assign(wanted.begin() + i, wanted.begin() + end);
+    } else {
+      whole.push_back(block);
+    }
+    i = end;
+  }
+  size_t singles = 0;
+  for (const SingleFetch& fetch : fetches) singles += fetch.clues.size();
+  const unsigned parts = static_cast<unsigned>(std::min<size_t>(
+      std::min<size_t>(parallelParts(), fetches.size()), singles / kSinglesPerThread));
+  if (parts > 1 && file_.source->readsInParallel() && offsetIndex_.readsInParallel()) {
+    runInParallel(parts, [&](unsigned part) {
+      const size_t n = fetches.size();
+      for (size_t i = n * part / parts; i < n * (part + 1) / parts; ++i) {
+        fetches[i].read = fetchSingles(fetches[i]);
+      }
+    });
+  } else {
+    for (SingleFetch& fetch : fetches) fetch.read = fetchSingles(fetch);
+  }
+  for (SingleFetch& fetch : fetches) {
+    if (!fetch.read) {
+      // The index does not describe this file: it is used no more, and the block is read whole.
+      offsetIndex_.close();
+      whole.push_back(fetch.block);
+      continue;
+    }
+    std::vector<uint16_t> places;
+    for (uint32_t c : fetch.clues) places.push_back(static_cast<uint16_t>(c % kClueBlockSize));
+    addSingles(fetch.block, places, fetch.at);
+    singleReads_ += fetch.clues.size();
+  }
+  std::sort(whole.begin(), whole.end());
+  readBlocks(whole);
+}
+
+// Reads the index items and then the bytes of each wanted clue, into the arena: true when each
+// lies in its block, where the index says, whole, and gives the check the index holds.
+bool ClueBlocks::fetchSingles(SingleFetch& fetch) {
+  const uint64_t blockStart = static_cast<uint64_t>(offsets_[fetch.block]);
+  const uint32_t first = fetch.clues.front();
+  const uint32_t last = fetch.clues.back();
+  std::vector<ClueSpan> spans(fetch.clues.size());
+  if (last - first < kSpanRun) {
+    ClueSpan run[kSpanRun];
+    if (!offsetIndex_.spans(first, last - first + 1, run)) return false;
+    for (size_t i = 0; i < spans.size(); ++i) spans[i] = run[fetch.clues[i] - first];
+  } else {
+    for (size_t i = 0; i < spans.size(); ++i) {
+      if (!offsetIndex_.spans(fetch.clues[i], 1, &spans[i])) return false;
+    }
+  }
+  fetch.at.clear();
+  for (size_t i = 0; i < spans.size(); ++i) {
+    const ClueSpan& span = spans[i];
+    if (span.offset < blockStart || span.length > kBlockPiece) return false;
+    if (fetch.clues[i] % kClueBlockSize == 0 && span.offset != blockStart) return false;
+    auto* bytes = reinterpret_cast<unsigned char*>(file_.arena.allocate(span.length));
+    if (file_.source->readAt(span.offset, bytes, span.length) != span.length) return false;
+    if (!wholeClue(bytes, span.length, span.check)) return false;
+    fetch.at.push_back(bytes);
+  }
+  return true;
+}
+
+void ClueBlocks::addSingles(size_t block, const std::vector<uint16_t>& places,
+                            const std::vector<const unsigned char*>& at) {
+  Block& b = blocks_[block];
+  const uint32_t had = b.singles ? b.singles->count : 0;
+  const uint32_t count = had + static_cast<uint32_t>(places.size());
+  auto* place = file_.arena.allocateArray<uint16_t>(count);
+  auto* where = file_.arena.allocateArray<const unsigned char*>(count);
+  // Both lists are ascending and share no place: merge them.
+  uint32_t i = 0, j = 0, k = 0;
+  while (i < had || j < places.size()) {
+    if (j == places.size() || (i < had && b.singles->place[i] < places[j])) {
+      place[k] = b.singles->place[i];
+      where[k++] = b.singles->at[i++];
+    } else {
+      place[k] = places[j];
+      where[k++] = at[j++];
+    }
+  }
+  auto* singles = file_.arena.allocateArray<Singles>(1);
+  *singles = Singles{count, place, where};
+  b.singles = singles;
+}
+
+ClueTextSelection ClueBlocks::select(const std::function<bool(std::string_view)>& test) {
+  const bool emptyPasses = test(std::string_view());
+  ClueTextSelection selection(count_, emptyPasses);
+  // Clues beyond the blocks the index lists read as empty.
+  if (emptyPasses) {
+    for (uint32_t c = static_cast<uint32_t>(blockCount_ * kClueBlockSize); c < count_; ++c) {
+      selection.mark(c);
+    }
+  }
+  const size_t groups = (blockCount_ + kBlocksPerGroup - 1) / kBlocksPerGroup;
+  const unsigned parts = piecesFor(groups);
+  const bool parallel = parts > 1 && file_.source && file_.source->readsInParallel();
+  std::vector<std::vector<size_t>> plain(parallel ? parts : 1);  // blocks to read the plain way
+  std::atomic<uint64_t> reads{0};
+
+  const auto testBlock = [&](size_t block, std::vector<unsigned char>& buffer,
+                             std::vector<size_t>& plainBlocks) {
+    const uint32_t first = static_cast<uint32_t>(block * kClueBlockSize);
+    const uint32_t count = std::min(kClueBlockSize, count_ - first);
+    const Block& b = blocks_[block];
+    if (b.clueAt) {
+      for (uint32_t j = 0; j < count; ++j) {
+        if (test(textOf(b.base + b.clueAt[j]))) selection.mark(first + j);
+      }
+      return;
+    }
+    if (!file_.source || offsets_[block] < 0) {
+      // The block reads as empty clues.
+      if (emptyPasses) {
+        for (uint32_t j = 0; j < count; ++j) selection.mark(first + j);
+      }
+      return;
+    }
+    const uint64_t offset = static_cast<uint64_t>(offsets_[block]);
+    buffer.resize(file_.pieceLength(offset));
+    const size_t got = file_.source->readAt(offset, buffer.data(), buffer.size());
+    reads.fetch_add(1, std::memory_order_relaxed);
+    // The clues as a normal block holds them, each whole in the bytes read; any other block is
+    // read the plain way afterwards.
+    std::vector<uint32_t> starts(count);
+    size_t pos = 0;
+    for (uint32_t j = 0; j < count; ++j) {
+      if (pos >= got || pos + 1 + buffer[pos] + 4 > got) {
+        plainBlocks.push_back(block);
+        return;
+      }
+      const size_t itemsAt = pos + 1 + buffer[pos] + 4;
+      const uint64_t n = wire::le32(buffer.data() + itemsAt - 4);
+      if (n > (got - itemsAt) / 4) {
+        plainBlocks.push_back(block);
+        return;
+      }
+      starts[j] = static_cast<uint32_t>(pos);
+      pos = itemsAt + 4 * n;
+    }
+    std::vector<uint16_t> places;
+    size_t keptBytes = 0;
+    for (uint32_t j = 0; j < count; ++j) {
+      const unsigned char* stored = buffer.data() + starts[j];
+      if (!test(textOf(stored))) continue;
+      selection.mark(first + j);
+      if (!readAlready(first + j)) {
+        places.push_back(static_cast<uint16_t>(j));
+        keptBytes += storedLength(stored);
+      }
+    }
+    if (places.empty()) return;
+    auto* kept = reinterpret_cast<unsigned char*>(file_.arena.allocate(keptBytes));
+    std::vector<const unsigned char*> at;
+    at.reserve(places.size());
+    for (uint16_t j : places) {
+      const unsigned char* stored = buffer.data() + starts[j];
+      const size_t length = storedLength(stored);
+      std::copy(stored, stored + length, kept);
+      at.push_back(kept);
+      kept += length;
+    }
+    addSingles(block, places, at);
+  };
+
+  const auto testGroups = [&](size_t from, size_t to, std::vector<size_t>& plainBlocks) {
+    std::vector<unsigned char> buffer;
+    for (size_t g = from; g < to; ++g) {
+      for (size_t block = g * kBlocksPerGroup;
+           block < std::min(blockCount_, (g + 1) * kBlocksPerGroup); ++block) {
+        testBlock(block, buffer, plainBlocks);
+      }
+    }
+  };
+  if (parallel) {
+    runInParallel(parts, [&](unsigned part) {
+      testGroups(groups * part / parts, groups * (part + 1) / parts, plain[part]);
+    });
+  } else {
+    testGroups(0, groups, plain[0]);
+  }
+  file_.reads += reads.load();
+  for (const std::vector<size_t>& blocks : plain) {
+    for (size_t block : blocks) {
+      readBlock(block);
+      const uint32_t first = static_cast<uint32_t>(block * kClueBlockSize);
+      const Block& b = blocks_[block];
+      for (uint32_t j = 0; j < std::min(kClueBlockSize, count_ - first); ++j) {
+        if (test(textOf(b.base + b.clueAt[j]))) selection.mark(first + j);
+      }
+    }
+  }
+  return selection;
+}
