@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "listing/list_entry.h"
 #include "listing/text_sinks.h"
 #include "query/match.h"
+#include "query/query.h"
 #include "settings/settings_file.h"
 #include "tests/support/testutil.h"
 
@@ -345,3 +347,56 @@ TEST_F(ApplySettingsTest, SavesNothingWhenSavingIsOff) {
 }
 
 }  // namespace
+
+// A walk over thousands of entries with clue filters takes the driver's path for many entries
+// (every clue text tested once beforehand, entry blocks not kept, clues read through the offset
+// index); it lists as the plain listing of one entry after the other, separated as the driver
+// separates them.
+TEST(ManyEntrySearch, ListsAsThePlainListingOfEachEntry) {
+  std::mt19937 rng(31);
+  std::vector<DatabaseRecord> records;
+  const char letters[] = "aeiorst?";
+  for (int k = 0; k < 9000; ++k) {
+    std::string text = std::to_string(k) + " ";
+    for (unsigned n = rng() % 10; n > 0; --n) text += letters[rng() % 8];
+    records.push_back(testutil::TestRecord("W" + std::to_string(rng() % 3000), text)
+                          .uses(static_cast<uint16_t>(1 + rng() % 3))
+                          .year(static_cast<int16_t>(1990 + rng() % 35))
+                          .publisher(static_cast<int8_t>(rng() % 18)));
+  }
+  const EncodedDatabase files = encodeDatabase(layoutDatabase(records));
+  for (const std::string query : {"* : ra", "* : -s & o", "W* : ?"}) {
+    for (bool puns : {false, true}) {
+      SCOPED_TRACE(query + (puns ? " (puns only)" : ""));
+      Session session;
+      testutil::loadFromMemory(session.db, files);
+      ASSERT_TRUE(session.db.useClueOffsets(memorySource(files.clueoffsets)));
+      session.settings.punsOnly = puns;
+      session.saveEnabled = false;
+      RecordingSink fast;
+      session.sink = &fast;
+      runQuery(session, query);
+
+      ClueDatabase plainDb;
+      testutil::loadFromMemory(plainDb, files);
+      RecordingSink plain;
+      ListingContext context{plainDb, session.settings, plain};
+      context.readAhead = false;
+      const Query parsed = parseQuery(query);
+      const CompiledPattern pattern(parsed.wordPattern);
+      bool lastListed = false, anyListed = false;
+      size_t matched = 0;
+      for (size_t k = 0; k < plainDb.keyCount(); ++k) {
+        if (!pattern.matches(plainDb.key(k))) continue;
+        ++matched;
+        if (lastListed) plain.lineBreak();
+        lastListed = listEntryClues(context, plainDb.key(k), clueTextFiltersOf(parsed));
+        anyListed = anyListed || lastListed;
+      }
+      ASSERT_GE(matched, 1024u);  // enough for the path for many entries
+      ASSERT_TRUE(anyListed);
+      EXPECT_TRUE(fast.text() == plain.text());
+      EXPECT_TRUE(sameRuns(fast.runs(), plain.runs()));
+    }
+  }
+}

@@ -1,0 +1,149 @@
+// The listing of many entries with clue-text filters, every text tested once beforehand, the
+// entry blocks read without being kept and the clues read through the offset index, against the
+// plain listing of each entry: the same runs, byte for byte, on random databases and queries.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/listing/listing_helpers.h"
+
+namespace {
+
+using testutil::TestRecord;
+
+const char kLetters[] = "aeinrst?";
+
+// Entries E0..E399 with clue texts over a few letters (so that short patterns match some), puns,
+// theme uses, years from 1995 on, several publishers; some texts shared by several entries.
+EncodedDatabase randomDatabase(uint32_t seed) {
+  std::mt19937 random(seed);
+  std::vector<DatabaseRecord> records;
+  for (int k = 0; k < 6000; ++k) {
+    std::string text = std::to_string(k) + " ";
+    for (unsigned n = random() % 12; n > 0; --n) text += kLetters[random() % 8];
+    for (unsigned e = 0; e <= random() % 3; ++e) {
+      records.push_back(TestRecord("E" + std::to_string(random() % 400), text)
+                            .uses(static_cast<uint16_t>(1 + random() % 3))
+                            .difficultySum(static_cast<uint16_t>(random() % 10))
+                            .year(static_cast<int16_t>(1995 + random() % 30))
+                            .publisher(static_cast<int8_t>(random() % 18))
+                            .theme(random() % 9 == 0));
+    }
+  }
+  LayoutOptions options;
+  options.recordsPerBlock = 64;  // many entry blocks
+  return encodeDatabase(layoutDatabase(records, options));
+}
+
+ThemeGroups someGroups() {
+  ThemeGroups groups;
+  groups.wordsOfGroup = {{"E1", "E17", "E250"}, {"E17", "E3"}};
+  for (uint32_t g = 0; g < groups.wordsOfGroup.size(); ++g) {
+    for (const std::string& w : groups.wordsOfGroup[g]) groups.groupsOfWord[w].push_back(g);
+  }
+  return groups;
+}
+
+std::string runsOf(const RecordingSink& sink) {
+  std::string out;
+  for (const auto& run : sink.runs())
+    out += run.colour + (run.italic ? "/i:" : ":") + run.text + "|";
+  return out;
+}
+
+// A random query: one to three patterns of letters and wildcards, some of them excluded.
+ClueTextFilters randomFilters(std::mt19937& random) {
+  ClueTextFilters filters;
+  for (unsigned n = 1 + random() % 3; n > 0; --n) {
+    std::string pattern = "*";
+    for (unsigned k = 1 + random() % 3; k > 0; --k) {
+      const unsigned pick = random() % 10;
+      pattern += pick < 8 ? std::string(1, kLetters[pick]) : pick == 8 ? "*" : "[ae]";
+    }
+    filters.patterns.push_back(pattern + "*");
+    filters.required.push_back(random() % 3 != 0);
+  }
+  return filters;
+}
+
+struct Variant {
+  const char* name;
+  void (*change)(UserSettings&);
+};
+
+TEST(SelectedTexts, ListAsThePlainListingOfEachEntry) {
+  const Variant variants[] = {
+      {"defaults", [](UserSettings&) {}},
+      {"puns only", [](UserSettings& s) { s.punsOnly = true; }},
+      {"theme conflicts", [](UserSettings& s) { s.showThemeConflicts = true; }},
+      {"recent, theme entries hidden",
+       [](UserSettings& s) {
+         s.minYear = 2010;
+         s.hideThemeEntries = true;
+       }},
+      {"some publishers off, three clues",
+       [](UserSettings& s) {
+         for (int p = 1; p < 18; p += 3) s.publisherSelected[p] = false;
+         s.maxCluesPerWord = 3;
+       }},
+  };
+  const ThemeGroups groups = someGroups();
+  std::mt19937 random(21);
+  size_t keptInAll = 0;
+  for (uint32_t seed : {1u, 2u}) {
+    const EncodedDatabase files = randomDatabase(seed);
+    for (const Variant& v : variants) {
+      for (int q = 0; q < 4; ++q) {
+        const ClueTextFilters filters = randomFilters(random);
+        SCOPED_TRACE(std::string(v.name) + " " + std::to_string(seed) + " " +
+                     filters.patterns.front());
+        UserSettings settings;
+        v.change(settings);
+        ClueDatabase plainDb, fastDb;
+        testutil::loadFromMemory(plainDb, files, groups);
+        testutil::loadFromMemory(fastDb, files, groups);
+        ASSERT_TRUE(fastDb.useClueOffsets(memorySource(files.clueoffsets)));
+
+        std::vector<std::string> words;
+        for (size_t k = 0; k < plainDb.keyCount(); ++k) words.emplace_back(plainDb.key(k));
+        words.push_back("NOTANENTRY");
+        RecordingSink plain, fast;
+        ListingContext plainContext{plainDb, settings, plain};
+        plainContext.readAhead = false;
+        ListingContext fastContext{fastDb, settings, fast};
+        fastContext.keepEntryBlocks = false;
+        selectClueTextsAhead(fastContext, filters);
+        size_t kept = 0;
+        for (size_t at = 0; at < words.size(); at += 50) {
+          std::vector<std::string_view> batch;
+          for (size_t k = at; k < std::min(words.size(), at + 50); ++k) batch.push_back(words[k]);
+          const std::vector<EntryListing> listings = prepareListings(fastContext, batch, filters);
+          for (size_t i = 0; i < batch.size(); ++i) {
+            const bool plainKept = listEntryClues(plainContext, batch[i], filters);
+            ASSERT_EQ(writeListing(fastContext, listings[i]), plainKept) << batch[i];
+            kept += plainKept;
+            plain.lineBreak();
+            fast.lineBreak();
+          }
+        }
+        const std::string fastRuns = runsOf(fast), plainRuns = runsOf(plain);
+        const size_t differ =
+            std::mismatch(fastRuns.begin(), fastRuns.end(), plainRuns.begin(), plainRuns.end())
+                .first -
+            fastRuns.begin();
+        ASSERT_EQ(fastRuns.size(), plainRuns.size());
+        ASSERT_EQ(differ, fastRuns.size())
+            << "first difference: " << fastRuns.substr(differ > 80 ? differ - 80 : 0, 160)
+            << "\nplain: " << plainRuns.substr(differ > 80 ? differ - 80 : 0, 160);
+        keptInAll += kept;
+      }
+    }
+  }
+  // The queries keep some clues and drop others.
+  EXPECT_GT(keptInAll, 0u);
+}
+
+}  // namespace
