@@ -121,7 +121,8 @@ class CommitTest : public ::testing::Test {
   std::string out() const { return tmp_.file("out"); }
 
   // OUTDIR holds the database and nothing of a commit.
-  void expectClean(const std::string& dir, const Names& names = {"cluedata", "clueptrs", "longs"}) {
+  void expectClean(const std::string& dir,
+                   const Names& names = {"cluedata", "clueoffsets", "clueptrs", "longs"}) {
     EXPECT_EQ(buildtest::listDir(dir), names);
   }
 
@@ -229,7 +230,7 @@ TEST_F(CommitTest, AKillAtEachStepLeavesOneDatabaseAndTheNextBuildCleansUp) {
     const BuildRun next = runBuilder({"-q", "--netdata", dir.file("hits.tsv"), "-o", outDir});
     ASSERT_EQ(next.status, 0) << next.err;
     EXPECT_TRUE(readDatabase(outDir) == b_);
-    expectClean(outDir, {"cluedata", "clueptrs", "longs", "netdata"});
+    expectClean(outDir, {"cluedata", "clueoffsets", "clueptrs", "longs", "netdata"});
   }
 }
 
@@ -261,7 +262,7 @@ TEST_F(CommitTest, AFailedCommitLeavesTheDirectoryAsItWas) {
     testutil::TempDir dir;
     const std::string outDir = dir.file("db");
     ASSERT_EQ(runBuilder({"-q", "-o", outDir, inputA()}).status, 0);
-    Names before = {"cluedata", "clueptrs", "longs"};
+    Names before = {"cluedata", "clueoffsets", "clueptrs", "longs"};
     if (c.longsDirectory) {
       ASSERT_EQ(unlink((outDir + "/longs").c_str()), 0);
       ASSERT_EQ(mkdir((outDir + "/longs").c_str(), 0777), 0);
