@@ -68,7 +68,7 @@ MyFrame* startUp(const StartupOptions& options) {
   wxBeginBusyCursor();
   // The one conversion of the directory to the bytes of a path.
   const LoadStatus status = loadDatabase(session.db, pathBytes(options.dataDir.ToStdWstring()));
-  if (!status.ok() && status.file == DatabaseFile::Index) {
+  if (!status.ok()) {
     std::fputs(loadFailureLine(status, "wordlode").c_str(), stderr);
     std::fflush(stderr);
     // Ends at once: nothing is half done that exit handlers could finish.

@@ -30,7 +30,8 @@ int openRegularFile(const std::string& path, uint64_t& size, OpenProblem* proble
   OpenProblem ignored;
   OpenProblem& why = problem ? *problem : ignored;
   why = OpenProblem::None;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking: opening a FIFO for reading would wait for a writer, for ever.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     why = errno == ENOENT || errno == ENOTDIR ? OpenProblem::Missing : OpenProblem::Unreadable;
     return -1;
@@ -130,6 +131,16 @@ std::unique_ptr<ByteSource> fileSourceOf(int fd, OpenProblem* problem) {
   uint64_t size = 0;
   if (regularFile(fd, size, problem) < 0) return nullptr;
   return std::make_unique<FileSource>(fd, size);
+}
+
+std::string readWhole(ByteSource& source) {
+  std::string bytes;
+  bytes.reserve(static_cast<size_t>(std::min<uint64_t>(source.size(), 1 << 26)));
+  char chunk[1 << 16];
+  for (size_t got; (got = source.readAt(bytes.size(), chunk, sizeof chunk)) > 0;) {
+    bytes.append(chunk, got);
+  }
+  return bytes;
 }
 
 std::unique_ptr<ByteSource> memorySource(std::string bytes) {

@@ -48,5 +48,9 @@ std::unique_ptr<ByteSource> openFileSource(const std::string& path, OpenProblem*
 // no regular file).
 std::unique_ptr<ByteSource> fileSourceOf(int fd, OpenProblem* problem = nullptr);
 
+// Every byte of `source`, read from the start until a read comes back empty (for a file
+// source, the bytes it held when opened).
+std::string readWhole(ByteSource& source);
+
 // A source over bytes held in memory; it lends views of them.
 std::unique_ptr<ByteSource> memorySource(std::string bytes);

@@ -25,13 +25,14 @@ T* copyToArena(BlockArena& arena, const T* from, size_t count) {
 
 }  // namespace
 
-void ClueBlocks::readCount(int32_t clueSectionOffset, std::vector<int32_t> blockOffsets) {
-  offsets_ = std::move(blockOffsets);
+void ClueBlocks::readCount(int32_t clueSectionOffset, const std::vector<int32_t>& blockOffsets) {
+  offsets_ = blockOffsets;
   unsigned char bytes[4];
   if (clueSectionOffset < 0 ||
       file_.source->readAt(static_cast<uint64_t>(clueSectionOffset), bytes, 4) != 4) {
     return;
   }
+  storedCount_ = wire::le32(bytes);
   count_ = static_cast<uint32_t>(std::min<uint64_t>(wire::le32(bytes), file_.size / kMinClueBytes));
   const size_t blocks = (uint64_t{count_} + kClueBlockSize - 1) / kClueBlockSize;
   blockCount_ = std::min(blocks, offsets_.size());

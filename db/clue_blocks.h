@@ -28,9 +28,12 @@ class ClueBlocks {
   // Reads the clue count at `clueSectionOffset` of the file's source (which must be open),
   // trusting it only as far as the file could hold that many clues, and takes the offsets of
   // the blocks; a clue whose block has no offset reads as empty.
-  void readCount(int32_t clueSectionOffset, std::vector<int32_t> blockOffsets);
+  void readCount(int32_t clueSectionOffset, const std::vector<int32_t>& blockOffsets);
 
   uint32_t count() const { return count_; }
+  // The clue count as the file states it, before it is bounded by the file's size; 0 when it
+  // cannot be read.
+  uint32_t storedCount() const { return storedCount_; }
   // Takes the clue offset index `source` when it is the index of this clue section (see
   // ClueOffsets::open; `clueptrsCheck` is the check of the whole `clueptrs`); true when taken.
   bool useOffsets(std::unique_ptr<ByteSource> source, int32_t clueSectionOffset,
@@ -107,6 +110,7 @@ class ClueBlocks {
 
   BlockFile& file_;
   uint32_t count_ = 0;
+  uint32_t storedCount_ = 0;
   std::vector<int32_t> offsets_;
   // In memory of their own, zero-filled by the system: unread blocks cost no memory.
   PageBuffer blockMemory_;

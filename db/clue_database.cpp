@@ -8,6 +8,7 @@
 #include "db/block_file.h"
 #include "db/clue_blocks.h"
 #include "db/clue_offsets.h"
+#include "db/database_check.h"
 #include "db/database_index.h"
 #include "db/entry_blocks.h"
 #include "db/key_order.h"
@@ -36,8 +37,8 @@ struct ClueDatabase::Impl {
 ClueDatabase::ClueDatabase() : impl_(std::make_unique<Impl>()) {}
 ClueDatabase::~ClueDatabase() = default;
 
-void ClueDatabase::load(ByteSource& clueptrs, std::unique_ptr<ByteSource> cluedata,
-                        ThemeGroups themeGroups) {
+LoadStatus ClueDatabase::load(ByteSource& clueptrs, std::unique_ptr<ByteSource> cluedata,
+                              ThemeGroups themeGroups) {
   // The threads that walk the entry list start while the index is read.
   prepareParallel();
   auto impl = std::make_unique<Impl>();
@@ -48,16 +49,28 @@ void ClueDatabase::load(ByteSource& clueptrs, std::unique_ptr<ByteSource> clueda
   DatabaseIndex index = readDatabaseIndex(indexBytes);
   impl->clueSectionOffset = index.clueSectionOffset;
   file.source = std::move(cluedata);
+  LoadStatus status;
   if (file.source) {
     file.size = file.source->size();
-    impl->keys.read(*file.source, file.size, index.clueSectionOffset);
+    KeyOrder& keys = impl->keys;
+    keys.read(*file.source, file.size, index.clueSectionOffset);
     file.listBlockEnds(index);
-    impl->clueBlocks.readCount(index.clueSectionOffset, std::move(index.clueBlockOffsets));
+    DataShape shape;
+    shape.size = file.size;
+    shape.entryCount = keys.storedCount();
+    shape.entriesRead = keys.entryCount();
+    shape.entriesEnd = 4 + keys.entries().byteSize();
+    impl->clueBlocks.readCount(index.clueSectionOffset, index.clueBlockOffsets);
+    shape.clueCount = impl->clueBlocks.storedCount();
+    status = checkDatabase(index, shape);
+  } else if (!index.complete) {
+    status = checkDatabase(index, DataShape());
   }
   impl->entryBlocks.assign(std::move(index.entryBlocks));
   impl->publishers = std::move(index.publishers);
   impl->themeGroups = std::move(themeGroups);
   impl_ = std::move(impl);
+  return status;
 }
 
 bool ClueDatabase::useClueOffsets(std::unique_ptr<ByteSource> clueoffsets) {

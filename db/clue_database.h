@@ -24,6 +24,7 @@
 #include "db/byte_source.h"
 #include "db/clue_entry.h"
 #include "db/clue_selection.h"
+#include "db/load_status.h"
 #include "db/theme_groups.h"
 
 class ClueDatabase;
@@ -61,8 +62,11 @@ class ClueDatabase {
 
   // Reads the index, the entry list and the clue count, and keeps `cluedata` for later block
   // reads. A null `cluedata` or data shorter than its counts say is read as far as it goes:
-  // what cannot be read is absent (no entries, no clues). Replaces any earlier content.
-  void load(ByteSource& clueptrs, std::unique_ptr<ByteSource> cluedata, ThemeGroups themeGroups);
+  // what cannot be read is absent (no entries, no clues). Replaces any earlier content. Returns
+  // the first problem that checkDatabase (db/database_check.h) finds in the pair, paths left
+  // empty; with a null `cluedata`, only the index is checked.
+  LoadStatus load(ByteSource& clueptrs, std::unique_ptr<ByteSource> cluedata,
+                  ThemeGroups themeGroups);
   // After load: takes the clue offset index (db/clue_offsets.h) when `clueoffsets` is the index
   // of the loaded files, so that a listing needing a few clues of a block reads just those. True
   // when taken; a source that is null, stale or damaged is dropped, and nothing else changes.

@@ -96,8 +96,11 @@ LoadStatus loadDatabase(ClueDatabase& db, const std::string& dir, EntryListMemor
     status.path = dataPath;
   }
   const bool withData = data != nullptr;
-  db.load(*index, std::move(data), readThemeGroups("longs"));
+  LoadStatus found = db.load(*index, std::move(data), readThemeGroups("longs"));
   // The clue offset index is optional: one that is missing or not this database's is left out.
   if (withData) db.useClueOffsets(openFileSource(dataFilePath(dir, std::string(kClueOffsetsName))));
-  return status;
+  if (!status.ok() || found.ok()) return status;
+  found.dir = dir;
+  found.path = found.file == DatabaseFile::Index ? status.path : dataPath;
+  return found;
 }

@@ -23,8 +23,9 @@ std::string pathBytes(const std::wstring& path);
 enum class EntryListMemory { Copied, Mapped };
 
 // The start-up load: opens `clueptrs` and `cluedata` in `dir` and `longs` in the current
-// directory, and says what was wrong. When `clueptrs` cannot be opened nothing is loaded and
-// `db` is left as it was; when `cluedata` cannot be, the database is loaded from the index alone
-// (no entries, no clues). Never ends the process and writes nothing.
+// directory, and says what was wrong: a file that cannot be opened, or the first problem that
+// the checks of db/database_check.h find. When `clueptrs` cannot be opened nothing is loaded
+// and `db` is left as it was; otherwise the database is loaded as far as the files allow (from
+// the index alone when `cluedata` cannot be opened). Never ends the process and writes nothing.
 LoadStatus loadDatabase(ClueDatabase& db, const std::string& dir,
                         EntryListMemory memory = EntryListMemory::Copied);

@@ -52,18 +52,9 @@ void keepLastOfEachKey(std::vector<IndexedEntryBlock>& blocks) {
 
 }  // namespace
 
-std::string readWhole(ByteSource& source) {
-  std::string bytes;
-  bytes.reserve(static_cast<size_t>(std::min<uint64_t>(source.size(), 1 << 26)));
-  char chunk[1 << 16];
-  for (size_t got; (got = source.readAt(bytes.size(), chunk, sizeof chunk)) > 0;) {
-    bytes.append(chunk, got);
-  }
-  return bytes;
-}
-
 DatabaseIndex readDatabaseIndex(const std::string& bytes) {
   DatabaseIndex index;
+  index.size = bytes.size();
   IndexCursor in(bytes);
   uint32_t v, count;
   if (!in.le32(v)) return index;
@@ -71,19 +62,27 @@ DatabaseIndex readDatabaseIndex(const std::string& bytes) {
   if (!in.le32(v)) return index;
 
   if (!in.le32(count)) return index;
-  for (uint32_t k = 0; k < count && in.le32(v); ++k) index.publishers.insert(v);
+  for (uint32_t k = 0; k < count; ++k) {
+    if (!in.le32(v)) return index;
+    index.publishers.insert(v);
+  }
 
   if (!in.le32(count)) return index;
   index.clueBlockOffsets.reserve(std::min<size_t>(count, in.remaining() / 4));
-  for (uint32_t k = 0; k < count && in.le32(v); ++k) {
+  for (uint32_t k = 0; k < count; ++k) {
+    if (!in.le32(v)) return index;
     index.clueBlockOffsets.push_back(static_cast<int32_t>(v));
   }
 
   if (!in.le32(count)) return index;
   index.entryBlocks.reserve(std::min<size_t>(count, in.remaining() / 5));
+  index.complete = true;
   for (uint32_t k = 0; k < count; ++k) {
     IndexedEntryBlock b{{}, 0};
-    if (!in.shortString(b.key) || !in.le32(v)) break;
+    if (!in.shortString(b.key) || !in.le32(v)) {
+      index.complete = false;
+      break;
+    }
     b.offset = static_cast<int32_t>(v);
     index.entryBlocks.push_back(std::move(b));
   }

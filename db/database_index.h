@@ -23,10 +23,9 @@ struct DatabaseIndex {
   std::set<uint32_t> publishers;
   std::vector<int32_t> clueBlockOffsets;       // in index order
   std::vector<IndexedEntryBlock> entryBlocks;  // ascending by key, keys distinct
+  size_t size = 0;                             // bytes of the index
+  bool complete = false;                       // every field the counts announce was read
 };
-
-// Every byte of `source`, read from the start until a read comes back empty.
-std::string readWhole(ByteSource& source);
 
 // Reads the fields of an index as far as they go: a field cut short ends the index there, and
 // the lists keep what came before it. A key listed twice keeps its later offset.

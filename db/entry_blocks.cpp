@@ -86,6 +86,10 @@ void EntryBlocks::readBlock(size_t block, Block& b, std::vector<unsigned char>* 
   range.stopKey = keys_.key(stopAt) == range.stop && stopAt < keys_.keyCount() ? stopAt : kNoKey;
   range.low = keys_.lowerBound(b.key);
   range.high = last ? keys_.keyCount() : stopAt;
+  // Nothing but the end of the file ends the last block otherwise, so the first record outside
+  // its entries ends it: bytes after the records (a file padded with zeros reads as records of
+  // the first entry) must not make a lookup read on through all of them.
+  range.stopBelow = last ? range.low : 0;
 
   const uint64_t offset = static_cast<uint64_t>(b.offset);
   // Read straight into the arena, where a normal block's records stay as they are stored.
@@ -115,7 +119,7 @@ void EntryBlocks::readPlainly(Block& b, uint64_t offset, std::string_view piece,
     std::memcpy(record, p, 4);
     const uint32_t k = keys_.keyOfEntry(wire::le32(record));
     // An entry index outside the list reads as an empty word, as entryWord gives it.
-    if (k == kNoKey ? range.stop.empty() : k == range.stopKey) break;
+    if (range.stopsAt(k)) break;
     p = in.take(kStoredRecordSize - 4);
     if (!p) break;
     if (k == kNoKey || k < range.low || k >= range.high) continue;
@@ -153,7 +157,7 @@ bool EntryBlocks::keepStoredRecords(Block& b, const unsigned char* bytes, size_t
       break;
     }
     const uint32_t k = keys_.keyOfEntry(wire::le32(bytes + pos));
-    if (k == kNoKey ? range.stop.empty() : k == range.stopKey) break;
+    if (range.stopsAt(k)) break;
     if (size - pos < kStoredRecordSize) {
       if (!atEnd) return false;
       break;

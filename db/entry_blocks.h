@@ -48,12 +48,17 @@ class EntryBlocks {
   };
 
   // Which records a block takes: it stops at the first record of the key `stop` (stopKey, or
-  // kNoKey where `stop` is no key), or of an empty word when `stop` is empty, and keeps those
-  // of keys in [low, high).
+  // kNoKey where `stop` is no key), or of an empty word when `stop` is empty, or of a key below
+  // stopBelow, and keeps those of keys in [low, high).
   struct Range {
     std::string_view stop;
     uint32_t stopKey;
+    size_t stopBelow;
     size_t low, high;
+
+    bool stopsAt(uint32_t k) const {
+      return k == kNoKey ? stop.empty() : k == stopKey || k < stopBelow;
+    }
   };
 
   // The block holding `word`'s records, or blocks_.size() when the word sorts before them all.

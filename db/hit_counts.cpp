@@ -2,17 +2,20 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <system_error>
 
+#include "db/byte_source.h"
+#include "db/wire.h"
+
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+// No line of a sound file comes near this (a phrase is at most 255 bytes): a longer one is
+// damage, and reading on would take the rest of the file into memory.
+constexpr size_t kMaxLineBytes = size_t{64} << 10;
+// Each probe reads a line or two; a small chunk keeps it to one read.
+constexpr size_t kProbeChunk = 4096;
 
 struct EntryLine {
   long long onelook = 0;
@@ -67,19 +70,20 @@ enum class Probe { noLine, line, unterminated };
 // line feed or zero byte, then takes the bytes up to the next line feed, zero byte or 0xFF.
 // noLine when the file ends, or a 0xFF comes, before a next line starts; unterminated when the
 // file ends inside the line, which is then the last one and may have been cut short.
-Probe readLineAfter(std::FILE* f, long long offset, std::string& line) {
+Probe readLineAfter(ByteSource& file, long long offset, std::string& line) {
   line.clear();
-  if (fseeko(f, static_cast<off_t>(offset), SEEK_SET) != 0) return Probe::noLine;
-  for (;;) {
-    int c = std::getc(f);
-    if (c == EOF || c == 0xFF) return Probe::noLine;
-    if (c == '\n' || c == 0) break;
+  wire::SequentialReader in(file, static_cast<uint64_t>(offset), kProbeChunk);
+  for (size_t skipped = 0;; ++skipped) {
+    const unsigned char* c = in.take(1);
+    if (!c || *c == 0xFF || skipped > kMaxLineBytes) return Probe::noLine;
+    if (*c == '\n' || *c == 0) break;
   }
   for (;;) {
-    int c = std::getc(f);
-    if (c == EOF) return Probe::unterminated;
-    if (c == '\n' || c == 0 || c == 0xFF) break;
-    line.push_back(static_cast<char>(c));
+    const unsigned char* c = in.take(1);
+    if (!c) return Probe::unterminated;
+    if (*c == '\n' || *c == 0 || *c == 0xFF) break;
+    if (line.size() == kMaxLineBytes) return Probe::noLine;
+    line.push_back(static_cast<char>(*c));
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return Probe::line;
@@ -89,19 +93,18 @@ Probe readLineAfter(std::FILE* f, long long offset, std::string& line) {
 
 LookupInfo lookupHits(const std::string& path, std::string_view phrase) {
   const LookupInfo notFound;
-  File f(std::fopen(path.c_str(), "rb"));
+  // A regular file only, never blocking: a FIFO, device or directory counts as missing.
+  const std::unique_ptr<ByteSource> f = openFileSource(path);
   if (!f) return notFound;
-  if (fseeko(f.get(), 0, SEEK_END) != 0) return notFound;
   long long lo = 0;
-  long long hi = ftello(f.get());
-  if (hi < 0) return notFound;
+  long long hi = static_cast<long long>(f->size());
 
   std::string line;
   // Every probe either answers or halves the window, so the loop ends after about log2(size)
   // probes whatever the file holds.
   while (hi - lo > 5) {
     long long mid = lo + (hi - lo) / 2;
-    Probe probe = readLineAfter(f.get(), mid, line);
+    Probe probe = readLineAfter(*f, mid, line);
     if (probe == Probe::noLine) return notFound;
     if (probe == Probe::unterminated) {
       // The probe landed in the last line (the file ends after it), or the last line lacks its

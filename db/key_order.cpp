@@ -7,11 +7,13 @@
 
 void KeyOrder::read(ByteSource& data, uint64_t dataSize, int32_t clueSectionOffset) {
   identityKeys_ = true;
+  storedCount_ = 0;
   keyEntry_.clear();
   entryKey_.clear();
   unsigned char head[4];
   if (data.readAt(0, head, 4) != 4) return;
   const uint32_t n = wire::le32(head);
+  storedCount_ = n;
   // Offsets into the words are 32-bit.
   const uint64_t available = std::min<uint64_t>(dataSize - 4, UINT32_MAX - (uint64_t{1} << 21));
   // The words normally fill the bytes up to the clue section.

@@ -40,6 +40,10 @@ class KeyOrder {
   // The first position whose key is not less than `word`, keyCount() when there is none.
   size_t lowerBound(std::string_view word) const;
 
+  // The entry count at the start of the file, 0 when the file is too short to hold one; the
+  // list holds fewer words when they do not all fit in the file.
+  uint32_t storedCount() const { return storedCount_; }
+
   // True when key positions are entry indices: the stored words are the keys in order.
   bool identityKeys() const { return identityKeys_; }
   const EntryList& entries() const { return entries_; }
@@ -48,6 +52,7 @@ class KeyOrder {
   void buildKeys();  // the permutation, for an entry list that is not strictly ascending
 
   EntryList entries_;
+  uint32_t storedCount_ = 0;
   bool identityKeys_ = true;
   std::vector<uint32_t> keyEntry_;
   std::vector<uint32_t> entryKey_;

@@ -1,34 +1,70 @@
 #include "db/load_status.h"
 
+#include <utility>
+
 namespace {
 
-std::string_view whatIsWrong(LoadCause cause) {
-  switch (cause) {
+bool cannotOpen(LoadCause cause) {
+  return cause == LoadCause::Missing || cause == LoadCause::NotRegularFile ||
+         cause == LoadCause::Unreadable;
+}
+
+std::string whatIsWrong(const LoadStatus& status) {
+  std::string what;
+  switch (status.cause) {
     case LoadCause::Loaded:
       break;
     case LoadCause::Missing:
-      return "no such file";
+      what = "no such file";
+      break;
     case LoadCause::NotRegularFile:
-      return "not a regular file";
+      what = "not a regular file";
+      break;
     case LoadCause::Unreadable:
-      return "cannot be read";
+      what = "cannot be read";
+      break;
+    case LoadCause::Truncated:
+      what = "truncated at byte " + std::to_string(status.at);
+      break;
+    case LoadCause::CountsDoNotFit:
+      what = "counts that do not fit";
+      break;
+    case LoadCause::Mismatched:
+      what = "damaged database, clueptrs and cluedata do not belong together";
+      break;
   }
-  return {};
+  if (!status.detail.empty()) what += " (" + status.detail + ")";
+  return what;
 }
 
 }  // namespace
 
+LoadStatus loadProblem(LoadCause cause, DatabaseFile file, std::string detail, uint64_t at) {
+  LoadStatus status;
+  status.cause = cause;
+  status.file = file;
+  status.detail = std::move(detail);
+  status.at = at;
+  return status;
+}
+
 std::string loadFailureLine(const LoadStatus& status, std::string_view program) {
   if (status.ok()) return {};
   // The index's line keeps the wording every earlier version wrote, which scripts may match.
-  if (status.file == DatabaseFile::Index) {
+  if (status.file == DatabaseFile::Index && cannotOpen(status.cause)) {
     return "cannot find clueptrs from dir " + status.dir + " and adjfile " + status.path + "\n";
   }
   std::string line(program);
   line += ": ";
   line += status.path;
   line += ": ";
-  line += whatIsWrong(status.cause);
+  line += whatIsWrong(status);
   line += '\n';
+  return line;
+}
+
+std::string loadFailureHint(std::string_view program) {
+  std::string line(program);
+  line += ": a database is made with wordlode-build (see wordlode-build --help)\n";
   return line;
 }

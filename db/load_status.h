@@ -14,6 +14,9 @@ enum class LoadCause {
   Missing,         // the file does not exist
   NotRegularFile,  // a directory, FIFO, device or socket by the file's name
   Unreadable,      // it exists but cannot be opened or read
+  Truncated,       // the file ends at byte `at`, before what its counts or the index need
+  CountsDoNotFit,  // a count beyond what the format can hold
+  Mismatched,      // the two files do not belong together: a damaged database
 };
 
 struct LoadStatus {
@@ -21,11 +24,19 @@ struct LoadStatus {
   DatabaseFile file = DatabaseFile::Index;  // the file the cause concerns
   std::string dir;                          // the data directory as the loader received it
   std::string path;                         // the path of that file as it was tried
+  uint64_t at = 0;                          // Truncated: the size of the file
+  std::string detail;                       // what the file holds that does not fit, if known
 
   bool ok() const { return cause == LoadCause::Loaded; }
 };
 
-// The line (with its line end) a program writes for a status that is not ok: for any problem
-// with the index, "cannot find clueptrs from dir DIR and adjfile PATH"; for the data file,
+// A status with `cause` for `file` and `detail`, the paths left for the caller to fill.
+LoadStatus loadProblem(LoadCause cause, DatabaseFile file, std::string detail, uint64_t at = 0);
+
+// The line (with its line end) a program writes for a status that is not ok: when the index
+// cannot be opened, "cannot find clueptrs from dir DIR and adjfile PATH"; otherwise
 // "PROGRAM: PATH: " and what is wrong. Empty for an ok status.
 std::string loadFailureLine(const LoadStatus& status, std::string_view program);
+
+// The line the command-line program writes after that one: how a database is made.
+std::string loadFailureHint(std::string_view program);

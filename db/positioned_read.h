@@ -9,7 +9,8 @@
 
 // Opens `path` for reading and gives its descriptor and size; -1 when it cannot be opened or is
 // not a regular file, with the reason in `problem` when given. Only a regular file has a fixed
-// size to read at offsets; a directory opens fine but cannot be read.
+// size to read at offsets; a directory opens fine but cannot be read, and a FIFO or a device
+// could block or never end. The open itself never blocks.
 int openRegularFile(const std::string& path, uint64_t& size, OpenProblem* problem = nullptr);
 
 // The same for a descriptor already open: `fd` itself, or -1 (and `fd` closed) when it is no

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
+#include <memory>
 #include <string_view>
+
+#include "db/byte_source.h"
 
 namespace {
 
@@ -67,13 +69,11 @@ struct Key {
 
 ThemeGroups readThemeGroups(const std::string& name) {
   ThemeGroups groups;
-  std::ifstream file(name, std::ios::binary);
+  // A regular file only, read up to the size it had when opened: a FIFO, a device (a link to
+  // /dev/zero never ends) or a directory counts as missing.
+  const std::unique_ptr<ByteSource> file = openFileSource(name);
   if (!file) return groups;
-  std::string text;
-  char chunk[1 << 16];
-  while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
-    text.append(chunk, static_cast<size_t>(file.gcount()));
-  }
+  const std::string text = readWhole(*file);
   const std::vector<Pair> pairs = readPairs(text);
   if (pairs.empty()) return groups;
 

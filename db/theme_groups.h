@@ -18,5 +18,6 @@ struct ThemeGroups {
 constexpr uint64_t kThemeGroupLimit = uint64_t{1} << 21;
 
 // Reads pairs "id word" separated by white space until end of file or a pair that does not
-// parse; pairs read before that are kept. A file that cannot be opened gives empty tables.
+// parse; pairs read before that are kept. A file that cannot be opened, or is no regular file
+// (a FIFO, a device, a directory), gives empty tables.
 ThemeGroups readThemeGroups(const std::string& name);

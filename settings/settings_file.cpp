@@ -130,8 +130,16 @@ int createTemporary(const std::string& name) {
 void loadSettings(UserSettings& settings, int64_t& lastUpdateNotice, const std::string& path) {
   for (auto& selected : settings.publisherSelected) selected = true;
 
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return;
+  // Only a regular file counts; opening a FIFO would wait for a writer, and a device could
+  // block a read. Either counts as missing.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return;
+  struct stat st;
+  std::FILE* file = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::fdopen(fd, "rb") : nullptr;
+  if (!file) {
+    ::close(fd);
+    return;
+  }
 
   uint8_t header[12];
   size_t got = std::fread(header, 1, sizeof header, file);

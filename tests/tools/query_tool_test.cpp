@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "db/load_status.h"
 #include "tests/tools/tool_fixture.h"
 #include "wordlode_version.h"
 
@@ -154,9 +155,9 @@ TEST_F(QueryToolTest, MissingIndexGivesTheLoaderMessageAndStatusOne) {
   const Outcome r = runProgram(WORDLODE_QUERY_PATH, {"--data", empty, "maned"}, work);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err.rfind("cannot find clueptrs from dir " + empty + " and adjfile ", 0), 0u)
-      << r.err;
-  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_EQ(r.err, "cannot find clueptrs from dir " + empty + " and adjfile " + empty +
+                       "/clueptrs\n" + loadFailureHint("wordlode-query"));
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
 }
 
 TEST_F(QueryToolTest, SettingsComeFromTheCurrentDirectoryAndAreNeverWritten) {

@@ -113,9 +113,13 @@ int main(int argc, char** argv) {
   const LoadStatus loaded =
       loadDatabase(session.db, options.dataDir ? *options.dataDir : defaultDataDirectory(),
                    once ? EntryListMemory::Mapped : EntryListMemory::Copied);
-  if (!loaded.ok() && loaded.file == DatabaseFile::Index) {
-    std::fputs(loadFailureLine(loaded, "wordlode-query").c_str(), stderr);
-    return 1;
+  if (!loaded.ok()) {
+    const std::string report =
+        loadFailureLine(loaded, "wordlode-query") + loadFailureHint("wordlode-query");
+    std::fputs(report.c_str(), stderr);
+    std::fflush(stderr);
+    // Ends at once, as after the one query: the threads the load started may still be waiting.
+    std::_Exit(EXIT_FAILURE);
   }
 
   const bool colour = colourWanted(options.colour, isatty(STDOUT_FILENO), std::getenv("NO_COLOR"));
