@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/icon.h>
 #include <wx/image.h>
@@ -67,13 +68,24 @@ MyFrame* startUp(const StartupOptions& options) {
 
   wxBeginBusyCursor();
   // The one conversion of the directory to the bytes of a path.
-  const LoadStatus status = loadDatabase(session.db, pathBytes(options.dataDir.ToStdWstring()));
+  const std::string dataDir = pathBytes(options.dataDir.ToStdWstring());
+  const LoadStatus status = loadDatabase(session.db, dataDir);
   if (!status.ok()) {
     std::fputs(loadFailureLine(status, "wordlode").c_str(), stderr);
     std::fflush(stderr);
     // Ends at once: nothing is half done that exit handlers could finish.
     std::_Exit(EXIT_FAILURE);
   }
+  // What was read stays in view; the one message is logged once the running command is over,
+  // after the listing it may have cut short.
+  const std::string dataPath = dataFilePath(dataDir, "cluedata");
+  session.db.onDataChanged([dataPath] {
+    std::string text = dataChangedLine("wordlode", dataPath);
+    text.pop_back();  // the log adds its own line end
+    wxString line = wxString::FromUTF8(text);
+    if (line.empty()) line = wxString::From8BitData(text.c_str());
+    wxTheApp->CallAfter([line] { wxLogMessage("%s", line); });
+  });
   frame->fillPublishersMenu();
   wxEndBusyCursor();
   return frame;

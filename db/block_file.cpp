@@ -21,6 +21,14 @@ void BlockFile::listBlockEnds(const DatabaseIndex& index) {
   blockEnds.erase(std::unique(blockEnds.begin(), blockEnds.end()), blockEnds.end());
 }
 
+bool BlockFile::readable() {
+  if (!source || changed) return false;
+  if (!source->changed()) return true;
+  changed = true;
+  if (onChange) onChange();
+  return false;
+}
+
 size_t BlockFile::pieceLength(uint64_t offset) const {
   const auto end = std::upper_bound(blockEnds.begin(), blockEnds.end(), offset);
   const uint64_t stop = std::min(end == blockEnds.end() ? size : *end + kStoredRecordSize, size);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -26,7 +27,13 @@ struct BlockFile {
   // first of them past its own offset.
   std::vector<uint64_t> blockEnds;
   BlockArena arena;
-  uint64_t reads = 0;  // block reads gone to the source so far
+  uint64_t reads = 0;              // block reads gone to the source so far
+  bool changed = false;            // the source was found changed; nothing more is read from it
+  std::function<void()> onChange;  // called once, when that is found
+
+  // Whether a block may be read now: a source that is there and, checked before every read,
+  // not changed since it was opened. The first time it is found changed, calls onChange.
+  bool readable();
 
   // Lists the block ends of `index`.
   void listBlockEnds(const DatabaseIndex& index);

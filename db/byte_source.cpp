@@ -50,6 +50,20 @@ int regularFile(int fd, uint64_t& size, OpenProblem* problem) {
   return fd;
 }
 
+bool readStamp(int fd, FileStamp& stamp) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return false;
+  stamp.size = static_cast<uint64_t>(st.st_size);
+  stamp.seconds = static_cast<int64_t>(st.st_mtim.tv_sec);
+  stamp.nanoseconds = st.st_mtim.tv_nsec;
+  return true;
+}
+
+bool stampChanged(int fd, const FileStamp& opened) {
+  FileStamp now;
+  return readStamp(fd, now) && !(now == opened);
+}
+
 size_t readFully(int fd, uint64_t size, uint64_t offset, void* buf, size_t n) {
   if (offset >= size) return 0;
   n = static_cast<size_t>(std::min<uint64_t>(n, size - offset));
@@ -74,11 +88,15 @@ bool ByteSource::readsInParallel() const {
   return false;
 }
 
+bool ByteSource::changed() {
+  return false;
+}
+
 namespace {
 
 class FileSource : public ByteSource {
  public:
-  FileSource(int fd, uint64_t size) : fd_(fd), size_(size) {}
+  FileSource(int fd, uint64_t size) : fd_(fd), size_(size) { readStamp(fd, stamp_); }
   ~FileSource() override { close(fd_); }
   FileSource(const FileSource&) = delete;
   FileSource& operator=(const FileSource&) = delete;
@@ -89,10 +107,12 @@ class FileSource : public ByteSource {
 
   uint64_t size() override { return size_; }
   bool readsInParallel() const override { return true; }
+  bool changed() override { return stampChanged(fd_, stamp_); }
 
  private:
   int fd_;
   uint64_t size_;  // fixed at open: the file is read-only data for the whole run
+  FileStamp stamp_;
 };
 
 class MemorySource : public ByteSource {

@@ -27,6 +27,10 @@ class ByteSource {
   virtual void prefetch(uint64_t offset, size_t n);
   // True when readAt may be called from several threads at once. The default says no.
   virtual bool readsInParallel() const;
+  // True when the file behind the source has been changed in place since it was opened: its
+  // size or modification time differ (one system call). A file replaced by rename is another
+  // file and changes nothing here. The default, for bytes that cannot change, says no.
+  virtual bool changed();
 };
 
 // Why a file could not be opened as a source.

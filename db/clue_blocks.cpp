@@ -90,7 +90,7 @@ ClueBlocks::Fetch ClueBlocks::startBlock(size_t block) {
   const uint32_t first = static_cast<uint32_t>(block * kClueBlockSize);
   fetch.count = std::min(kClueBlockSize, count_ - first);
   const int32_t offset = offsets_[block];
-  if (!file_.source || offset < 0) return fetch;
+  if (offset < 0 || !file_.readable()) return fetch;
   ++file_.reads;
   fetch.readable = true;
   fetch.offset = static_cast<uint64_t>(offset);

@@ -166,6 +166,13 @@ const std::set<uint32_t>& ClueDatabase::databasePublishers() const {
 const ThemeGroups& ClueDatabase::themeGroups() const {
   return impl_->themeGroups;
 }
+bool ClueDatabase::dataChanged() const {
+  return impl_->file.changed;
+}
+void ClueDatabase::onDataChanged(std::function<void()> notice) {
+  impl_->file.onChange = std::move(notice);
+}
+
 uint64_t ClueDatabase::blockReads() const {
   return impl_->file.reads;
 }

@@ -127,6 +127,14 @@ class ClueDatabase {
   const std::set<uint32_t>& databasePublishers() const;
   const ThemeGroups& themeGroups() const;
 
+  // True once a block read found `cluedata` changed in place since it was loaded (its size or
+  // modification time, checked before every block read). From then on nothing more is read
+  // from it: blocks not read before read as absent, those read before keep what they hold.
+  bool dataChanged() const;
+  // Calls `notice` once, from the block read that first finds `cluedata` changed. Set after
+  // load, which starts afresh.
+  void onDataChanged(std::function<void()> notice);
+
   // For tests: how many block reads have gone to `cluedata` so far (entry and clue blocks), and
   // how many clues have been read one by one.
   uint64_t blockReads() const;

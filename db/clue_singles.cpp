@@ -51,11 +51,13 @@ bool ClueBlocks::useOffsets(std::unique_ptr<ByteSource> source, int32_t clueSect
 void ClueBlocks::readWanted(const std::vector<uint32_t>& wanted) {
   std::vector<size_t> whole;
   std::vector<SingleFetch> fetches;
+  // A changed file is read no more: its blocks go the whole-block way, which reads them as absent.
+  const bool readable = file_.readable();
   for (size_t i = 0; i < wanted.size();) {
     const size_t block = wanted[i] / kClueBlockSize;
     size_t end = i + 1;
     while (end < wanted.size() && wanted[end] / kClueBlockSize == block) ++end;
-    if (offsetIndex_.isOpen() && end - i <= kSinglesPerBlock && offsets_[block] >= 0) {
+    if (readable && offsetIndex_.isOpen() && end - i <= kSinglesPerBlock && offsets_[block] >= 0) {
       SingleFetch& fetch = fetches.emplace_back();
       fetch.block = block;
       fetch.clues.assign(wanted.begin() + i, wanted.begin() + end);
@@ -158,6 +160,8 @@ ClueTextSelection ClueBlocks::select(const std::function<bool(std::string_view)>
   const size_t groups = (blockCount_ + kBlocksPerGroup - 1) / kBlocksPerGroup;
   const unsigned parts = piecesFor(groups);
   const bool parallel = parts > 1 && file_.source && file_.source->readsInParallel();
+  // Checked once for the whole walk: a changed file is read no more.
+  const bool readable = file_.readable();
   std::vector<std::vector<size_t>> plain(parallel ? parts : 1);  // blocks to read the plain way
   std::atomic<uint64_t> reads{0};
 
@@ -172,7 +176,7 @@ ClueTextSelection ClueBlocks::select(const std::function<bool(std::string_view)>
       }
       return;
     }
-    if (!file_.source || offsets_[block] < 0) {
+    if (!readable || offsets_[block] < 0) {
       // The block reads as empty clues.
       if (emptyPasses) {
         for (uint32_t j = 0; j < count; ++j) selection.mark(first + j);

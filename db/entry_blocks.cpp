@@ -72,8 +72,7 @@ const std::vector<ClueEntry>& EntryBlocks::listOf(Block& b, std::string_view wor
 
 void EntryBlocks::readBlock(size_t block, Block& b, std::vector<unsigned char>* scratch) {
   const bool last = block + 1 == blocks_.size();
-  ByteSource* data = file_.source.get();
-  if (!data || b.offset < 0) return;
+  if (b.offset < 0 || !file_.readable()) return;
   ++file_.reads;
 
   // Compare key positions instead of words: the block stops at the record of the next key's
@@ -101,7 +100,7 @@ void EntryBlocks::readBlock(size_t block, Block& b, std::vector<unsigned char>* 
   } else {
     bytes = reinterpret_cast<unsigned char*>(file_.arena.allocate(want));
   }
-  const size_t got = data->readAt(offset, bytes, want);
+  const size_t got = file_.source->readAt(offset, bytes, want);
   if (!keepStoredRecords(b, bytes, got, offset + got >= file_.size, range)) {
     readPlainly(b, offset, std::string_view(reinterpret_cast<const char*>(bytes), got), range);
   }

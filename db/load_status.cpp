@@ -63,6 +63,14 @@ std::string loadFailureLine(const LoadStatus& status, std::string_view program) 
   return line;
 }
 
+std::string dataChangedLine(std::string_view program, std::string_view path) {
+  std::string line(program);
+  line += ": ";
+  line += path;
+  line += " changed while it was read\n";
+  return line;
+}
+
 std::string loadFailureHint(std::string_view program) {
   std::string line(program);
   line += ": a database is made with wordlode-build (see wordlode-build --help)\n";

@@ -38,5 +38,9 @@ LoadStatus loadProblem(LoadCause cause, DatabaseFile file, std::string detail, u
 // "PROGRAM: PATH: " and what is wrong. Empty for an ok status.
 std::string loadFailureLine(const LoadStatus& status, std::string_view program);
 
-// The line the command-line program writes after that one: how a database is made.
+// The line a program writes when the data file at `path` was found changed in place while the
+// program read it: "PROGRAM: PATH changed while it was read", with its line end.
+std::string dataChangedLine(std::string_view program, std::string_view path);
+
+// The line the command-line program writes after a load failure's: how a database is made.
 std::string loadFailureHint(std::string_view program);

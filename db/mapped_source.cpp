@@ -70,6 +70,7 @@ constexpr size_t kAlign = size_t{2} << 20;
 class MappedFileSource : public ByteSource {
  public:
   MappedFileSource(int fd, uint64_t size, const std::string& path) : fd_(fd), size_(size) {
+    readStamp(fd, stamp_);
     if (size == 0 || size > (uint64_t{1} << 40)) return;
     page_ = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     // The reservation first, then the file over its start: what follows the file's pages stays
@@ -119,6 +120,7 @@ class MappedFileSource : public ByteSource {
 
   uint64_t size() override { return size_; }
   bool readsInParallel() const override { return true; }
+  bool changed() override { return stampChanged(fd_, stamp_); }
 
   std::string_view view(uint64_t offset, size_t n) override {
     if (!base_ || offset >= size_) return {};
@@ -139,6 +141,7 @@ class MappedFileSource : public ByteSource {
  private:
   int fd_;
   uint64_t size_;  // fixed at open, as for the plain file source
+  FileStamp stamp_;
   size_t page_ = 4096;
   const char* base_ = nullptr;  // the file's first byte, in the reservation
   void* reservation_ = nullptr;

@@ -17,6 +17,22 @@ int openRegularFile(const std::string& path, uint64_t& size, OpenProblem* proble
 // regular file.
 int regularFile(int fd, uint64_t& size, OpenProblem* problem = nullptr);
 
+// What tells that a file was changed in place: its size and modification time.
+struct FileStamp {
+  uint64_t size = 0;
+  int64_t seconds = 0;
+  long nanoseconds = 0;
+  bool operator==(const FileStamp& o) const {
+    return size == o.size && seconds == o.seconds && nanoseconds == o.nanoseconds;
+  }
+};
+
+// The stamp of the open file `fd`; false when it cannot be had.
+bool readStamp(int fd, FileStamp& stamp);
+
+// True when the stamp of `fd` can be had and differs from `opened`.
+bool stampChanged(int fd, const FileStamp& opened);
+
 // Reads up to `n` bytes at `offset` of `fd`, a file of `size` bytes, into `buf`, retrying
 // interrupted and partial reads; returns how many were read (fewer at the end of the file or
 // on an error, none past it).

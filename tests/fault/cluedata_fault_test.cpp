@@ -1,11 +1,17 @@
 // `cluedata` changing on disk after the database was loaded from it: cut short (before any
 // block, inside the clue blocks, inside the entry blocks), replaced by another file, or
-// overwritten in place. Nothing may crash; what is gone reads as empty, never as garbage.
+// overwritten in place. A change in place is noticed before the next block read, and nothing
+// more is read; where it goes unnoticed (within the file clock's resolution, or between the
+// check and the read) nothing may crash, and what is gone reads as empty, never as garbage.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
+#include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -74,6 +80,21 @@ size_t totalRecords(const Snapshot& s) {
   return n;
 }
 
+// A file source that never reports a change: the reads of a file changed in a way its size and
+// time do not show.
+class UnnoticedChanges : public ByteSource {
+ public:
+  explicit UnnoticedChanges(std::unique_ptr<ByteSource> file) : file_(std::move(file)) {}
+  size_t readAt(uint64_t offset, void* buf, size_t n) override {
+    return file_->readAt(offset, buf, n);
+  }
+  uint64_t size() override { return file_->size(); }
+  bool readsInParallel() const override { return file_->readsInParallel(); }
+
+ private:
+  std::unique_ptr<ByteSource> file_;
+};
+
 class CluedataFault : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -105,6 +126,13 @@ class CluedataFault : public ::testing::Test {
     testutil::inDirectory(dir.path(), [&] { ok = loadDatabase(db, "").ok(); });
     return ok;
   }
+  // The same with changes in place going unnoticed.
+  bool loadBlind(ClueDatabase& db) {
+    auto index = openFileSource(dir.file("clueptrs"));
+    auto data = openFileSource(cluedata());
+    if (!index || !data) return false;
+    return db.load(*index, std::make_unique<UnnoticedChanges>(std::move(data)), {}).ok();
+  }
   std::string cluedata() const { return dir.file("cluedata"); }
 
   testutil::TempDir dir;
@@ -119,7 +147,7 @@ TEST_F(CluedataFault, CutBeforeEveryBlockReadsEveryBlockAsEmpty) {
     SCOPED_TRACE("cut at " + std::to_string(cut));
     ASSERT_TRUE(writeDatabaseFiles(dir.path(), files));
     ClueDatabase db;
-    ASSERT_TRUE(load(db));
+    ASSERT_TRUE(loadBlind(db));
     ASSERT_EQ(truncate(cluedata().c_str(), cut), 0);
 
     const Snapshot s = readEverything(db);
@@ -150,7 +178,7 @@ TEST_F(CluedataFault, CutInsideTheBlocksKeepsWhatCameBeforeTheCut) {
     SCOPED_TRACE(c.where);
     ASSERT_TRUE(writeDatabaseFiles(dir.path(), files));
     ClueDatabase db;
-    ASSERT_TRUE(load(db));
+    ASSERT_TRUE(loadBlind(db));
     ASSERT_EQ(truncate(cluedata().c_str(), c.cut), 0);
 
     const Snapshot s = readEverything(db);
@@ -184,6 +212,56 @@ TEST_F(CluedataFault, BlocksReadBeforeTheCutKeepTheirData) {
   EXPECT_EQ(totalRecords(after), totalRecords(whole));
 }
 
+TEST_F(CluedataFault, ChangeInPlaceIsNoticedAndNothingMoreIsRead) {
+  const auto later = [](const std::string& path) {
+    // A write in the same clock tick as the one before it can leave the time as it was.
+    struct timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) + 100, 0}};
+    return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+  };
+  const struct {
+    const char* change;
+    std::function<bool(const std::string&)> apply;
+  } cases[] = {
+      {"cut short",
+       [&](const std::string& p) { return truncate(p.c_str(), clueSection + 4) == 0; }},
+      {"grown", [&](const std::string& p) { return truncate(p.c_str(), 1 << 20) == 0; }},
+      {"rewritten at the same size",
+       [&](const std::string& p) {
+         const int fd = open(p.c_str(), O_WRONLY);
+         const std::string zeros(files.cluedata.size(), '\0');
+         const bool written =
+             fd >= 0 && pwrite(fd, zeros.data(), zeros.size(), 0) == ssize_t(zeros.size());
+         if (fd >= 0) close(fd);
+         return written && later(p);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    ASSERT_TRUE(writeDatabaseFiles(dir.path(), files));
+    ClueDatabase db;
+    ASSERT_TRUE(load(db));
+    int notices = 0;
+    db.onDataChanged([&] { ++notices; });
+    // The first half of the keys and the first clue block read before the change.
+    const size_t half = db.keyCount() / 2;
+    for (size_t p = 0; p < half; ++p) db.cluesOfEntry(db.key(p));
+    db.ensureClueBlock(0);
+    const uint64_t reads = db.blockReads();
+    ASSERT_TRUE(c.apply(cluedata()));
+
+    const Snapshot s = readEverything(db);
+    EXPECT_TRUE(db.dataChanged());
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(db.blockReads(), reads);
+    for (size_t p = 0; p < s.clues.size(); ++p) {
+      EXPECT_EQ(s.clues[p].size(), p < half ? whole.clues[p].size() : 0u) << db.key(p);
+    }
+    for (uint32_t i = 0; i < s.texts.size(); ++i) {
+      EXPECT_EQ(s.texts[i], i < kClueBlockSize ? whole.texts[i] : "") << i;
+    }
+  }
+}
+
 TEST_F(CluedataFault, FileReplacedByRenameKeepsBeingReadAsLoaded) {
   ClueDatabase db;
   ASSERT_TRUE(load(db));
@@ -207,7 +285,7 @@ TEST_F(CluedataFault, FileOverwrittenInPlaceWithNoiseStaysWithinItsLimits) {
     SCOPED_TRACE("noise seed " + std::to_string(seed));
     ASSERT_TRUE(writeDatabaseFiles(dir.path(), files));
     ClueDatabase db;
-    ASSERT_TRUE(load(db));
+    ASSERT_TRUE(loadBlind(db));
     std::mt19937 random(seed);
     std::string noise(files.cluedata.size(), '\0');
     for (char& b : noise) b = static_cast<char>(random());

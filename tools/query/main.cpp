@@ -68,6 +68,15 @@ void reportTooLong(std::string_view where) {
                static_cast<int>(where.size()), where.data(), kMaxQueryBytes);
 }
 
+// A `cluedata` changed in place since the load makes later answers lack clues: the answer
+// written stands, and the run ends with a failure status.
+void endIfDataChanged(const Session& session, const std::string& dataPath) {
+  if (!session.db.dataChanged()) return;
+  std::fputs(dataChangedLine("wordlode-query", dataPath).c_str(), stderr);
+  std::fflush(stderr);
+  std::_Exit(EXIT_FAILURE);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,9 +119,9 @@ int main(int argc, char** argv) {
   // file, without a copy. A session over standard input may run for long, so it copies them.
   const bool once = options.query.has_value();
   if (once) guardMappedViews("wordlode-query");
+  const std::string dataDir = options.dataDir ? *options.dataDir : defaultDataDirectory();
   const LoadStatus loaded =
-      loadDatabase(session.db, options.dataDir ? *options.dataDir : defaultDataDirectory(),
-                   once ? EntryListMemory::Mapped : EntryListMemory::Copied);
+      loadDatabase(session.db, dataDir, once ? EntryListMemory::Mapped : EntryListMemory::Copied);
   if (!loaded.ok()) {
     const std::string report =
         loadFailureLine(loaded, "wordlode-query") + loadFailureHint("wordlode-query");
@@ -132,6 +141,7 @@ int main(int argc, char** argv) {
     // The entry line holds a single line.
     const std::string& query = *options.query;
     runOne(session, buffer, std::string_view(query).substr(0, query.find('\n')));
+    endIfDataChanged(session, dataFilePath(dataDir, "cluedata"));
     // The answer is written; the database and the session go with the process, as freeing
     // megabytes of them one by one would only make a one-query run take longer.
     std::_Exit(EXIT_SUCCESS);
@@ -152,6 +162,7 @@ int main(int argc, char** argv) {
       continue;
     }
     runOne(session, buffer, line, trailer);
+    endIfDataChanged(session, dataFilePath(dataDir, "cluedata"));
   }
   return status;
 }
