@@ -13,6 +13,7 @@
 #include "db/entry_blocks.h"
 #include "db/key_order.h"
 #include "db/parallel.h"
+#include "db/wire.h"
 
 namespace {
 
@@ -20,6 +21,21 @@ namespace {
 // a query reading a few dozen (some 40 KB each in a large database). Two made such queries
 // faster still, but one that reads fewer blocks slower, and added 2 MiB to its resident memory.
 constexpr unsigned kBlockChunksAhead = 1;
+
+// The key of entry block `k` and that of the entry its first record names.
+DataShape::FirstRecord firstRecord(ByteSource& data, const KeyOrder& keys,
+                                   const DatabaseIndex& index, size_t k) {
+  DataShape::FirstRecord found{kNoKey, kNoKey};
+  if (k >= index.entryBlocks.size()) return found;
+  const IndexedEntryBlock& b = index.entryBlocks[k];
+  const size_t p = keys.lowerBound(b.key);
+  if (p < keys.keyCount() && keys.key(p) == b.key) found.blockKey = static_cast<uint32_t>(p);
+  unsigned char entry[4];
+  if (b.offset >= 0 && data.readAt(static_cast<uint64_t>(b.offset), entry, 4) == 4) {
+    found.recordKey = keys.keyOfEntry(wire::le32(entry));
+  }
+  return found;
+}
 
 }  // namespace
 
@@ -62,6 +78,8 @@ LoadStatus ClueDatabase::load(ByteSource& clueptrs, std::unique_ptr<ByteSource> 
     shape.entriesEnd = 4 + keys.entries().byteSize();
     impl->clueBlocks.readCount(index.clueSectionOffset, index.clueBlockOffsets);
     shape.clueCount = impl->clueBlocks.storedCount();
+    shape.firstBlock = firstRecord(*file.source, keys, index, 0);
+    shape.lastBlock = firstRecord(*file.source, keys, index, index.entryBlocks.size() - 1);
     status = checkDatabase(index, shape);
   } else if (!index.complete) {
     status = checkDatabase(index, DataShape());

@@ -68,6 +68,11 @@ LoadStatus checkEntryBlocks(const DatabaseIndex& index, const DataShape& data, u
     }
     previous = offset;
   }
+  // Offsets of another database can pass all of the above: the records at two of them tell.
+  if (!index.entryBlocks.empty() && (data.firstBlock.recordKey != data.firstBlock.blockKey ||
+                                     data.lastBlock.recordKey != data.lastBlock.blockKey)) {
+    return damaged("an entry block starts with a record of another entry");
+  }
   return {};
 }
 
