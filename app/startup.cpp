@@ -47,6 +47,17 @@ void prepareApplication(wxApp& app) {
   if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
 }
 
+void logDataChanges(ClueDatabase& db, const std::string& dataPath) {
+  db.onDataChanged([dataPath] {
+    std::string text = dataChangedLine("wordlode", dataPath);
+    text.pop_back();  // the log adds its own line end
+    wxString line = wxString::FromUTF8(text);
+    if (line.empty()) line = wxString::From8BitData(text.c_str());
+    // Once the running command is over, after the listing the change may have cut short.
+    wxTheApp->CallAfter([line] { wxLogMessage("%s", line); });
+  });
+}
+
 MyFrame* startUp(const StartupOptions& options) {
   auto loaded = std::make_unique<Session>();
   loadSettings(loaded->settings, loaded->lastUpdateNotice, loaded->settingsPath);
@@ -76,16 +87,7 @@ MyFrame* startUp(const StartupOptions& options) {
     // Ends at once: nothing is half done that exit handlers could finish.
     std::_Exit(EXIT_FAILURE);
   }
-  // What was read stays in view; the one message is logged once the running command is over,
-  // after the listing it may have cut short.
-  const std::string dataPath = dataFilePath(dataDir, "cluedata");
-  session.db.onDataChanged([dataPath] {
-    std::string text = dataChangedLine("wordlode", dataPath);
-    text.pop_back();  // the log adds its own line end
-    wxString line = wxString::FromUTF8(text);
-    if (line.empty()) line = wxString::From8BitData(text.c_str());
-    wxTheApp->CallAfter([line] { wxLogMessage("%s", line); });
-  });
+  logDataChanges(session.db, dataFilePath(dataDir, "cluedata"));
   frame->fillPublishersMenu();
   wxEndBusyCursor();
   return frame;

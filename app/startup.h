@@ -6,6 +6,9 @@
 #include <wx/app.h>
 #include <wx/string.h>
 
+#include <string>
+
+class ClueDatabase;
 class MyFrame;
 
 // What the program sets before starting up: the user's locale for texts (LC_ALL from the
@@ -22,5 +25,11 @@ struct StartupOptions {
 };
 
 // Runs the whole sequence and returns the shown frame, which owns the session it made. Ends the
-// process when the database index cannot be found (after printing the loader's line).
+// process with status 1 when the database does not load (a file missing, unreadable, no regular
+// file, cut short, or the two not belonging together), after writing the loader's line.
 MyFrame* startUp(const StartupOptions& options);
+
+// From now on, the block read of `db` that first finds `cluedata` (at `dataPath`) changed in
+// place puts one line in the result area's log, once the running command is over; what was
+// read stays in view and nothing more is read from the file.
+void logDataChanges(ClueDatabase& db, const std::string& dataPath);

@@ -1,0 +1,128 @@
+// The window program and a database that does not load or changes under it: a `cluedata`
+// missing, cut short, a FIFO or from another database ends the program with the loader's line
+// and status 1 (the real program, as a child with a time limit); a `cluedata` changed in place
+// while the window runs leaves one line in the result area and nothing more is read from it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <wx/app.h>
+#include <wx/textctrl.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "app/startup.h"
+#include "db/database_files.h"
+#include "search/search.h"
+#include "settings/settings_file.h"
+#include "tests/app/startup_probe.h"
+#include "tests/app/window_helpers.h"
+#include "tests/support/testutil.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs the program in `dir` on the data directory `data`, killed after 20 seconds, and gives
+// its exit status (-1 when killed) and what it wrote to standard error.
+int runWindow(const std::string& dir, const std::string& data, std::string* err) {
+  const std::string errFile = dir + "/stderr.txt";
+  const std::string cmd = "cd '" + dir + "' && timeout -s KILL 20 '" WORDLODE_BINARY "' '" + data +
+                          "' 2>'" + errFile + "' >/dev/null </dev/null";
+  const int status = std::system(cmd.c_str());
+  *err = testutil::readFile(errFile);
+  return WIFEXITED(status) && WEXITSTATUS(status) != 137 ? WEXITSTATUS(status) : -1;
+}
+
+TEST(LoadFailure, DamagedDataEndsTheProgramWithTheLoadersLine) {
+  testutil::TempDir dir;
+  // A recent notice time keeps the child from asking the update server.
+  ASSERT_TRUE(saveSettings(defaultSettings(), static_cast<int64_t>(std::time(nullptr)),
+                           dir.file(kSettingsFileName)));
+  const EncodedDatabase sound =
+      encodeDatabase(layoutDatabase(windowtest::testRecords(), LayoutOptions{4}));
+  const EncodedDatabase other = encodeDatabase(
+      layoutDatabase({testutil::TestRecord("OTHER", "Another database's clue")}, LayoutOptions{4}));
+  const std::string data = dir.file("db");
+  const std::string cluedata = data + "/cluedata";
+  const struct {
+    const char* damage;
+    std::function<void()> apply;
+    std::string line;
+  } cases[] = {
+      {"missing", [&] { fs::remove(cluedata); }, "no such file"},
+      {"cut to 60 bytes", [&] { testutil::writeFile(cluedata, sound.cluedata.substr(0, 60)); },
+       "truncated at byte 60"},
+      {"a FIFO",
+       [&] {
+         fs::remove(cluedata);
+         mkfifo(cluedata.c_str(), 0600);
+       },
+       "not a regular file"},
+      {"from another database", [&] { testutil::writeFile(cluedata, other.cluedata); },
+       "damaged database"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.damage);
+    fs::remove_all(data);
+    fs::create_directory(data);
+    ASSERT_TRUE(writeDatabaseFiles(data, sound));
+    c.apply();
+    std::string err;
+    EXPECT_EQ(runWindow(dir.path(), data, &err), 1) << err;
+    EXPECT_NE(err.find("wordlode: " + cluedata + ": " + c.line), std::string::npos) << err;
+  }
+}
+
+TEST(LoadFailure, DataChangedInPlaceIsLoggedOnceAndNothingMoreIsRead) {
+  testutil::TempDir copy;
+  const std::string original = pathBytes(startupProbe().dataDir.ToStdWstring());
+  for (const char* name : {"clueptrs", "cluedata"}) {
+    fs::copy_file(original + "/" + name, copy.file(name));
+  }
+  Session& session = windowtest::session();
+  ASSERT_TRUE(loadDatabase(session.db, copy.path()).ok());
+  logDataChanges(session.db, copy.file("cluedata"));
+  wxTextCtrl& result = *windowtest::resultCtrl();
+
+  // CAFE's entry block is read, then the file is rewritten in place.
+  windowtest::submit("cafe");
+  wxTheApp->ProcessPendingEvents();
+  const wxString cafe = result.GetValue();
+  ASSERT_NE(cafe.Find("CAFE"), wxNOT_FOUND) << cafe;
+  const uint64_t reads = session.db.blockReads();
+  const std::string zeros(fs::file_size(copy.file("cluedata")), '\0');
+  const int fd = open(copy.file("cluedata").c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(pwrite(fd, zeros.data(), zeros.size(), 0), static_cast<ssize_t>(zeros.size()));
+  close(fd);
+  // A write in the same clock tick as the file's creation can leave its time as it was.
+  const struct timespec later[2] = {{0, UTIME_OMIT}, {std::time(nullptr) + 100, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, copy.file("cluedata").c_str(), later, 0), 0);
+
+  // ODDTEXT lies in a block not read before: the change is noticed, the block reads as absent.
+  const wxString message =
+      "wordlode: " + wxString::FromUTF8(copy.file("cluedata")) + " changed while it was read";
+  windowtest::submit("oddtext");
+  wxTheApp->ProcessPendingEvents();
+  const wxString after = result.GetValue();
+  EXPECT_TRUE(session.db.dataChanged());
+  EXPECT_EQ(session.db.blockReads(), reads);
+  EXPECT_NE(after.Find(message), wxNOT_FOUND) << after;
+  EXPECT_EQ(after.Find("Plain clue"), wxNOT_FOUND) << after;
+  // What was read stays; the message came once.
+  windowtest::submit("cafe");
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_EQ(result.GetValue(), cafe);
+
+  ASSERT_TRUE(loadDatabase(session.db, original).ok());
+  logDataChanges(session.db, original + "/cluedata");
+  windowtest::resetWindow();
+}
+
+}  // namespace
