@@ -1,0 +1,244 @@
+// wordlode-query and a database that does not load or changes while a session reads it: every
+// problem gives the loader's line, the hint to wordlode-build, status 1 and no output, for one
+// query and for a session on standard input alike; a `cluedata` changed in place between two
+// queries ends the session after the query that noticed it. Each run is a child process killed
+// after 20 seconds, so that a file that blocks fails the test instead of hanging it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "db/database_writer.h"
+#include "db/load_status.h"
+#include "tests/support/testutil.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr unsigned kTimeLimitSeconds = 20;
+
+// wordlode-query as a child: standard input and output through pipes, standard error to a file.
+class Tool {
+ public:
+  Tool(const std::vector<std::string>& args, const std::string& cwd) : errFile_(cwd + "/err") {
+    signal(SIGPIPE, SIG_IGN);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(WORDLODE_QUERY_PATH));
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      const int err = open(errFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (chdir(cwd.c_str()) != 0 || err < 0) _exit(127);
+      dup2(in[0], 0);
+      dup2(out[1], 1);
+      dup2(err, 2);
+      close(in[1]);
+      close(out[0]);
+      alarm(kTimeLimitSeconds);  // stays set across exec: SIGALRM ends the program
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    in_ = in[1];
+    out_ = out[0];
+  }
+  ~Tool() {
+    if (in_ >= 0) close(in_);
+    if (out_ >= 0) close(out_);
+    if (pid_ > 0 && status_ == kRunning) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  // Writes to standard input; a tool that has ended already reads nothing more (EPIPE).
+  void write(const std::string& text) {
+    const ssize_t n = ::write(in_, text.data(), text.size());
+    if (n != static_cast<ssize_t>(text.size()) && errno != EPIPE) {
+      ADD_FAILURE() << "cannot write to the tool";
+    }
+  }
+  // Reads standard output until it holds `marker` `times` times, or ends.
+  void readUntil(const std::string& marker, size_t times) {
+    while (count(marker) < times && readSome()) {
+    }
+  }
+  // Closes standard input, reads the rest, and gives the exit status (-1 on a signal).
+  int finish() {
+    close(in_);
+    in_ = -1;
+    while (readSome()) {
+    }
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return status_;
+  }
+  const std::string& out() const { return out_text_; }
+  std::string err() const { return testutil::readFile(errFile_); }
+
+ private:
+  static constexpr int kRunning = -2;
+  size_t count(const std::string& marker) const {
+    size_t n = 0;
+    for (size_t at = out_text_.find(marker); at != std::string::npos;
+         at = out_text_.find(marker, at + 1)) {
+      ++n;
+    }
+    return n;
+  }
+  bool readSome() {
+    struct pollfd p = {out_, POLLIN, 0};
+    if (poll(&p, 1, kTimeLimitSeconds * 1000) <= 0) return false;
+    char buf[4096];
+    const ssize_t n = read(out_, buf, sizeof buf);
+    if (n <= 0) return false;
+    out_text_.append(buf, static_cast<size_t>(n));
+    return true;
+  }
+
+  std::string errFile_;
+  pid_t pid_ = -1;
+  int in_ = -1, out_ = -1;
+  int status_ = kRunning;
+  std::string out_text_;
+};
+
+// 40 entries of 30 clues each: two clue blocks and several entry blocks.
+EncodedDatabase manyClues(const std::string& prefix = "Clue ") {
+  std::vector<DatabaseRecord> records;
+  for (int e = 0; e < 40; ++e) {
+    for (int c = 0; c < 30; ++c) {
+      records.push_back(testutil::TestRecord("WORD" + std::to_string(100 + e),
+                                             prefix + std::to_string(1000 + e * 30 + c)));
+    }
+  }
+  LayoutOptions options;
+  options.recordsPerBlock = 100;
+  return encodeDatabase(layoutDatabase(records, options));
+}
+
+class LoadFailureTool : public ::testing::Test {
+ protected:
+  LoadFailureTool() : data(root.file("data")), work(root.file("work")) {
+    fs::create_directories(work);
+  }
+  void writeSound() {
+    fs::remove_all(data);
+    fs::create_directories(data);
+    ASSERT_TRUE(writeDatabaseFiles(data, sound));
+  }
+
+  testutil::TempDir root;
+  const std::string data, work;
+  const EncodedDatabase sound = manyClues();
+};
+
+TEST_F(LoadFailureTool, EveryProblemGivesItsLineTheHintAndStatusOne) {
+  const std::string cluedata = data + "/cluedata", clueptrs = data + "/clueptrs";
+  const std::string hint = loadFailureHint("wordlode-query");
+  const std::string section =
+      std::to_string(sound.clueptrs[0] | (static_cast<unsigned char>(sound.clueptrs[1]) << 8));
+  const auto replaceBy = [](const std::string& path, std::function<void()> make) {
+    return [path, make] {
+      fs::remove(path);
+      make();
+    };
+  };
+  const struct {
+    const char* problem;
+    std::function<void()> apply;
+    std::string line;  // the start of the first line of standard error
+  } cases[] = {
+      {"cluedata missing", [&] { fs::remove(cluedata); },
+       "wordlode-query: " + cluedata + ": no such file\n"},
+      {"cluedata a directory", replaceBy(cluedata, [&] { fs::create_directory(cluedata); }),
+       "wordlode-query: " + cluedata + ": not a regular file\n"},
+      {"cluedata a FIFO", replaceBy(cluedata, [&] { mkfifo(cluedata.c_str(), 0600); }),
+       "wordlode-query: " + cluedata + ": not a regular file\n"},
+      {"cluedata a character device",
+       replaceBy(cluedata, [&] { fs::create_symlink("/dev/zero", cluedata); }),
+       "wordlode-query: " + cluedata + ": not a regular file\n"},
+      {"cluedata cut to 60 bytes",
+       [&] { testutil::writeFile(cluedata, sound.cluedata.substr(0, 60)); },
+       "wordlode-query: " + cluedata + ": truncated at byte 60 (the clue count lies at byte " +
+           section + ")\n"},
+      {"cluedata of another database",
+       [&] { testutil::writeFile(cluedata, manyClues("Another ").cluedata); },
+       "wordlode-query: " + cluedata +
+           ": damaged database, clueptrs and cluedata do not belong "
+           "together"},
+      {"clueptrs a FIFO", replaceBy(clueptrs, [&] { mkfifo(clueptrs.c_str(), 0600); }),
+       "cannot find clueptrs from dir " + data + " and adjfile " + clueptrs + "\n"},
+      {"clueptrs cut short",
+       [&] { testutil::writeFile(clueptrs, sound.clueptrs.substr(0, sound.clueptrs.size() - 2)); },
+       "wordlode-query: " + clueptrs + ": truncated at byte " +
+           std::to_string(sound.clueptrs.size() - 2)},
+  };
+  for (const auto& c : cases) {
+    for (bool once : {true, false}) {
+      SCOPED_TRACE(std::string(c.problem) + (once ? ", one query" : ", standard input"));
+      writeSound();
+      c.apply();
+      std::vector<std::string> args = {"--data", data, "--format", "runs"};
+      if (once) args.push_back("WORD100");
+      Tool tool(args, work);
+      if (!once) tool.write("WORD100\nWORD139\n");
+      EXPECT_EQ(tool.finish(), 1);
+      EXPECT_EQ(tool.out(), "");
+      const std::string err = tool.err();
+      EXPECT_EQ(err.rfind(c.line, 0), 0u) << err;
+      // The line, then the hint, and nothing else.
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+      EXPECT_EQ(err.substr(err.size() - std::min(err.size(), hint.size())), hint) << err;
+    }
+  }
+}
+
+TEST_F(LoadFailureTool, DataChangedInPlaceEndsTheSessionAfterTheQueryThatNoticedIt) {
+  writeSound();
+  Tool tool({"--data", data, "--format", "runs"}, work);
+  const std::string end = "{\"end\": true}";
+  tool.write("WORD100\n");
+  tool.readUntil(end, 1);
+  ASSERT_NE(tool.out().find("Clue 1000"), std::string::npos) << tool.out();
+
+  // Rewritten in place, its time moved on (a write in the same clock tick can keep it).
+  const std::string cluedata = data + "/cluedata";
+  const int fd = open(cluedata.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  const std::string zeros(sound.cluedata.size(), '\0');
+  ASSERT_EQ(pwrite(fd, zeros.data(), zeros.size(), 0), static_cast<ssize_t>(zeros.size()));
+  close(fd);
+  const struct timespec later[2] = {{0, UTIME_OMIT}, {std::time(nullptr) + 100, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, cluedata.c_str(), later, 0), 0);
+
+  // WORD139 lies in blocks not read before: its answer is written, then the session ends; the
+  // third query is never answered.
+  tool.write("WORD139\nWORD100\n");
+  EXPECT_EQ(tool.finish(), 1);
+  const std::string& out = tool.out();
+  size_t ends = 0;
+  for (size_t at = out.find(end); at != std::string::npos; at = out.find(end, at + 1)) ++ends;
+  EXPECT_EQ(ends, 2u) << out;
+  EXPECT_EQ(out.find("Clue 2170"), std::string::npos) << out;
+  EXPECT_EQ(tool.err(), "wordlode-query: " + cluedata + " changed while it was read\n");
+}
+
+}  // namespace
