@@ -1,13 +1,16 @@
 // The database loader over any pair of index and data files: every entry's clues, every clue's
 // text and answers, then a few searches with different settings. Beyond the sanitizers it traps
 // on broken promises: keys not strictly ascending or a cursor that disagrees with them, a record
-// filed under another word, a list that changes or a block read twice.
+// filed under another word, a list that changes or a block read twice, a refused pair without
+// its cause, or a pair passed by the checks whose entry list is short of its count.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "db/clue_database.h"
+#include "db/load_status.h"
+#include "db/wire.h"
 #include "fuzz/fuzz_support.h"
 #include "listing/text_sinks.h"
 #include "search/search.h"
@@ -72,13 +75,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   session.sink = &sink;
   session.saveEnabled = false;
   auto index = memorySource(clueptrs);
-  session.db.load(*index, memorySource(cluedata), fuzzing::sampleThemeGroups());
+  const LoadStatus status =
+      session.db.load(*index, memorySource(cluedata), fuzzing::sampleThemeGroups());
+  // The checks name a cause for every pair they refuse, and a pair they pass holds what its
+  // counts say: every entry word and every clue the file announces.
+  check(status.ok() == loadFailureLine(status, "wordlode-query").empty());
+  if (status.ok() && cluedata.size() >= 4) {
+    const auto* d = reinterpret_cast<const unsigned char*>(cluedata.data());
+    check(session.db.entryCount() == wire::le32(d));
+  }
 
   std::vector<Seen> seen;
   walk(session.db, seen);
   const uint64_t reads = session.db.blockReads();
   walk(session.db, seen);
   check(session.db.blockReads() == reads);
+  // Bytes in memory never change.
+  check(!session.db.dataChanged());
 
   static const char* const kQueries[] = {"*", "?R*A", "*:-a", "@#*: pride & -?"};
   UserSettings& s = session.settings;
