@@ -242,10 +242,10 @@ TEST_F(CluedataFault, ChangeInPlaceIsNoticedAndNothingMoreIsRead) {
     ASSERT_TRUE(load(db));
     int notices = 0;
     db.onDataChanged([&] { ++notices; });
-    // The first half of the keys and the first clue block read before the change.
+    // The first half of the keys and the clues of the first clue block read before the change.
     const size_t half = db.keyCount() / 2;
     for (size_t p = 0; p < half; ++p) db.cluesOfEntry(db.key(p));
-    db.ensureClueBlock(0);
+    for (uint32_t i = 0; i < kClueBlockSize; ++i) db.clueText(i);
     const uint64_t reads = db.blockReads();
     ASSERT_TRUE(c.apply(cluedata()));
 
