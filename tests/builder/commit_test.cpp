@@ -234,6 +234,27 @@ TEST_F(CommitTest, AKillAtEachStepLeavesOneDatabaseAndTheNextBuildCleansUp) {
   }
 }
 
+TEST_F(CommitTest, AKillWhileUndoingAFailedCommitLeavesTheOldDatabase) {
+  // The last move fails; the build turns the journal back and is killed before it has put
+  // anything back: readers and the next build go back to the old database.
+  for (const std::string failAt : {"in-cluedata", "in-longs"}) {
+    SCOPED_TRACE("failing at " + failAt);
+    testutil::TempDir dir;
+    const std::string outDir = dir.file("db");
+    ASSERT_EQ(runBuilder({"-q", "-o", outDir, inputA()}).status, 0);
+    const BuildRun killed =
+        runBuilder({"-q", "-o", outDir, inputB()},
+                   {"WORDLODE_BUILD_FAIL_AT=" + failAt, "WORDLODE_BUILD_KILL_AT=back"});
+    ASSERT_EQ(killed.status, -SIGKILL) << killed.err;
+    EXPECT_TRUE(sameIndexAndData(readAsReader(outDir), a_));
+    testutil::writeFile(dir.file("hits.tsv"), "lion\t5\t1\t0\n");
+    const BuildRun next = runBuilder({"-q", "--netdata", dir.file("hits.tsv"), "-o", outDir});
+    ASSERT_EQ(next.status, 0) << next.err;
+    EXPECT_TRUE(readDatabase(outDir) == a_);
+    expectClean(outDir, {"cluedata", "clueptrs", "longs", "netdata"});
+  }
+}
+
 TEST_F(CommitTest, AKillBeforeTheJournalKeepsTheOldDatabase) {
   // Killed while staging (SIGKILL: no handler runs), the temporary directory stays behind.
   ASSERT_EQ(runBuilder({"-q", "-o", out(), inputA()}).status, 0);

@@ -188,7 +188,8 @@ bool writeMapped(int fd, std::string_view bytes, size_t mappedHead, const std::s
 // Test hooks: WORDLODE_BUILD_KILL_AT names a step of the commit after which the process kills
 // itself (SIGKILL, which nothing can clean up after), WORDLODE_BUILD_INTERRUPT_AT one after
 // which it raises SIGINT, WORDLODE_BUILD_FAIL_AT a move that fails as if the file system
-// refused it. Steps: "staged", "journal", "away-NAME", "in-NAME", "moved", "done".
+// refused it. Steps: "staged", "journal", "away-NAME", "in-NAME", "moved", "done", and "back"
+// (the journal turned back after a failed move).
 void reached(const std::string& step) {
   static const char* killAt = std::getenv("WORDLODE_BUILD_KILL_AT");
   static const char* interruptAt = std::getenv("WORDLODE_BUILD_INTERRUPT_AT");
@@ -557,6 +558,7 @@ bool StagedOutput::commit(std::string& error) {
     // the next build) goes the same way.
     journal.forward = false;
     writeJournal(outDir_, tempDir_, journal);
+    reached("back");
     std::string why;
     if (undo(outDir_, journal, why)) {
       removeJournal(outDir_);
