@@ -70,14 +70,15 @@ LoadStatus loadDatabase(ClueDatabase& db, const std::string& dir, EntryListMemor
   status.dir = dir;
   status.path = dataFilePath(dir, "clueptrs");
   OpenProblem problem = OpenProblem::None;
-  // The two files are opened as one set: while a build moves new ones in, both come from the
-  // old database or both from the new one. A file the set lacks is opened once more by name,
-  // which tells why it is missing.
-  const std::vector<int> set =
-      commit_journal::openConsistent(dir.empty() ? "." : dir, {"clueptrs", "cluedata"});
+  // The files are opened as one set: while a build moves new ones in, all come from the old
+  // database or all from the new one. A file the set lacks is opened once more by name, which
+  // tells why it is missing.
+  const std::vector<int> set = commit_journal::openConsistent(
+      dir.empty() ? "." : dir, {"clueptrs", "cluedata", std::string(kClueOffsetsName)});
   auto index = set[0] >= 0 ? fileSourceOf(set[0], &problem) : openFileSource(status.path, &problem);
   if (!index) {
-    if (set[1] >= 0) close(set[1]);
+    for (int fd : {set[1], set[2]})
+      if (fd >= 0) close(fd);
     status.cause = causeOf(problem);
     return status;
   }
@@ -98,7 +99,11 @@ LoadStatus loadDatabase(ClueDatabase& db, const std::string& dir, EntryListMemor
   const bool withData = data != nullptr;
   LoadStatus found = db.load(*index, std::move(data), readThemeGroups("longs"));
   // The clue offset index is optional: one that is missing or not this database's is left out.
-  if (withData) db.useClueOffsets(openFileSource(dataFilePath(dir, std::string(kClueOffsetsName))));
+  if (withData && set[2] >= 0) {
+    db.useClueOffsets(fileSourceOf(set[2]));
+  } else if (set[2] >= 0) {
+    close(set[2]);
+  }
   if (!status.ok() || found.ok()) return status;
   found.dir = dir;
   found.path = found.file == DatabaseFile::Index ? status.path : dataPath;

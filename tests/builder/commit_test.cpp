@@ -251,7 +251,7 @@ TEST_F(CommitTest, AKillWhileUndoingAFailedCommitLeavesTheOldDatabase) {
     const BuildRun next = runBuilder({"-q", "--netdata", dir.file("hits.tsv"), "-o", outDir});
     ASSERT_EQ(next.status, 0) << next.err;
     EXPECT_TRUE(readDatabase(outDir) == a_);
-    expectClean(outDir, {"cluedata", "clueptrs", "longs", "netdata"});
+    expectClean(outDir, {"cluedata", "clueoffsets", "clueptrs", "longs", "netdata"});
   }
 }
 
