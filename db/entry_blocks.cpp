@@ -36,11 +36,13 @@ const std::vector<ClueEntry>& EntryBlocks::cluesOf(std::string_view word) {
 }
 
 void EntryBlocks::copyCluesOf(std::string_view word, std::vector<ClueEntry>& out) {
-  const size_t block = blockOf(word);
-  if (block == blocks_.size()) {
-    out.clear();
-    return;
-  }
+  out.clear();
+  // A walk in key order asks for the words of one block after the other.
+  const bool inPassing =
+      passingBlock_ < blocks_.size() && !(word < blocks_[passingBlock_].key) &&
+      (passingBlock_ + 1 == blocks_.size() || word < blocks_[passingBlock_ + 1].key);
+  const size_t block = inPassing ? passingBlock_ : blockOf(word);
+  if (block == blocks_.size()) return;
   if (blocks_[block].loaded) {
     out = listOf(blocks_[block], word);
     return;
@@ -48,18 +50,43 @@ void EntryBlocks::copyCluesOf(std::string_view word, std::vector<ClueEntry>& out
   if (passingBlock_ != block) {
     passing_ = Block{blocks_[block].key, blocks_[block].offset, true, {}};
     passingBlock_ = block;
+    passingNext_ = 0;
     readBlock(block, passing_, &passingBytes_);
   }
-  out = listOf(passing_, word);
+  std::vector<KeyClues>& lists = passing_.lists;
+  // The key after the last one asked for is tried first: it is the same key as the search finds
+  // when its word is `word`, since keys are distinct.
+  KeyClues* found = nullptr;
+  if (passingNext_ < lists.size() && keys_.key(lists[passingNext_].key) == word) {
+    found = &lists[passingNext_];
+  } else {
+    found = find(passing_, word);
+  }
+  if (!found) return;
+  passingNext_ = static_cast<size_t>(found - lists.data()) + 1;
+  if (!found->stored) {
+    out = found->clues;
+    return;
+  }
+  out.reserve(found->count);
+  for (uint32_t r = 0; r < found->count; ++r) {
+    out.push_back(makeClueEntry(found->stored + r * size_t{kStoredRecordSize}));
+  }
+}
+
+EntryBlocks::KeyClues* EntryBlocks::find(Block& b, std::string_view word) {
+  auto& lists = b.lists;
+  const size_t p = keys_.lowerBound(word);
+  if (p >= keys_.keyCount() || keys_.key(p) != word) return nullptr;
+  const auto it = std::lower_bound(lists.begin(), lists.end(), p,
+                                   [](const KeyClues& l, size_t k) { return l.key < k; });
+  if (it == lists.end() || it->key != p) return nullptr;
+  return &*it;
 }
 
 const std::vector<ClueEntry>& EntryBlocks::listOf(Block& b, std::string_view word) {
-  auto& lists = b.lists;
-  const size_t p = keys_.lowerBound(word);
-  if (p >= keys_.keyCount() || keys_.key(p) != word) return kNoClues;
-  const auto it = std::lower_bound(lists.begin(), lists.end(), p,
-                                   [](const KeyClues& l, size_t k) { return l.key < k; });
-  if (it == lists.end() || it->key != p) return kNoClues;
+  KeyClues* const it = find(b, word);
+  if (!it) return kNoClues;
   if (it->stored) {
     it->clues.reserve(it->count);
     for (uint32_t r = 0; r < it->count; ++r) {

@@ -63,6 +63,8 @@ class EntryBlocks {
 
   // The block holding `word`'s records, or blocks_.size() when the word sorts before them all.
   size_t blockOf(std::string_view word) const;
+  // The records of `word` in the read block `b`, or null when it has none.
+  KeyClues* find(Block& b, std::string_view word);
   // The list of `word` in the read block `b`.
   const std::vector<ClueEntry>& listOf(Block& b, std::string_view word);
   // Reads block number `block` into `b`: into the arena, or with `scratch` into that.
@@ -79,5 +81,6 @@ class EntryBlocks {
   // The last block read without being kept, and where its bytes are.
   Block passing_{{}, 0, false, {}};
   size_t passingBlock_ = SIZE_MAX;
+  size_t passingNext_ = 0;  // the key of passing_ after the last one asked for
   std::vector<unsigned char> passingBytes_;
 };

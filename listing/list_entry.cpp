@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "db/parallel.h"
 #include "listing/format.h"
 #include "listing/ordering.h"
 #include "listing/select.h"
@@ -13,6 +14,48 @@ struct ListingContext::CompiledFilters {
 };
 
 namespace {
+
+// Words worked on, or listings written, by one thread at a time at the least.
+constexpr size_t kWordsPerPiece = 256;
+
+// Keeps what a listing writes, to be written into another sink later in the same order.
+class RunBuffer : public ResultSink {
+ public:
+  void appendStyled(std::string_view text, std::string_view colour, bool italic) override {
+    runs_.push_back({bytes_.size(), text.size(), colour.size(), italic});
+    bytes_.append(text);
+    bytes_.append(colour);
+  }
+  void lineBreak() override { runs_.push_back({bytes_.size(), 0, 0, false, true}); }
+  void clear() override {
+    runs_.clear();
+    bytes_.clear();
+  }
+  void finish() override {}
+
+  void replay(ResultSink& sink) const {
+    for (const Run& run : runs_) {
+      if (run.lineBreak) {
+        sink.lineBreak();
+        continue;
+      }
+      const std::string_view text(bytes_.data() + run.at, run.length);
+      const std::string_view colour(bytes_.data() + run.at + run.length, run.colourLength);
+      sink.appendStyled(text, colour, run.italic);
+    }
+  }
+
+ private:
+  struct Run {
+    size_t at;
+    size_t length;
+    size_t colourLength;
+    bool italic;
+    bool lineBreak = false;
+  };
+  std::string bytes_;
+  std::vector<Run> runs_;
+};
 
 // The filter for these patterns, compiled again only when they differ from the last call's.
 ClueFilter& filterFor(ListingContext& context, const ClueTextFilters& filters) {
@@ -66,11 +109,29 @@ std::vector<EntryListing> prepareListings(ListingContext& context,
     if (context.readAhead) db.ensureClueBlocks(wanted);
     wanted.clear();
   };
+  struct Step {
+    EntryListing* listing;
+    EntryListing::Word* word;
+    const std::vector<ClueEntry>* records;
+  };
+  std::vector<Step> steps;
+  // With every clue text tested beforehand, the steps after the records read no clue block: the
+  // clues they read are those that passed, which the test kept. So many words are then worked
+  // on several threads at once.
+  bool parallel = false;
   const auto eachWord = [&](auto step) {
-    size_t k = 0;
-    for (EntryListing& listing : listings) {
-      for (EntryListing::Word& w : listing.words) step(listing, w, *records[k++]);
+    if (!parallel) {
+      for (Step& s : steps) step(s, wanted);
+      return;
     }
+    const unsigned parts = piecesFor(steps.size() / kWordsPerPiece);
+    std::vector<std::vector<uint32_t>> partWanted(parts);
+    runInParallel(parts, [&](unsigned part) {
+      for (size_t i = steps.size() * part / parts; i < steps.size() * (part + 1) / parts; ++i) {
+        step(steps[i], partWanted[part]);
+      }
+    });
+    for (const auto& w : partWanted) wanted.insert(wanted.end(), w.begin(), w.end());
   };
 
   // The records of every listed word, and the texts the filters read.
@@ -91,22 +152,30 @@ std::vector<EntryListing> prepareListings(ListingContext& context,
     }
   }
   readAhead();
+  {
+    size_t k = 0;
+    for (EntryListing& listing : listings) {
+      for (EntryListing::Word& w : listing.words) steps.push_back({&listing, &w, records[k++]});
+    }
+  }
+  parallel = filter.hasSelection() && context.readAhead && steps.size() >= 2 * kWordsPerPiece;
   // The working lists, and the answers their ordering reads.
-  eachWord([&](EntryListing& listing, EntryListing::Word& w, const std::vector<ClueEntry>& clues) {
-    w.working = selectClues(db, clues, filter);
-    listing.anyKept = listing.anyKept || !w.working.empty();
-    const std::vector<uint32_t> read = answersRead(settings, w.working);
-    wanted.insert(wanted.end(), read.begin(), read.end());
+  eachWord([&](Step& s, std::vector<uint32_t>& out) {
+    s.word->working = selectClues(db, *s.records, filter);
+    const std::vector<uint32_t> read = answersRead(settings, s.word->working);
+    out.insert(out.end(), read.begin(), read.end());
   });
+  for (const Step& s : steps) s.listing->anyKept = s.listing->anyKept || !s.word->working.empty();
   readAhead();
   // The ordered, cut lists, and the clues the writing reads.
-  eachWord([&](EntryListing&, EntryListing::Word& w, const std::vector<ClueEntry>&) {
+  eachWord([&](Step& s, std::vector<uint32_t>& out) {
+    EntryListing::Word& w = *s.word;
     if (w.working.empty()) return;
     w.cut = w.working;
     orderClues(db, settings, w.cut);
     w.cut.resize(clueLimit(settings, w.cut.size()));
     const std::vector<uint32_t> read = cluesWritten(settings, w.cut);
-    wanted.insert(wanted.end(), read.begin(), read.end());
+    out.insert(out.end(), read.begin(), read.end());
   });
   readAhead();
   return listings;
@@ -124,6 +193,43 @@ bool writeListing(ListingContext& context, const EntryListing& listing) {
     headingOpen = !anyColumnShown(context.settings);
   }
   return listing.anyKept;
+}
+
+bool writeListings(ListingContext& context, const std::vector<EntryListing>& listings,
+                   bool& lastListed) {
+  bool anyListed = false;
+  const auto writeOne = [&](ListingContext& into, const EntryListing& listing) {
+    if (lastListed) into.sink.lineBreak();
+    lastListed = writeListing(into, listing);
+    anyListed = anyListed || lastListed;
+  };
+  const ClueFilter* filter = context.compiledFilters ? &context.compiledFilters->filter : nullptr;
+  if (!filter || !filter->hasSelection() || !context.readAhead ||
+      listings.size() < 2 * kWordsPerPiece) {
+    for (const EntryListing& listing : listings) writeOne(context, listing);
+    return anyListed;
+  }
+  // Each piece is written into a buffer of its own, on several threads, and the buffers into the
+  // sink in order. Whether a piece's first listing follows a listing that kept a clue is known
+  // beforehand: a listing kept one exactly when it is marked so.
+  const unsigned parts = piecesFor(listings.size() / kWordsPerPiece);
+  std::vector<RunBuffer> buffers(parts);
+  std::vector<bool> keptBefore(parts, lastListed);
+  for (unsigned part = 1; part < parts; ++part) {
+    keptBefore[part] = listings[listings.size() * part / parts - 1].anyKept;
+  }
+  runInParallel(parts, [&](unsigned part) {
+    ListingContext into{context.db, context.settings, buffers[part]};
+    bool kept = keptBefore[part];
+    for (size_t i = listings.size() * part / parts; i < listings.size() * (part + 1) / parts; ++i) {
+      if (kept) into.sink.lineBreak();
+      kept = writeListing(into, listings[i]);
+    }
+  });
+  for (const RunBuffer& buffer : buffers) buffer.replay(context.sink);
+  for (const EntryListing& listing : listings) anyListed = anyListed || listing.anyKept;
+  lastListed = listings.back().anyKept;
+  return anyListed;
 }
 
 bool listEntryClues(ListingContext& context, std::string_view word,

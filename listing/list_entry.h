@@ -64,6 +64,13 @@ std::vector<EntryListing> prepareListings(ListingContext& context,
 
 // Writes a listing made ready, as listEntryClues writes; true when it kept a clue.
 bool writeListing(ListingContext& context, const EntryListing& listing);
+// Writes listings made ready, one after the other as writeListing writes each, with a line break
+// before every one that follows a listing that kept a clue (`lastListed` says whether the one
+// before the first did, and then whether the last did). After selectClueTextsAhead, many are
+// written on several threads at once, each into a buffer, and the buffers into the sink in
+// order. True when any of them kept a clue.
+bool writeListings(ListingContext& context, const std::vector<EntryListing>& listings,
+                   bool& lastListed);
 
 // The words listed for `word` when theme conflicts are shown: `word` first, then the other
 // members of its theme groups in byte order, each once.

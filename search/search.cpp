@@ -26,6 +26,7 @@ constexpr size_t kListingBatch = 64;
 // and keep them all.
 constexpr size_t kManyEntries = 1024;
 constexpr size_t kTextsPerEntry = 256;
+constexpr size_t kManyEntryBatch = 4096;
 
 // The positions [first, end) of the keys the pattern can match. The entry list has no index
 // beyond its order, so the literal prefix of the pattern is all that narrows the walk: every key
@@ -71,16 +72,16 @@ void searchEntries(Session& session, const std::string& text) {
     if (found.size() * kTextsPerEntry >= db.clueCount()) selectClueTextsAhead(context, filters);
   }
   std::vector<std::string_view> batch;
-  for (size_t at = 0; at < found.size(); at += kListingBatch) {
+  // A walk over many entries makes larger batches ready, which can be worked on several threads.
+  const size_t batchSize = context.keepEntryBlocks ? kListingBatch : kManyEntryBatch;
+  for (size_t at = 0; at < found.size(); at += batchSize) {
     batch.clear();
-    for (size_t k = at; k < std::min(found.size(), at + kListingBatch); ++k) {
+    for (size_t k = at; k < std::min(found.size(), at + batchSize); ++k) {
       batch.push_back(db.key(found[k]));
     }
-    for (const EntryListing& listing : prepareListings(context, batch, filters)) {
-      if (lastListed) sink.lineBreak();
-      lastListed = writeListing(context, listing);
-      anyListed = anyListed || lastListed;
-    }
+    const bool listed =
+        writeListings(context, prepareListings(context, batch, filters), lastListed);
+    anyListed = anyListed || listed;
   }
   if (!anyListed) sink.appendStyled(text + ": NO CLUES\n", colour::black, false);
 }

@@ -16,16 +16,16 @@ using testutil::TestRecord;
 
 const char kLetters[] = "aeinrst?";
 
-// Entries E0..E399 with clue texts over a few letters (so that short patterns match some), puns,
+// Entries E0..E1199 with clue texts over a few letters (so that short patterns match some), puns,
 // theme uses, years from 1995 on, several publishers; some texts shared by several entries.
 EncodedDatabase randomDatabase(uint32_t seed) {
   std::mt19937 random(seed);
   std::vector<DatabaseRecord> records;
-  for (int k = 0; k < 6000; ++k) {
+  for (int k = 0; k < 8000; ++k) {
     std::string text = std::to_string(k) + " ";
     for (unsigned n = random() % 12; n > 0; --n) text += kLetters[random() % 8];
     for (unsigned e = 0; e <= random() % 3; ++e) {
-      records.push_back(TestRecord("E" + std::to_string(random() % 400), text)
+      records.push_back(TestRecord("E" + std::to_string(random() % 1200), text)
                             .uses(static_cast<uint16_t>(1 + random() % 3))
                             .difficultySum(static_cast<uint16_t>(random() % 10))
                             .year(static_cast<int16_t>(1995 + random() % 30))
@@ -117,17 +117,25 @@ TEST(SelectedTexts, ListAsThePlainListingOfEachEntry) {
         fastContext.keepEntryBlocks = false;
         selectClueTextsAhead(fastContext, filters);
         size_t kept = 0;
-        for (size_t at = 0; at < words.size(); at += 50) {
+        // Small batches, and one of every word, which is worked and written on several threads.
+        const size_t batchSize = seed == 1 ? 50 : words.size();
+        bool plainLast = false, fastLast = false;
+        for (size_t at = 0; at < words.size(); at += batchSize) {
           std::vector<std::string_view> batch;
-          for (size_t k = at; k < std::min(words.size(), at + 50); ++k) batch.push_back(words[k]);
-          const std::vector<EntryListing> listings = prepareListings(fastContext, batch, filters);
-          for (size_t i = 0; i < batch.size(); ++i) {
-            const bool plainKept = listEntryClues(plainContext, batch[i], filters);
-            ASSERT_EQ(writeListing(fastContext, listings[i]), plainKept) << batch[i];
-            kept += plainKept;
-            plain.lineBreak();
-            fast.lineBreak();
+          for (size_t k = at; k < std::min(words.size(), at + batchSize); ++k) {
+            batch.push_back(words[k]);
           }
+          bool plainAny = false;
+          for (std::string_view word : batch) {
+            if (plainLast) plain.lineBreak();
+            plainLast = listEntryClues(plainContext, word, filters);
+            plainAny = plainAny || plainLast;
+            kept += plainLast;
+          }
+          ASSERT_EQ(
+              writeListings(fastContext, prepareListings(fastContext, batch, filters), fastLast),
+              plainAny);
+          ASSERT_EQ(fastLast, plainLast);
         }
         const std::string fastRuns = runsOf(fast), plainRuns = runsOf(plain);
         const size_t differ =
