@@ -105,6 +105,7 @@ std::vector<EntryListing> prepareListings(ListingContext& context,
   std::vector<uint32_t> wanted;
   // Each round reads beforehand, all at once, the clue blocks its step will read for every
   // word: the blocks the step itself would read one after the other, and no others.
+  bool parallel = false;
   const auto readAhead = [&] {
     if (context.readAhead) db.ensureClueBlocks(wanted);
     wanted.clear();
@@ -116,9 +117,8 @@ std::vector<EntryListing> prepareListings(ListingContext& context,
   };
   std::vector<Step> steps;
   // With every clue text tested beforehand, the steps after the records read no clue block: the
-  // clues they read are those that passed, which the test kept. So many words are then worked
-  // on several threads at once.
-  bool parallel = false;
+  // clues they read are those that passed, which the test kept (so there is nothing to read
+  // ahead either). So many words are then worked on several threads at once.
   const auto eachWord = [&](auto step) {
     if (!parallel) {
       for (Step& s : steps) step(s, wanted);
@@ -135,20 +135,24 @@ std::vector<EntryListing> prepareListings(ListingContext& context,
   };
 
   // The records of every listed word, and the texts the filters read.
+  const auto addWord = [&](EntryListing& listing, std::string_view listed) {
+    if (context.keepEntryBlocks) {
+      records.push_back(&db.cluesOfEntry(listed));
+    } else {
+      db.copyCluesOfEntry(listed, copies.emplace_back());
+      records.push_back(&copies.back());
+    }
+    const std::vector<uint32_t> read = filter.textsRead(*records.back());
+    wanted.insert(wanted.end(), read.begin(), read.end());
+    listing.words.push_back({std::string(listed), {}, {}});
+  };
   for (size_t i = 0; i < entries.size(); ++i) {
-    const std::vector<std::string> words = settings.showThemeConflicts
-                                               ? themeConflictWords(db, entries[i])
-                                               : std::vector<std::string>{std::string(entries[i])};
-    for (const std::string& listed : words) {
-      if (context.keepEntryBlocks) {
-        records.push_back(&db.cluesOfEntry(listed));
-      } else {
-        db.copyCluesOfEntry(listed, copies.emplace_back());
-        records.push_back(&copies.back());
+    if (settings.showThemeConflicts) {
+      for (const std::string& listed : themeConflictWords(db, entries[i])) {
+        addWord(listings[i], listed);
       }
-      const std::vector<uint32_t> read = filter.textsRead(*records.back());
-      wanted.insert(wanted.end(), read.begin(), read.end());
-      listings[i].words.push_back({listed, {}, {}});
+    } else {
+      addWord(listings[i], entries[i]);
     }
   }
   readAhead();
@@ -162,6 +166,7 @@ std::vector<EntryListing> prepareListings(ListingContext& context,
   // The working lists, and the answers their ordering reads.
   eachWord([&](Step& s, std::vector<uint32_t>& out) {
     s.word->working = selectClues(db, *s.records, filter);
+    if (parallel) return;
     const std::vector<uint32_t> read = answersRead(settings, s.word->working);
     out.insert(out.end(), read.begin(), read.end());
   });
@@ -174,6 +179,7 @@ std::vector<EntryListing> prepareListings(ListingContext& context,
     w.cut = w.working;
     orderClues(db, settings, w.cut);
     w.cut.resize(clueLimit(settings, w.cut.size()));
+    if (parallel) return;
     const std::vector<uint32_t> read = cluesWritten(settings, w.cut);
     out.insert(out.end(), read.begin(), read.end());
   });
