@@ -1,5 +1,7 @@
 #include "db/parallel.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -22,12 +24,29 @@ class Pool {
   // Starting a thread costs its starter tens of microseconds here, so the caller starts only the
   // first, which starts the others; parts are claimed by whichever threads are up, so work can
   // begin before all have started. The threads are kept until the process ends, asleep when idle.
-  explicit Pool(unsigned workers) {
+  explicit Pool(unsigned workers) : workers_(workers) {
     if (workers == 0) return;
     std::thread([this, workers] {
-      for (unsigned i = 1; i < workers; ++i) std::thread([this] { work(); }).detach();
+      {
+        std::lock_guard<std::mutex> starting(starting_);
+        for (unsigned i = 1; i < workers; ++i) std::thread([this] { work(); }).detach();
+      }
       work();
     }).detach();
+  }
+
+  // A process forked while a pool thread holds a lock (the pool's own, or the allocator's or
+  // the thread library's while threads start) would find that lock held for ever in the child,
+  // which has no pool threads, and hang at its first parallel run or allocation. Forking waits
+  // until every pool thread is up and none holds the pool's lock.
+  void beforeFork() {
+    starting_.lock();
+    while (running_.load(std::memory_order_acquire) < workers_) std::this_thread::yield();
+    mutex_.lock();
+  }
+  void afterFork() {
+    mutex_.unlock();
+    starting_.unlock();
   }
 
   void run(unsigned parts, const std::function<void(unsigned)>& task) {
@@ -79,6 +98,7 @@ class Pool {
   }
 
   void work() {
+    running_.fetch_add(1, std::memory_order_release);
     uint32_t seen = 0;
     for (;;) {
       const auto until = std::chrono::steady_clock::now() + kSpin;
@@ -99,7 +119,10 @@ class Pool {
     }
   }
 
-  std::mutex turn_;  // one run at a time
+  const unsigned workers_;
+  std::atomic<unsigned> running_{0};  // threads that have entered work()
+  std::mutex starting_;               // held while the first thread starts the others
+  std::mutex turn_;                   // one run at a time
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable done_;
@@ -111,7 +134,12 @@ class Pool {
 
 Pool& pool() {
   // Never destroyed: detached threads may still be watching it while the process ends.
-  static Pool* const instance = new Pool(parallelParts() - 1);
+  static Pool* const instance = [] {
+    Pool* made = new Pool(parallelParts() - 1);
+    const auto unlock = [] { pool().afterFork(); };
+    pthread_atfork([] { pool().beforeFork(); }, unlock, unlock);
+    return made;
+  }();
   return *instance;
 }
 

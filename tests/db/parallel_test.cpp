@@ -1,10 +1,16 @@
 // Work split over the kept threads: every part runs exactly once, also with more parts than
-// threads, round after round, and with two callers at the same time.
+// threads, round after round, with two callers at the same time, and in a process forked while
+// the threads start or go idle.
 #include "db/parallel.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -41,3 +47,35 @@ TEST(RunInParallel, CallersAtTheSameTimeTakeTurns) {
 }
 
 }  // namespace
+
+// Each try is a fresh process whose pool starts with its first run; it forks soon after, while
+// the pool's threads are still starting, watching for work or going to sleep, and the forked
+// process must run parts and allocate. A lock left held by a pool thread would hang it until
+// the alarm.
+TEST(RunInParallel, AProcessForkedWhileThePoolStartsRunsParts) {
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    const pid_t tryer = fork();
+    ASSERT_GE(tryer, 0);
+    if (tryer == 0) {
+      alarm(20);
+      if (runCounting(parallelParts()) != std::vector<int>(parallelParts(), 1)) _exit(3);
+      std::this_thread::sleep_for(std::chrono::microseconds(100 * (attempt % 5)));
+      const pid_t child = fork();
+      if (child == 0) {
+        alarm(10);
+        std::vector<std::string> made(1000, std::string(100, 'x'));
+        _exit(runCounting(3 * parallelParts()) == std::vector<int>(3 * parallelParts(), 1) &&
+                      made.size() == 1000
+                  ? 0
+                  : 4);
+      }
+      int status = 0;
+      waitpid(child, &status, 0);
+      _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status));
+    }
+    int status = 0;
+    waitpid(tryer, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "attempt " << attempt;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "attempt " << attempt;
+  }
+}
