@@ -27,10 +27,7 @@ class Pool {
   explicit Pool(unsigned workers) : workers_(workers) {
     if (workers == 0) return;
     std::thread([this, workers] {
-      {
-        std::lock_guard<std::mutex> starting(starting_);
-        for (unsigned i = 1; i < workers; ++i) std::thread([this] { work(); }).detach();
-      }
+      for (unsigned i = 1; i < workers; ++i) std::thread([this] { work(); }).detach();
       work();
     }).detach();
   }
@@ -38,16 +35,13 @@ class Pool {
   // A process forked while a pool thread holds a lock (the pool's own, or the allocator's or
   // the thread library's while threads start) would find that lock held for ever in the child,
   // which has no pool threads, and hang at its first parallel run or allocation. Forking waits
-  // until every pool thread is up and none holds the pool's lock.
+  // until every pool thread is up (the first has started all the others) and none holds the
+  // pool's lock.
   void beforeFork() {
-    starting_.lock();
     while (running_.load(std::memory_order_acquire) < workers_) std::this_thread::yield();
     mutex_.lock();
   }
-  void afterFork() {
-    mutex_.unlock();
-    starting_.unlock();
-  }
+  void afterFork() { mutex_.unlock(); }
 
   void run(unsigned parts, const std::function<void(unsigned)>& task) {
     std::lock_guard<std::mutex> turn(turn_);
