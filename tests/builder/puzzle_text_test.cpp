@@ -25,6 +25,7 @@ TEST(PlainClueText, RemovesTagsDecodesEntitiesAndJoinsSpaces) {
        "AT&T & <i> éé éÀü — …"},
       {"a < b, <3 and x<y>, x<y and y>z", "a < b, <3 and x<y>, x<y and y>z"},
       {"&bogus; &#; &#xZZ; &#0; &", "&bogus; &#; &#xZZ; &#0; &"},
+      {"& grave; & uml;", "& grave; & uml;"},  // no letter to accent
       {"  tabs\tand\r\nnewlines  \xC2\xA0 nbsp ", "tabs and newlines nbsp"},
       {"<b></b>", ""},
   };

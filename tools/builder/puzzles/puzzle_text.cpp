@@ -68,8 +68,10 @@ uint32_t namedEntity(std::string_view name) {
   }
   if (name.size() < 4) return 0;
   const char* const vowels = "AEIOU";
-  const char* at = std::strchr(vowels, name[0] & ~0x20);
-  if (!at || name[0] == 0) return 0;
+  // strchr also finds the terminator, which a first byte of 0x20 or 0 would ask for.
+  const char capital = static_cast<char>(name[0] & ~0x20);
+  const char* at = capital == 0 ? nullptr : std::strchr(vowels, capital);
+  if (!at) return 0;
   for (int a = 0; a < 5; ++a) {
     if (name.substr(1) != kAccented[a]) continue;
     const uint16_t capital = kAccentedCapitals[at - vowels][a];
