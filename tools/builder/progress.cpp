@@ -1,5 +1,10 @@
 #include "tools/builder/progress.h"
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 namespace {
 
 std::string megabytes(uint64_t bytes) {
@@ -76,4 +81,31 @@ void Progress::finish() {
   std::fprintf(terminal_, "\r\033[K");
   std::fflush(terminal_);
   drawn_ = false;
+}
+
+void runWithProgress(unsigned threads, const std::function<void()>& work, Progress& progress) {
+  unsigned running = threads;
+  std::mutex doneLock;
+  std::condition_variable doneSignal;
+  std::vector<std::thread> team;
+  for (unsigned t = 0; t < threads; ++t) {
+    team.emplace_back([&] {
+      work();
+      std::lock_guard<std::mutex> hold(doneLock);
+      if (--running == 0) doneSignal.notify_all();
+    });
+  }
+  {
+    std::unique_lock<std::mutex> hold(doneLock);
+    while (running > 0) {
+      doneSignal.wait_for(hold, std::chrono::milliseconds(200));
+      if (running > 0) {
+        hold.unlock();
+        progress.draw();
+        hold.lock();
+      }
+    }
+  }
+  for (auto& th : team) th.join();
+  progress.draw();
 }

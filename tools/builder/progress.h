@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 class Progress {
@@ -39,3 +40,7 @@ class Progress {
   std::chrono::steady_clock::time_point start_;
   bool drawn_ = false;
 };
+
+// Runs work() on `threads` threads of their own while the calling thread redraws `progress`
+// about five times a second; returns when every thread has returned, after a last redraw.
+void runWithProgress(unsigned threads, const std::function<void()>& work, Progress& progress);

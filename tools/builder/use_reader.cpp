@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -291,40 +290,22 @@ bool readUses(std::vector<InputFile>& files, const UseReadOptions& options, UseT
                      progress);
 
   std::atomic<size_t> lastUseful{SIZE_MAX};
-  std::atomic<unsigned> running{threads};
-  std::mutex doneLock;
-  std::condition_variable doneSignal;
-  std::vector<std::thread> team;
-  for (unsigned t = 0; t < threads; ++t) {
-    team.emplace_back([&] {
-      EntryCache cache;
-      size_t c;
-      while (Chunk* chunk = source.next(c, lastUseful)) {
-        if (chunk->fileError.empty()) {
-          readChunk(*chunk, source.columnsOf(chunk->file), options, tables, cache, c, lastUseful);
-        } else if (!options.skipInvalid) {
-          stopAfter(c, lastUseful);
+  runWithProgress(
+      threads,
+      [&] {
+        EntryCache cache;
+        size_t c;
+        while (Chunk* chunk = source.next(c, lastUseful)) {
+          if (chunk->fileError.empty()) {
+            readChunk(*chunk, source.columnsOf(chunk->file), options, tables, cache, c, lastUseful);
+          } else if (!options.skipInvalid) {
+            stopAfter(c, lastUseful);
+          }
+          progress.add(static_cast<uint64_t>(chunk->end - chunk->begin), chunk->uses.uses.size());
+          source.releaseUnused(*chunk);
         }
-        progress.add(static_cast<uint64_t>(chunk->end - chunk->begin), chunk->uses.uses.size());
-        source.releaseUnused(*chunk);
-      }
-      std::lock_guard<std::mutex> hold(doneLock);
-      if (--running == 0) doneSignal.notify_all();
-    });
-  }
-  {
-    std::unique_lock<std::mutex> hold(doneLock);
-    while (running > 0) {
-      doneSignal.wait_for(hold, std::chrono::milliseconds(200));
-      if (running > 0) {
-        hold.unlock();
-        progress.draw();
-        hold.lock();
-      }
-    }
-  }
-  for (auto& th : team) th.join();
-  progress.draw();
+      },
+      progress);
   progress.finish();
 
   // Line numbers: the lines of the file's earlier chunks plus the line within the chunk.

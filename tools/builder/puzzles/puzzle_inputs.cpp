@@ -8,10 +8,8 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <filesystem>
-#include <mutex>
 #include <thread>
 
 #include "tools/builder/answer_text.h"
@@ -262,30 +260,7 @@ bool readPuzzleUses(const std::vector<PuzzleSource>& sources, const PuzzleReadOp
     }
   };
   // The workers read; this thread redraws the progress bar meanwhile.
-  std::atomic<unsigned> running{threads};
-  std::mutex doneLock;
-  std::condition_variable doneSignal;
-  std::vector<std::thread> team;
-  for (unsigned i = 0; i < threads; ++i) {
-    team.emplace_back([&] {
-      work();
-      std::lock_guard<std::mutex> hold(doneLock);
-      if (--running == 0) doneSignal.notify_all();
-    });
-  }
-  {
-    std::unique_lock<std::mutex> hold(doneLock);
-    while (running > 0) {
-      doneSignal.wait_for(hold, std::chrono::milliseconds(200));
-      if (running > 0) {
-        hold.unlock();
-        progress.draw();
-        hold.lock();
-      }
-    }
-  }
-  for (auto& th : team) th.join();
-  progress.draw();
+  runWithProgress(threads, work, progress);
 
   for (Task& task : tasks) {
     if (task.tableFull) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "db/utf8.h"
 #include "tools/builder/use_line.h"
 
 namespace {
@@ -12,26 +13,6 @@ constexpr uint16_t kHighControls[32] = {
     0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-void appendCodePoint(uint32_t c, std::string& out) {
-  if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;
-  if (c > 0x10FFFF) c = 0xFFFD;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 struct Entity {
   const char* name;
@@ -189,7 +170,7 @@ void appendDecoded(std::string_view text, std::string& out) {
     uint32_t code;
     size_t length;
     if (text[i] == '&' && (length = decodeEntity(text, i, code)) > 0) {
-      appendCodePoint(code, out);
+      appendUtf8(out, code);
       i += length - 1;
     } else {
       out += text[i];
@@ -249,9 +230,9 @@ std::string utf8FromWindows1252(std::string_view text) {
       out += ch;
     } else if (c < 0xA0) {
       const uint16_t code = kHighControls[c - 0x80];
-      appendCodePoint(code == 0 ? 0xFFFD : code, out);
+      appendUtf8(out, code == 0 ? 0xFFFD : code);
     } else {
-      appendCodePoint(c, out);
+      appendUtf8(out, c);
     }
   }
   return out;
