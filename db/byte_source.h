@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "db/open_problem.h"
+
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
@@ -31,14 +33,6 @@ class ByteSource {
   // size or modification time differ (one system call). A file replaced by rename is another
   // file and changes nothing here. The default, for bytes that cannot change, says no.
   virtual bool changed();
-};
-
-// Why a file could not be opened as a source.
-enum class OpenProblem {
-  None,
-  Missing,         // nothing by that name (or a path component is no directory)
-  NotRegularFile,  // a directory, FIFO, device or socket
-  Unreadable,      // any other failure to open, such as a lack of permission
 };
 
 // Opens the regular file `path` for reading; null when it cannot be opened, with the reason in

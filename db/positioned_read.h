@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "db/byte_source.h"
+#include "db/open_problem.h"
 
 // Opens `path` for reading and gives its descriptor and size; -1 when it cannot be opened or is
 // not a regular file, with the reason in `problem` when given. Only a regular file has a fixed
