@@ -7,11 +7,12 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <sstream>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,7 @@
 #include "tools/query/line_reader.h"
 #include "tools/query/options.h"
 #include "tools/query/output.h"
+#include "tools/query/stdout_buffer.h"
 #include "wordlode_version.h"
 
 namespace {
@@ -41,15 +43,15 @@ void writeAll(const std::string& bytes) {
   }
 }
 
-// One query into a cleared result area, then `trailer`, written to standard output in one
-// piece so that a reader at the other end of a pipe sees each answer whole.
-void runOne(Session& session, std::ostringstream& buffer, std::string_view text,
+// One query into a cleared result area, then `trailer`, written to standard output (held
+// whole until then when the buffer is told to, so that a reader at the other end of a pipe
+// sees each answer of a session whole).
+void runOne(Session& session, DescriptorBuffer& buffer, std::string_view text,
             std::string_view trailer = {}) {
-  buffer.str({});
   session.sink->clear();
   runQuery(session, text);
-  buffer << trailer;
-  writeAll(buffer.str());
+  buffer.sputn(trailer.data(), static_cast<std::streamsize>(trailer.size()));
+  buffer.flushAll();
 }
 
 // An empty text when the settings file named on the command line can be read, else what is
@@ -132,9 +134,12 @@ int main(int argc, char** argv) {
   }
 
   const bool colour = colourWanted(options.colour, isatty(STDOUT_FILENO), std::getenv("NO_COLOR"));
-  std::ostringstream buffer;
+  // One query's listing goes out as it is written, a megabyte at a time, so that a listing of
+  // the whole database is never held in memory; a session's answers go out whole.
+  DescriptorBuffer buffer(STDOUT_FILENO, once ? size_t{1} << 20 : SIZE_MAX);
+  std::ostream out(&buffer);
   const std::unique_ptr<ResultSink> sink =
-      makeOutputSink(options.format, colour, options.byUses, buffer);
+      makeOutputSink(options.format, colour, options.byUses, out);
   session.sink = sink.get();
 
   if (options.query) {
