@@ -4,7 +4,7 @@
 #include <atomic>
 #include <vector>
 
-#include "db/clue_database.h"
+#include "db/clue_entry.h"
 #include "db/parallel.h"
 #include "db/wire.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "listing/kept_clue.h"
-#include "listing/list_entry.h"
+#include "listing/listing_context.h"
 
 // The summed useCount of the clues of `working` that count towards a word's total (known year,
 // and several publishers or a publisher other than "other sources"), and in `counted` how many

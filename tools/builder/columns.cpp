@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tools/builder/use_line.h"
+#include "tools/builder/message_text.h"
 
 namespace {
 

@@ -49,18 +49,6 @@ std::string hexByte(int c) {
 
 }  // namespace
 
-std::string quoteForMessage(std::string_view text) {
-  constexpr size_t kShown = 40;
-  std::string out = "\"";
-  for (size_t i = 0; i < text.size() && i < kShown; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    out += (c < 0x20 || c == 0x7F) ? '?' : static_cast<char>(c);
-  }
-  if (text.size() > kShown) out += "...";
-  out += '"';
-  return out;
-}
-
 int firstControlByte(std::string_view text) {
   // Eight bytes at a time while none of them can be one (every answer and clue is scanned).
   constexpr uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;

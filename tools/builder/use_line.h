@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/builder/columns.h"
+#include "tools/builder/message_text.h"
 
 // Years a record can store; others are read as an unknown year.
 constexpr int kFirstStoredYear = 1900;
@@ -71,6 +72,3 @@ bool parseDate(std::string_view text, int& year, int& weekday);
 
 // The first control byte of `text` (0x00-0x1F or 0x7F), or -1 when it has none.
 int firstControlByte(std::string_view text);
-
-// `text` made fit for an error message: at most 40 bytes, control bytes shown as "?".
-std::string quoteForMessage(std::string_view text);
