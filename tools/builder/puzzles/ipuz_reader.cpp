@@ -81,21 +81,30 @@ int clueNumber(const Json& v) {
   return i > 0 && n < 1000000 ? n : 0;
 }
 
-}  // namespace
-
-bool readIpuzFile(std::string_view bytes, Puzzle& puzzle, std::string& error) {
-  puzzle = Puzzle{};
+// The JSON text of an ipuz file: spaces, a byte-order mark and the old "ipuz(...)" wrapper
+// taken off.
+std::string_view ipuzJsonText(std::string_view bytes) {
   std::string_view text = trimSpaces(bytes);
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text = trimSpaces(text.substr(3));
   // Older files wrap the object as "ipuz({...})".
   if (text.substr(0, 5) == "ipuz(" && !text.empty() && text.back() == ')') {
     text = text.substr(5, text.size() - 6);
   }
+  return text;
+}
+
+// Parses `text` into `doc`, a JSON object; false with what is wrong when it is too deeply
+// nested, no valid JSON or no object.
+bool parseIpuzObject(std::string_view text, Json& doc, std::string& error) {
   if (nestingDepth(text) > kMaxNesting) return fail(error, "ipuz JSON nested too deeply");
-  const Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
+  doc = Json::parse(text.begin(), text.end(), nullptr, false);
   if (doc.is_discarded()) return fail(error, "not valid JSON (damaged or truncated ipuz file)");
   if (!doc.is_object()) return fail(error, "not an ipuz puzzle (the JSON is no object)");
+  return true;
+}
 
+// True when the document's "kind" list names an ipuz crossword.
+bool isIpuzCrossword(const Json& doc) {
   bool crossword = false;
   if (const auto kind = doc.find("kind"); kind != doc.end() && kind->is_array()) {
     for (const Json& k : *kind) {
@@ -105,8 +114,11 @@ bool readIpuzFile(std::string_view bytes, Puzzle& puzzle, std::string& error) {
                   s.rfind("https://ipuz.org/crossword", 0) == 0;
     }
   }
-  if (!crossword) return fail(error, "not an ipuz crossword (its \"kind\" names no crossword)");
+  return crossword;
+}
 
+// The grid's size from "dimensions", each side 1 to kMaxSide; false with what is wrong.
+bool readDimensions(const Json& doc, long& width, long& height, std::string& error) {
   const auto dims = doc.find("dimensions");
   const Json* widthValue = dims != doc.end() ? member(*dims, "width") : nullptr;
   const Json* heightValue = dims != doc.end() ? member(*dims, "height") : nullptr;
@@ -114,16 +126,47 @@ bool readIpuzFile(std::string_view bytes, Puzzle& puzzle, std::string& error) {
       !heightValue->is_number_integer()) {
     return fail(error, "ipuz file without \"dimensions\"");
   }
-  const long width = widthValue->get<long>(), height = heightValue->get<long>();
+  width = widthValue->get<long>();
+  height = heightValue->get<long>();
   if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
     return fail(error,
                 "bad ipuz dimensions " + std::to_string(width) + " x " + std::to_string(height));
   }
-  const std::string block = doc.contains("block") && doc["block"].is_string()
-                                ? doc["block"].get<std::string>()
-                                : std::string("#");
-  const std::string empty = doc.contains("empty") ? valueText(doc["empty"]) : std::string("0");
+  return true;
+}
 
+// The solution grid and the cell numbers the "puzzle" grid labels, as one file gives them.
+struct IpuzGrid {
+  PuzzleGrid grid;
+  // Cell numbers as the puzzle grid labels them, by number.
+  std::map<int, std::pair<int, int>> labelled;
+  std::string block, empty;  // the texts of a block and of a square without a given letter
+};
+
+// Sets square (x, y) of `g` from its "puzzle" shape (null without a layout row) and its
+// "solution" value: open, a block or omitted, and its label when it has one.
+void readSquare(const Json* shape, const Json& solutionValue, bool haveLayoutRow, int x, int y,
+                IpuzGrid& g) {
+  if (shape && shape->is_object()) shape = shape->contains("cell") ? &(*shape)["cell"] : nullptr;
+  if (shape && shape->is_null()) return;  // omitted square
+  const std::string label = shape ? valueText(*shape) : std::string();
+  if (!label.empty() && label == g.block) return;
+  const Json* value = &solutionValue;
+  if (value->is_object()) value = value->contains("value") ? &(*value)["value"] : nullptr;
+  if (!value || value->is_null()) {
+    if (haveLayoutRow) g.grid.setOpen(x, y, std::string());
+    return;
+  }
+  const std::string letters = valueText(*value);
+  if (letters == g.block) return;
+  g.grid.setOpen(x, y, letters == g.empty ? std::string() : utf8FromEither(letters));
+  const int number = shape ? clueNumber(*shape) : 0;
+  if (number > 0 && label != g.empty) g.labelled.emplace(number, std::make_pair(x, y));
+}
+
+// Reads the "solution" grid (with the "puzzle" grid's shapes where it has a fitting row) of
+// `width` × `height` squares into `g`; false with what is wrong.
+bool readGrid(const Json& doc, long width, long height, IpuzGrid& g, std::string& error) {
   const auto solution = doc.find("solution");
   if (solution == doc.end() || !solution->is_array()) {
     return fail(error, "ipuz file without a \"solution\" grid");
@@ -136,9 +179,7 @@ bool readIpuzFile(std::string_view bytes, Puzzle& puzzle, std::string& error) {
   const bool haveLayout =
       layout != doc.end() && layout->is_array() && layout->size() == static_cast<size_t>(height);
 
-  PuzzleGrid grid(static_cast<int>(width), static_cast<int>(height));
-  // Cell numbers as the puzzle grid labels them, by number.
-  std::map<int, std::pair<int, int>> labelled;
+  g.grid = PuzzleGrid(static_cast<int>(width), static_cast<int>(height));
   for (long y = 0; y < height; ++y) {
     const Json& row = (*solution)[static_cast<size_t>(y)];
     if (!row.is_array() || row.size() != static_cast<size_t>(width)) {
@@ -152,112 +193,155 @@ bool readIpuzFile(std::string_view bytes, Puzzle& puzzle, std::string& error) {
     }
     for (long x = 0; x < width; ++x) {
       const Json* shape = layoutRow ? &(*layoutRow)[static_cast<size_t>(x)] : nullptr;
-      if (shape && shape->is_object())
-        shape = shape->contains("cell") ? &(*shape)["cell"] : nullptr;
-      if (shape && shape->is_null()) continue;  // omitted square
-      const std::string label = shape ? valueText(*shape) : std::string();
-      if (!label.empty() && label == block) continue;
-      const Json* value = &row[static_cast<size_t>(x)];
-      if (value->is_object()) value = value->contains("value") ? &(*value)["value"] : nullptr;
-      if (!value || value->is_null()) {
-        if (layoutRow) {
-          grid.setOpen(static_cast<int>(x), static_cast<int>(y), std::string());
-        }
-        continue;
-      }
-      const std::string letters = valueText(*value);
-      if (letters == block) continue;
-      grid.setOpen(static_cast<int>(x), static_cast<int>(y),
-                   letters == empty ? std::string() : utf8FromEither(letters));
-      const int number = shape ? clueNumber(*shape) : 0;
-      if (number > 0 && label != empty) {
-        labelled.emplace(number, std::make_pair(static_cast<int>(x), static_cast<int>(y)));
-      }
+      readSquare(shape, row[static_cast<size_t>(x)], layoutRow != nullptr, static_cast<int>(x),
+                 static_cast<int>(y), g);
     }
   }
+  return true;
+}
 
-  // Words by number: the grid's own labels, else the standard numbering.
-  const std::vector<NumberedWord> numbered = standardNumbering(grid);
-  const auto startOf = [&](int number, bool across, int& x, int& y) {
-    if (!labelled.empty()) {
-      const auto it = labelled.find(number);
-      if (it == labelled.end()) return false;
-      x = it->second.first;
-      y = it->second.second;
-      return grid.open(x, y);
+// Where the word of `number` in a direction starts: by the grid's own labels when it has any
+// (an open square), else by the standard numbering `numbered`. False when none is.
+bool wordStart(const IpuzGrid& g, const std::vector<NumberedWord>& numbered, int number,
+               bool across, int& x, int& y) {
+  if (!g.labelled.empty()) {
+    const auto it = g.labelled.find(number);
+    if (it == g.labelled.end()) return false;
+    x = it->second.first;
+    y = it->second.second;
+    return g.grid.open(x, y);
+  }
+  for (const NumberedWord& w : numbered) {
+    if (w.number == number && w.across == across) {
+      x = w.x;
+      y = w.y;
+      return true;
     }
-    for (const NumberedWord& w : numbered) {
-      if (w.number == number && w.across == across) {
-        x = w.x;
-        y = w.y;
-        return true;
+  }
+  return false;
+}
+
+// The answer spelled by a clue's "cells" list (1-based [x, y] pairs); `complete` is cleared
+// when a cell is malformed, outside, not open or without a letter.
+std::string answerOfCells(const Json& cells, const PuzzleGrid& grid, bool& complete) {
+  std::string answer;
+  for (const Json& cell : cells) {
+    if (!cell.is_array() || cell.size() < 2 || !cell[0].is_number_integer() ||
+        !cell[1].is_number_integer()) {
+      complete = false;
+      break;
+    }
+    const long cx = cell[0].get<long>() - 1, cy = cell[1].get<long>() - 1;
+    if (cx < 0 || cy < 0 || cx >= grid.width() || cy >= grid.height() ||
+        !grid.open(static_cast<int>(cx), static_cast<int>(cy))) {
+      complete = false;
+      break;
+    }
+    const std::string& t = grid.text(static_cast<int>(cx), static_cast<int>(cy));
+    if (t.empty()) complete = false;
+    answer += t;
+  }
+  return answer;
+}
+
+// One clue of a list as the file gives it: its text, its number (0 when unknown) and its
+// "cells" (null when it has none).
+struct IpuzClue {
+  std::string text;
+  int number = 0;
+  const Json* cells = nullptr;
+};
+
+// Reads `clue` (a string, a [number, text] pair or an object), a plain string taking the
+// number of the `position`th word of `inOrder`. False when it is none of these.
+bool readClue(const Json& clue, const std::vector<const NumberedWord*>& inOrder, size_t position,
+              IpuzClue& out) {
+  if (clue.is_string()) {
+    out.text = clue.get<std::string>();
+    if (position < inOrder.size()) out.number = inOrder[position]->number;
+  } else if (clue.is_array() && clue.size() >= 2 && clue[1].is_string()) {
+    out.number = clueNumber(clue[0]);
+    out.text = clue[1].get<std::string>();
+  } else if (clue.is_object() && clue.contains("clue") && clue["clue"].is_string()) {
+    out.number = clue.contains("number") ? clueNumber(clue["number"]) : 0;
+    out.text = clue["clue"].get<std::string>();
+    if (clue.contains("cells") && clue["cells"].is_array()) out.cells = &clue["cells"];
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Appends the clues of the list `name` for one direction to `clues`, each with its answer
+// (empty when incomplete); false with what is wrong when a clue is damaged.
+bool readClueList(const std::string& name, const Json& list, bool across, const IpuzGrid& g,
+                  const std::vector<NumberedWord>& numbered, std::vector<PuzzleClue>& clues,
+                  std::string& error) {
+  // Plain-string clues go to the direction's words in order.
+  std::vector<const NumberedWord*> inOrder;
+  for (const NumberedWord& w : numbered) {
+    if (w.across == across) inOrder.push_back(&w);
+  }
+  size_t position = 0;
+  for (const Json& clue : list) {
+    IpuzClue read;
+    if (!readClue(clue, inOrder, position, read)) {
+      return fail(error, "damaged ipuz clue in \"" + utf8FromEither(name) + "\"");
+    }
+    ++position;
+    std::string answer;
+    bool complete = true;
+    if (read.cells) {
+      answer = answerOfCells(*read.cells, g.grid, complete);
+    } else {
+      int x, y;
+      if (read.number > 0 && wordStart(g, numbered, read.number, across, x, y)) {
+        answer = g.grid.wordFrom(x, y, across ? 1 : 0, across ? 0 : 1, complete);
+      } else {
+        complete = false;
       }
     }
-    return false;
-  };
+    clues.push_back(
+        {complete ? std::move(answer) : std::string(), plainClueText(utf8FromEither(read.text))});
+  }
+  return true;
+}
 
-  const auto clues = doc.find("clues");
-  if (clues == doc.end() || !clues->is_object()) return fail(error, "ipuz file without \"clues\"");
+// Appends the clues of "clues", all across lists before all down lists, to `clues`; false
+// with what is wrong when there are none or one is damaged.
+bool readClues(const Json& doc, const IpuzGrid& g, std::vector<PuzzleClue>& clues,
+               std::string& error) {
+  // Words by number: the grid's own labels, else the standard numbering.
+  const std::vector<NumberedWord> numbered = standardNumbering(g.grid);
+  const auto found = doc.find("clues");
+  if (found == doc.end() || !found->is_object()) return fail(error, "ipuz file without \"clues\"");
   for (const bool across : {true, false}) {
-    for (const auto& [name, list] : clues->items()) {
+    for (const auto& [name, list] : found->items()) {
       const std::string direction = name.substr(0, name.find(':'));
       if (!equalsIgnoringCase(direction, across ? "Across" : "Down") || !list.is_array()) continue;
-      // Plain-string clues go to the direction's words in order.
-      std::vector<const NumberedWord*> inOrder;
-      for (const NumberedWord& w : numbered) {
-        if (w.across == across) inOrder.push_back(&w);
-      }
-      size_t position = 0;
-      for (const Json& clue : list) {
-        std::string clueText;
-        int number = 0;
-        const Json* cells = nullptr;
-        if (clue.is_string()) {
-          clueText = clue.get<std::string>();
-          if (position < inOrder.size()) number = inOrder[position]->number;
-        } else if (clue.is_array() && clue.size() >= 2 && clue[1].is_string()) {
-          number = clueNumber(clue[0]);
-          clueText = clue[1].get<std::string>();
-        } else if (clue.is_object() && clue.contains("clue") && clue["clue"].is_string()) {
-          number = clue.contains("number") ? clueNumber(clue["number"]) : 0;
-          clueText = clue["clue"].get<std::string>();
-          if (clue.contains("cells") && clue["cells"].is_array()) cells = &clue["cells"];
-        } else {
-          return fail(error, "damaged ipuz clue in \"" + utf8FromEither(name) + "\"");
-        }
-        ++position;
-        std::string answer;
-        bool complete = true;
-        if (cells) {
-          for (const Json& cell : *cells) {
-            if (!cell.is_array() || cell.size() < 2 || !cell[0].is_number_integer() ||
-                !cell[1].is_number_integer()) {
-              complete = false;
-              break;
-            }
-            const long cx = cell[0].get<long>() - 1, cy = cell[1].get<long>() - 1;
-            if (cx < 0 || cy < 0 || cx >= width || cy >= height ||
-                !grid.open(static_cast<int>(cx), static_cast<int>(cy))) {
-              complete = false;
-              break;
-            }
-            const std::string& t = grid.text(static_cast<int>(cx), static_cast<int>(cy));
-            if (t.empty()) complete = false;
-            answer += t;
-          }
-        } else {
-          int x, y;
-          if (number > 0 && startOf(number, across, x, y)) {
-            answer = grid.wordFrom(x, y, across ? 1 : 0, across ? 0 : 1, complete);
-          } else {
-            complete = false;
-          }
-        }
-        puzzle.clues.push_back({complete ? std::move(answer) : std::string(),
-                                plainClueText(utf8FromEither(clueText))});
-      }
+      if (!readClueList(name, list, across, g, numbered, clues, error)) return false;
     }
   }
+  return true;
+}
+
+}  // namespace
+
+bool readIpuzFile(std::string_view bytes, Puzzle& puzzle, std::string& error) {
+  puzzle = Puzzle{};
+  Json doc;
+  if (!parseIpuzObject(ipuzJsonText(bytes), doc, error)) return false;
+  if (!isIpuzCrossword(doc)) {
+    return fail(error, "not an ipuz crossword (its \"kind\" names no crossword)");
+  }
+  long width = 0, height = 0;
+  if (!readDimensions(doc, width, height, error)) return false;
+  IpuzGrid g;
+  g.block = doc.contains("block") && doc["block"].is_string() ? doc["block"].get<std::string>()
+                                                              : std::string("#");
+  g.empty = doc.contains("empty") ? valueText(doc["empty"]) : std::string("0");
+  if (!readGrid(doc, width, height, g, error)) return false;
+  if (!readClues(doc, g, puzzle.clues, error)) return false;
   puzzle.title = stringField(doc, "title");
   puzzle.author = stringField(doc, "author");
   puzzle.copyright = stringField(doc, "copyright");

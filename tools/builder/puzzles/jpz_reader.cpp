@@ -142,11 +142,12 @@ bool unzipFirst(std::string_view bytes, std::string& xml, std::string& error) {
   return fail(error, "empty zip archive (no .jpz inside)");
 }
 
-}  // namespace
+using JpzWords = std::map<std::string, std::vector<std::pair<int, int>>>;
 
-bool readJpzFile(std::string_view bytes, Puzzle& puzzle, std::string& error) {
-  puzzle = Puzzle{};
-  std::string unzipped;
+// Parses `bytes` (plain XML, or a zip archive whose first file is read into `unzipped`) into
+// `doc`; false with what is wrong when the archive or the XML is damaged.
+bool parseJpzXml(std::string_view bytes, std::string& unzipped, pugi::xml_document& doc,
+                 std::string& error) {
   if (bytes.substr(0, 4) == std::string_view("PK\x03\x04", 4)) {
     if (!unzipFirst(bytes, unzipped, error)) return false;
     bytes = unzipped;
@@ -154,7 +155,6 @@ bool readJpzFile(std::string_view bytes, Puzzle& puzzle, std::string& error) {
   // Byte encodings other than UTF-16 and UTF-32 are taken as they are; texts that are not
   // UTF-8 are read as Windows-1252 afterwards.
   const bool wide = bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF";
-  pugi::xml_document doc;
   const pugi::xml_parse_result parsed =
       doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default,
                       wide ? pugi::encoding_auto : pugi::encoding_utf8);
@@ -163,20 +163,19 @@ bool readJpzFile(std::string_view bytes, Puzzle& puzzle, std::string& error) {
                            parsed.description() + " at byte " + std::to_string(parsed.offset) +
                            ")");
   }
-  const pugi::xml_node root = descendant(doc, "rectangular-puzzle");
-  if (!root) return fail(error, "not a .jpz crossword (no rectangular-puzzle element)");
-  const pugi::xml_node crossword = child(root, "crossword");
-  if (!crossword) return fail(error, "not a .jpz crossword (no crossword element)");
-  const pugi::xml_node gridNode = child(crossword, "grid");
-  if (!gridNode) return fail(error, ".jpz crossword without a grid");
+  return true;
+}
+
+// Reads the squares of `gridNode` (its size 1 to kMaxSide a side, every cell inside it) into
+// `grid`; false with what is wrong.
+bool readGrid(const pugi::xml_node& gridNode, PuzzleGrid& grid, std::string& error) {
   const int width = gridNode.attribute("width").as_int(),
             height = gridNode.attribute("height").as_int();
   if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
     return fail(error,
                 "bad .jpz grid size " + std::to_string(width) + " x " + std::to_string(height));
   }
-
-  PuzzleGrid grid(width, height);
+  grid = PuzzleGrid(width, height);
   for (pugi::xml_node cell = gridNode.first_child(); cell; cell = cell.next_sibling()) {
     if (cell.type() != pugi::node_element || localName(cell) != "cell") continue;
     const int x = cell.attribute("x").as_int() - 1, y = cell.attribute("y").as_int() - 1;
@@ -190,8 +189,12 @@ bool readJpzFile(std::string_view bytes, Puzzle& puzzle, std::string& error) {
     if (type == "block" || type == "void" || type == "clue") continue;
     grid.setOpen(x, y, std::string(trimSpaces(utf8FromEither(cell.attribute("solution").value()))));
   }
+  return true;
+}
 
-  std::map<std::string, std::vector<std::pair<int, int>>> words;
+// Reads the crossword's word elements into `words` by id, a later word of an id replacing an
+// earlier one; false with what is wrong when one has bad ranges.
+bool readWords(const pugi::xml_node& crossword, JpzWords& words, std::string& error) {
   for (pugi::xml_node word = crossword.first_child(); word; word = word.next_sibling()) {
     if (word.type() != pugi::node_element || localName(word) != "word") continue;
     std::vector<std::pair<int, int>>& cells = words[word.attribute("id").value()];
@@ -210,33 +213,61 @@ bool readJpzFile(std::string_view bytes, Puzzle& puzzle, std::string& error) {
                              "\" (bad x or y)");
     }
   }
+  return true;
+}
 
+// The answer a clue's word spells in `grid`; "" when the word is unknown, empty, or has a
+// square that is not open or has no letter.
+std::string answerOfWord(const JpzWords& words, const char* id, const PuzzleGrid& grid) {
+  const auto word = words.find(id);
+  if (word == words.end() || word->second.empty()) return {};
+  std::string answer;
+  for (const auto& [x, y] : word->second) {
+    if (!grid.open(x, y) || grid.text(x, y).empty()) return {};
+    answer += grid.text(x, y);
+  }
+  return answer;
+}
+
+// Appends the clues of every clues list of the crossword, in order, to `clues`; returns how
+// many lists there were.
+int readClueLists(const pugi::xml_node& crossword, const JpzWords& words, const PuzzleGrid& grid,
+                  std::vector<PuzzleClue>& clues) {
   int lists = 0;
   for (pugi::xml_node list = crossword.first_child(); list; list = list.next_sibling()) {
     if (list.type() != pugi::node_element || localName(list) != "clues") continue;
     ++lists;
     for (pugi::xml_node clue = list.first_child(); clue; clue = clue.next_sibling()) {
       if (clue.type() != pugi::node_element || localName(clue) != "clue") continue;
-      std::string answer;
-      bool complete = true;
-      const auto word = words.find(clue.attribute("word").value());
-      if (word == words.end() || word->second.empty()) complete = false;
-      if (complete) {
-        for (const auto& [x, y] : word->second) {
-          if (!grid.open(x, y) || grid.text(x, y).empty()) {
-            complete = false;
-            break;
-          }
-          answer += grid.text(x, y);
-        }
-      }
+      std::string answer = answerOfWord(words, clue.attribute("word").value(), grid);
       std::string raw;
       appendText(clue, raw);
-      puzzle.clues.push_back(
-          {complete ? std::move(answer) : std::string(), plainClueText(utf8FromEither(raw))});
+      clues.push_back({std::move(answer), plainClueText(utf8FromEither(raw))});
     }
   }
-  if (lists == 0) return fail(error, ".jpz crossword without clues lists");
+  return lists;
+}
+
+}  // namespace
+
+bool readJpzFile(std::string_view bytes, Puzzle& puzzle, std::string& error) {
+  puzzle = Puzzle{};
+  std::string unzipped;
+  pugi::xml_document doc;
+  if (!parseJpzXml(bytes, unzipped, doc, error)) return false;
+  const pugi::xml_node root = descendant(doc, "rectangular-puzzle");
+  if (!root) return fail(error, "not a .jpz crossword (no rectangular-puzzle element)");
+  const pugi::xml_node crossword = child(root, "crossword");
+  if (!crossword) return fail(error, "not a .jpz crossword (no crossword element)");
+  const pugi::xml_node gridNode = child(crossword, "grid");
+  if (!gridNode) return fail(error, ".jpz crossword without a grid");
+  PuzzleGrid grid;
+  if (!readGrid(gridNode, grid, error)) return false;
+  JpzWords words;
+  if (!readWords(crossword, words, error)) return false;
+  if (readClueLists(crossword, words, grid, puzzle.clues) == 0) {
+    return fail(error, ".jpz crossword without clues lists");
+  }
 
   const pugi::xml_node metadata = child(root, "metadata");
   puzzle.title = textOf(child(metadata, "title"));

@@ -95,18 +95,37 @@ std::string withoutXdMarkup(std::string_view text) {
   return out;
 }
 
-}  // namespace
+using RebusKeys = std::map<std::string, std::string, std::less<>>;
 
-bool readXdFile(std::string_view bytes, Puzzle& puzzle, std::string& error) {
-  puzzle = Puzzle{};
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-  const std::string text = utf8FromEither(bytes);
-  const std::vector<std::string_view> lines = splitLines(text);
-  size_t at = 0;
+// The first line from `at` on that is not blank.
+size_t skipBlankLines(const std::vector<std::string_view>& lines, size_t at) {
   while (at < lines.size() && trimSpaces(lines[at]).empty()) ++at;
+  return at;
+}
 
-  // Headers up to the first blank line.
-  std::map<std::string, std::string, std::less<>> rebus;
+// Reads a Rebus header's value "1=HEART 2=DIAMOND" (a one-character key, '=', the square's
+// text) into `rebus`; false with what is wrong when an item is none such.
+bool readRebusHeader(std::string_view value, RebusKeys& rebus, std::string& error) {
+  size_t i = 0;
+  while (i < value.size()) {
+    const size_t end = std::min(value.find(' ', i), value.size());
+    const std::string_view item = value.substr(i, end - i);
+    const size_t equals = item.find('=');
+    if (equals != std::string_view::npos && equals > 0 && equals + 1 < item.size() &&
+        charactersOf(item.substr(0, equals)).size() == 1) {
+      rebus[std::string(item.substr(0, equals))] = std::string(item.substr(equals + 1));
+    } else if (!item.empty()) {
+      return fail(error, "damaged Rebus header (expected KEY=TEXT items such as 1=HEART)");
+    }
+    i = end + 1;
+  }
+  return true;
+}
+
+// Reads the header lines from `at` up to the first blank or non-header line into the
+// puzzle's texts and `rebus`; `at` ends past them. False with what is wrong.
+bool readHeaders(const std::vector<std::string_view>& lines, size_t& at, Puzzle& puzzle,
+                 RebusKeys& rebus, std::string& error) {
   std::string_view key, value;
   while (at < lines.size() && !trimSpaces(lines[at]).empty() && headerLine(lines[at], key, value)) {
     if (equalsIgnoringCase(key, "Title")) puzzle.title = std::string(value);
@@ -114,27 +133,16 @@ bool readXdFile(std::string_view bytes, Puzzle& puzzle, std::string& error) {
     if (equalsIgnoringCase(key, "Copyright")) puzzle.copyright = std::string(value);
     if (equalsIgnoringCase(key, "Publisher")) puzzle.publisher = std::string(value);
     if (equalsIgnoringCase(key, "Date")) puzzle.date = std::string(value);
-    if (equalsIgnoringCase(key, "Rebus")) {
-      // "1=HEART 2=DIAMOND": a one-character key, '=', the square's text.
-      size_t i = 0;
-      while (i < value.size()) {
-        const size_t end = std::min(value.find(' ', i), value.size());
-        const std::string_view item = value.substr(i, end - i);
-        const size_t equals = item.find('=');
-        if (equals != std::string_view::npos && equals > 0 && equals + 1 < item.size() &&
-            charactersOf(item.substr(0, equals)).size() == 1) {
-          rebus[std::string(item.substr(0, equals))] = std::string(item.substr(equals + 1));
-        } else if (!item.empty()) {
-          return fail(error, "damaged Rebus header (expected KEY=TEXT items such as 1=HEART)");
-        }
-        i = end + 1;
-      }
-    }
+    if (equalsIgnoringCase(key, "Rebus") && !readRebusHeader(value, rebus, error)) return false;
     ++at;
   }
-  while (at < lines.size() && trimSpaces(lines[at]).empty()) ++at;
+  return true;
+}
 
-  // The grid: the lines up to the next blank line, unless they are already clues.
+// The grid's rows from `at` up to the next blank line, unless they are already clues, each as
+// its characters; `at` ends past them.
+std::vector<std::vector<std::string_view>> readGridRows(const std::vector<std::string_view>& lines,
+                                                        size_t& at) {
   std::vector<std::vector<std::string_view>> rows;
   bool across;
   int number;
@@ -144,33 +152,46 @@ bool readXdFile(std::string_view bytes, Puzzle& puzzle, std::string& error) {
     rows.push_back(charactersOf(trimSpaces(lines[at])));
     ++at;
   }
+  return rows;
+}
+
+// Makes `grid` of `rows` ('#' and '_' closed, rebus keys standing for their text, a lone
+// lower-case letter upper-cased); false with what is wrong when too large or not rectangular.
+bool buildGrid(const std::vector<std::vector<std::string_view>>& rows, const RebusKeys& rebus,
+               PuzzleGrid& grid, std::string& error) {
   if (rows.size() > kMaxSide) return fail(error, "xd grid too large");
-  PuzzleGrid grid;
-  if (!rows.empty()) {
-    const size_t width = rows[0].size();
-    if (width > kMaxSide) return fail(error, "xd grid too large");
-    for (size_t y = 0; y < rows.size(); ++y) {
-      if (rows[y].size() != width) {
-        return fail(error, "damaged xd grid (row " + std::to_string(y + 1) + " has " +
-                               std::to_string(rows[y].size()) + " squares, row 1 has " +
-                               std::to_string(width) + ")");
-      }
-    }
-    grid = PuzzleGrid(static_cast<int>(width), static_cast<int>(rows.size()));
-    for (size_t y = 0; y < rows.size(); ++y) {
-      for (size_t x = 0; x < width; ++x) {
-        const std::string_view c = rows[y][x];
-        if (c == "#" || c == "_") continue;
-        const auto r = rebus.find(c);
-        std::string square = r != rebus.end() ? r->second : std::string(c);
-        if (square.size() == 1 && square[0] >= 'a' && square[0] <= 'z') square[0] -= 32;
-        grid.setOpen(static_cast<int>(x), static_cast<int>(y), std::move(square));
-      }
+  if (rows.empty()) return true;
+  const size_t width = rows[0].size();
+  if (width > kMaxSide) return fail(error, "xd grid too large");
+  for (size_t y = 0; y < rows.size(); ++y) {
+    if (rows[y].size() != width) {
+      return fail(error, "damaged xd grid (row " + std::to_string(y + 1) + " has " +
+                             std::to_string(rows[y].size()) + " squares, row 1 has " +
+                             std::to_string(width) + ")");
     }
   }
-  const std::vector<NumberedWord> words = standardNumbering(grid);
+  grid = PuzzleGrid(static_cast<int>(width), static_cast<int>(rows.size()));
+  for (size_t y = 0; y < rows.size(); ++y) {
+    for (size_t x = 0; x < width; ++x) {
+      const std::string_view c = rows[y][x];
+      if (c == "#" || c == "_") continue;
+      const auto r = rebus.find(c);
+      std::string square = r != rebus.end() ? r->second : std::string(c);
+      if (square.size() == 1 && square[0] >= 'a' && square[0] <= 'z') square[0] -= 32;
+      grid.setOpen(static_cast<int>(x), static_cast<int>(y), std::move(square));
+    }
+  }
+  return true;
+}
 
+// Appends the clues of the clue lines from `at` on to `clues`, each answer as the grid spells
+// it, else as the line gives it after " ~ "; returns how many clue lines there were.
+size_t readClueLines(const std::vector<std::string_view>& lines, size_t at, const PuzzleGrid& grid,
+                     const std::vector<NumberedWord>& words, std::vector<PuzzleClue>& clues) {
   size_t clueLines = 0;
+  bool across;
+  int number;
+  std::string_view rest;
   for (; at < lines.size(); ++at) {
     if (!clueLine(lines[at], across, number, rest)) continue;
     ++clueLines;
@@ -189,8 +210,31 @@ bool readXdFile(std::string_view bytes, Puzzle& puzzle, std::string& error) {
     if (answer.empty() && tilde != std::string_view::npos) {
       answer = std::string(trimSpaces(rest.substr(tilde + 3)));
     }
-    puzzle.clues.push_back({std::move(answer), plainClueText(withoutXdMarkup(clueText))});
+    clues.push_back({std::move(answer), plainClueText(withoutXdMarkup(clueText))});
   }
+  return clueLines;
+}
+
+}  // namespace
+
+bool readXdFile(std::string_view bytes, Puzzle& puzzle, std::string& error) {
+  puzzle = Puzzle{};
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  const std::string text = utf8FromEither(bytes);
+  const std::vector<std::string_view> lines = splitLines(text);
+  size_t at = skipBlankLines(lines, 0);
+
+  // Headers up to the first blank line.
+  RebusKeys rebus;
+  if (!readHeaders(lines, at, puzzle, rebus, error)) return false;
+  at = skipBlankLines(lines, at);
+
+  const std::vector<std::vector<std::string_view>> rows = readGridRows(lines, at);
+  PuzzleGrid grid;
+  if (!buildGrid(rows, rebus, grid, error)) return false;
+  const std::vector<NumberedWord> words = standardNumbering(grid);
+
+  const size_t clueLines = readClueLines(lines, at, grid, words, puzzle.clues);
   if (clueLines == 0)
     return fail(error, "no clue lines (expected lines such as \"A1. Clue ~ ANSWER\")");
   if (!rows.empty() && clueLines < words.size()) {
