@@ -104,109 +104,161 @@ int UseLineParser::publisherOf(std::string_view field) {
   return *row;
 }
 
-LineResult UseLineParser::parse(std::string_view line, ParsedUse& use, std::string& error) {
-  const auto bad = [&error](std::string message) {
-    error = std::move(message);
-    return LineResult::bad;
-  };
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  // The parser's own array: one on the stack would be cleared for every line.
-  std::string_view* const field = fields_;
-  int count = 0;
-  size_t start = 0;
-  while (true) {
-    const size_t tab = line.find('\t', start);
-    if (count == columns_.maxFields) {
-      return bad("too many fields (expected at most " + std::to_string(columns_.maxFields) +
-                 " tab-separated fields)");
-    }
-    field[count++] = line.substr(start, tab == std::string_view::npos ? tab : tab - start);
-    if (tab == std::string_view::npos) break;
-    start = tab + 1;
-  }
-  if (count < columns_.minFields) {
-    return bad("too few fields: " + std::to_string(count) + " (expected " + columns_.required +
-               ", tab-separated)");
-  }
-  // A column the file lacks, or a field the line leaves out, reads as empty.
-  const auto fieldOf = [&](Column c) {
-    const int f = columns_.of(c);
-    return f >= 0 && f < count ? field[f] : std::string_view();
-  };
+namespace {
 
-  use = ParsedUse{};
-  const std::string_view answer = fieldOf(Column::answer);
-  if (const int c = firstControlByte(answer); c >= 0) {
-    return bad("answer holds the control byte " + hexByte(c) + " (expected plain text)");
-  }
-  if (isEntryWord(answer)) {
-    use.entry = answer;
-  } else {
-    scratch_.clear();
-    appendEntryWord(answer, scratch_);
-    use.entry = scratch_;
-  }
-  if (use.entry.empty()) {
-    return bad("answer " + quoteForMessage(answer) +
-               " has no letters or digits (expected an answer word)");
-  }
-  if (use.entry.size() > kMaxTextBytes) {
-    return bad("answer too long: " + std::to_string(use.entry.size()) +
-               " letters and digits (expected at most 255)");
-  }
+bool fail(std::string& error, std::string message) {
+  error = std::move(message);
+  return false;
+}
 
-  use.clue = fieldOf(Column::clue);
-  if (use.clue.empty()) return bad("empty clue (expected a clue text)");
+// Sets use.clue from `clue`: not empty, at most kMaxTextBytes, without control bytes.
+bool readClue(std::string_view clue, ParsedUse& use, std::string& error) {
+  use.clue = clue;
+  if (use.clue.empty()) return fail(error, "empty clue (expected a clue text)");
   if (use.clue.size() > kMaxTextBytes) {
-    return bad("clue too long: " + std::to_string(use.clue.size()) +
-               " bytes (expected at most 255)");
+    return fail(error, "clue too long: " + std::to_string(use.clue.size()) +
+                           " bytes (expected at most 255)");
   }
   if (const int c = firstControlByte(use.clue); c >= 0) {
-    return bad("clue holds the control byte " + hexByte(c) + " (expected plain text)");
+    return fail(error, "clue holds the control byte " + hexByte(c) + " (expected plain text)");
   }
+  return true;
+}
 
-  if (rules_.publisher >= 0) {
-    use.publisher = rules_.publisher;
-  } else if (columns_.of(Column::publisher) < 0) {
-    use.publisher = rules_.otherPublishers >= 0 ? rules_.otherPublishers : kOtherSourcesIndex;
-  } else {
-    const std::string_view name = fieldOf(Column::publisher);
-    use.publisher = publisherOf(name);
-    if (use.publisher < 0) {
-      return bad("unknown publisher " + quoteForMessage(name) +
-                 " (expected a name or code that --help lists, or --other-publishers NAME)");
-    }
-  }
-
-  int weekday;
-  const std::string_view date = fieldOf(Column::date);
+// Sets use.year from `date` (0 for a year that cannot be stored, marked as dropped) and
+// `weekday` to the date's day of the week, -1 without one.
+bool readDate(std::string_view date, ParsedUse& use, int& weekday, std::string& error) {
   if (!parseDate(date, use.year, weekday)) {
-    return bad("bad date " + quoteForMessage(date) + " (expected YYYY-MM-DD, YYYY or nothing)");
+    return fail(error,
+                "bad date " + quoteForMessage(date) + " (expected YYYY-MM-DD, YYYY or nothing)");
   }
   if (use.year != 0 && (use.year < kFirstStoredYear || use.year > kLastStoredYear)) {
     use.year = 0;
     use.yearDropped = true;
   }
+  return true;
+}
 
-  const std::string_view difficulty = fieldOf(Column::difficulty);
+// Sets use.difficulty from `difficulty` ("1" to "6"), or when empty from the date's weekday.
+bool readDifficulty(std::string_view difficulty, int weekday, ParsedUse& use, std::string& error) {
   if (difficulty.empty()) {
     use.difficulty = weekday >= 1 ? weekday : 0;  // Monday 1 to Saturday 6; Sunday unknown
   } else if (difficulty.size() == 1 && difficulty[0] >= '1' && difficulty[0] <= '6') {
     use.difficulty = difficulty[0] - '0';
   } else {
-    return bad("bad difficulty " + quoteForMessage(difficulty) + " (expected 1 to 6 or nothing)");
+    return fail(error,
+                "bad difficulty " + quoteForMessage(difficulty) + " (expected 1 to 6 or nothing)");
   }
+  return true;
+}
 
-  const std::string_view theme = fieldOf(Column::theme);
+// Sets use.theme from the theme mark ("1", "0" or empty) and use.puzzle from the puzzle id.
+bool readThemeAndPuzzle(std::string_view theme, std::string_view puzzle, ParsedUse& use,
+                        std::string& error) {
   if (theme == "1") {
     use.theme = true;
   } else if (!theme.empty() && theme != "0") {
-    return bad("bad theme mark " + quoteForMessage(theme) + " (expected 0, 1 or nothing)");
+    return fail(error, "bad theme mark " + quoteForMessage(theme) + " (expected 0, 1 or nothing)");
   }
-  use.puzzle = fieldOf(Column::puzzle);
+  use.puzzle = puzzle;
   if (use.puzzle.size() > kMaxTextBytes) {
-    return bad("puzzle id too long: " + std::to_string(use.puzzle.size()) +
-               " bytes (expected at most 255)");
+    return fail(error, "puzzle id too long: " + std::to_string(use.puzzle.size()) +
+                           " bytes (expected at most 255)");
+  }
+  return true;
+}
+
+// Splits `line` at its tabs into `field` and returns how many there are; -1 when that is
+// outside the bounds of `columns`.
+int splitFields(std::string_view line, const Columns& columns, std::string_view* const field,
+                std::string& error) {
+  int count = 0;
+  size_t start = 0;
+  while (true) {
+    const size_t tab = line.find('\t', start);
+    if (count == columns.maxFields) {
+      fail(error, "too many fields (expected at most " + std::to_string(columns.maxFields) +
+                      " tab-separated fields)");
+      return -1;
+    }
+    field[count++] = line.substr(start, tab == std::string_view::npos ? tab : tab - start);
+    if (tab == std::string_view::npos) break;
+    start = tab + 1;
+  }
+  if (count < columns.minFields) {
+    fail(error, "too few fields: " + std::to_string(count) + " (expected " + columns.required +
+                    ", tab-separated)");
+    return -1;
+  }
+  return count;
+}
+
+// Sets use.entry from the answer as written (in `scratch` when it differs from it).
+bool readEntry(std::string_view answer, std::string& scratch, ParsedUse& use, std::string& error) {
+  if (const int c = firstControlByte(answer); c >= 0) {
+    return fail(error, "answer holds the control byte " + hexByte(c) + " (expected plain text)");
+  }
+  if (isEntryWord(answer)) {
+    use.entry = answer;
+  } else {
+    scratch.clear();
+    appendEntryWord(answer, scratch);
+    use.entry = scratch;
+  }
+  if (use.entry.empty()) {
+    return fail(error, "answer " + quoteForMessage(answer) +
+                           " has no letters or digits (expected an answer word)");
+  }
+  if (use.entry.size() > kMaxTextBytes) {
+    return fail(error, "answer too long: " + std::to_string(use.entry.size()) +
+                           " letters and digits (expected at most 255)");
+  }
+  return true;
+}
+
+// Sets use.publisher from the rules, when the file has no publisher column from them too,
+// else from the publisher field `name` through `lookup`; false for a name it does not know.
+template <typename Lookup>
+bool readPublisher(std::string_view name, const UseLineRules& rules, bool hasColumn,
+                   const Lookup& lookup, ParsedUse& use, std::string& error) {
+  if (rules.publisher >= 0) {
+    use.publisher = rules.publisher;
+  } else if (!hasColumn) {
+    use.publisher = rules.otherPublishers >= 0 ? rules.otherPublishers : kOtherSourcesIndex;
+  } else {
+    use.publisher = lookup(name);
+    if (use.publisher < 0) {
+      return fail(error, "unknown publisher " + quoteForMessage(name) +
+                             " (expected a name or code that --help lists, or --other-publishers "
+                             "NAME)");
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+LineResult UseLineParser::parse(std::string_view line, ParsedUse& use, std::string& error) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  // The parser's own array: one on the stack would be cleared for every line.
+  const int count = splitFields(line, columns_, fields_, error);
+  if (count < 0) return LineResult::bad;
+  // A column the file lacks, or a field the line leaves out, reads as empty.
+  const auto fieldOf = [&](Column c) {
+    const int f = columns_.of(c);
+    return f >= 0 && f < count ? fields_[f] : std::string_view();
+  };
+  const auto publisherOfName = [this](std::string_view name) { return publisherOf(name); };
+  use = ParsedUse{};
+  int weekday;
+  if (!readEntry(fieldOf(Column::answer), scratch_, use, error) ||
+      !readClue(fieldOf(Column::clue), use, error) ||
+      !readPublisher(fieldOf(Column::publisher), rules_, columns_.of(Column::publisher) >= 0,
+                     publisherOfName, use, error) ||
+      !readDate(fieldOf(Column::date), use, weekday, error) ||
+      !readDifficulty(fieldOf(Column::difficulty), weekday, use, error) ||
+      !readThemeAndPuzzle(fieldOf(Column::theme), fieldOf(Column::puzzle), use, error)) {
+    return LineResult::bad;
   }
   if (!rules_.keepCrossReferences && isCrossReference(use.clue)) return LineResult::crossReference;
   return LineResult::use;
