@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-BUILD_DIR=build bash scripts/build.sh
-cmake --install build >/dev/null
+# The programs only: the tests and benchmarks are built by scripts/test.sh.
+BUILD_DIR=build-run bash scripts/build.sh -DWORDLODE_BUILD_TESTS=OFF -DWORDLODE_BUILD_BENCH=OFF
+cmake --install build-run >/dev/null
 bash scripts/default-database.sh
 exec stage/bin/wordlode "$@"
