@@ -330,6 +330,75 @@ bool sameDirectory(int fd, const std::string& path) {
          locked.st_dev == named.st_dev && locked.st_ino == named.st_ino;
 }
 
+// A journal for moving the staged files `names` into `outDir`, each marked by whether it
+// replaces a file there; false with what is wrong when one would replace a directory or cannot
+// be looked at.
+bool planJournal(const std::string& outDir, const std::string& staging,
+                 const std::vector<std::string>& names, cj::Journal& journal, std::string& error) {
+  journal.id = newCommitId();
+  journal.staging = staging;
+  for (const auto& name : names) {
+    const std::string to = outDir + "/" + name;
+    struct stat st;
+    if (lstat(to.c_str(), &st) == 0) {
+      if (S_ISDIR(st.st_mode)) {
+        error = "cannot replace " + to + ": it is a directory";
+        return false;
+      }
+      journal.files.push_back({name, true});
+    } else if (errno == ENOENT) {
+      journal.files.push_back({name, false});
+    } else {
+      error = "cannot replace " + to + ": " + reason();
+      return false;
+    }
+  }
+  return true;
+}
+
+// Moves the journal's files from `tempDir` into `outDir` in its order, each old file first
+// into `tempDir` (kept for putting back); false with what is wrong at the first that fails.
+bool moveFilesIn(const std::string& outDir, const std::string& tempDir, const cj::Journal& journal,
+                 std::string& error) {
+  for (const auto& file : journal.files) {
+    const std::string from = tempDir + "/" + file.name, to = outDir + "/" + file.name;
+    if (file.replaces) {
+      // The old file is kept until the end, so that a failure can put it back.
+      const std::string old = tempDir + "/" + cj::kOldPrefix + file.name;
+      if (failsAt("away-" + file.name) || rename(to.c_str(), old.c_str()) != 0) {
+        error = "cannot move " + to + " to " + old + ": " + reason();
+        return false;
+      }
+      reached("away-" + file.name);
+    }
+    if (failsAt("in-" + file.name) || rename(from.c_str(), to.c_str()) != 0) {
+      error = "cannot move " + from + " to " + to + ": " + reason();
+      return false;
+    }
+    reached("in-" + file.name);
+  }
+  return true;
+}
+
+// Puts the old files of a failed move back, the journal turned backward first; false (with
+// why added to `error`) when that fails, the journal and the kept files then left in place.
+bool moveFilesBack(const std::string& outDir, const std::string& tempDir, cj::Journal& journal,
+                   std::string& error) {
+  // Back to the old files: the journal says so first, so that a reader (or, after a crash,
+  // the next build) goes the same way.
+  journal.forward = false;
+  writeJournal(outDir, tempDir, journal);
+  reached("back");
+  std::string why;
+  if (undo(outDir, journal, why)) {
+    removeJournal(outDir);
+    return true;
+  }
+  // The journal and the kept files stay for the next build to complete.
+  error += "; " + why + " (the next build into it puts the old files back)";
+  return false;
+}
+
 }  // namespace
 
 StagedOutput::~StagedOutput() {
@@ -494,24 +563,7 @@ bool StagedOutput::commit(std::string& error) {
   reached("staged");
   // Everything that can be known to fail is looked at before OUTDIR changes.
   cj::Journal journal;
-  journal.id = newCommitId();
-  journal.staging = tempName_;
-  for (const auto& name : names_) {
-    const std::string to = outDir_ + "/" + name;
-    struct stat st;
-    if (lstat(to.c_str(), &st) == 0) {
-      if (S_ISDIR(st.st_mode)) {
-        error = "cannot replace " + to + ": it is a directory";
-        return false;
-      }
-      journal.files.push_back({name, true});
-    } else if (errno == ENOENT) {
-      journal.files.push_back({name, false});
-    } else {
-      error = "cannot replace " + to + ": " + reason();
-      return false;
-    }
-  }
+  if (!planJournal(outDir_, tempName_, names_, journal, error)) return false;
   // From the journal on, readers find each file through it; held-back signals act afterwards.
   const sigset_t held = caughtSignals();
   sigset_t before;
@@ -531,46 +583,17 @@ bool StagedOutput::commit(std::string& error) {
     return failed();
   }
   reached("journal");
-  bool ok = true;
-  for (const auto& file : journal.files) {
-    const std::string from = tempDir_ + "/" + file.name, to = outDir_ + "/" + file.name;
-    if (file.replaces) {
-      // The old file is kept until the end, so that a failure can put it back.
-      const std::string old = tempDir_ + "/" + cj::kOldPrefix + file.name;
-      if (failsAt("away-" + file.name) || rename(to.c_str(), old.c_str()) != 0) {
-        error = "cannot move " + to + " to " + old + ": " + reason();
-        ok = false;
-        break;
-      }
-      reached("away-" + file.name);
-    }
-    if (failsAt("in-" + file.name) || rename(from.c_str(), to.c_str()) != 0) {
-      error = "cannot move " + from + " to " + to + ": " + reason();
-      ok = false;
-      break;
-    }
-    reached("in-" + file.name);
+  if (!moveFilesIn(outDir_, tempDir_, journal, error) || !syncPath(outDir_)) {
+    if (!moveFilesBack(outDir_, tempDir_, journal, error)) keepStaging_ = true;
+    return failed();
   }
-  ok = ok && syncPath(outDir_);
-  if (ok) reached("moved");
-  if (!ok) {
-    // Back to the old files: the journal says so first, so that a reader (or, after a crash,
-    // the next build) goes the same way.
-    journal.forward = false;
-    writeJournal(outDir_, tempDir_, journal);
-    reached("back");
-    std::string why;
-    if (undo(outDir_, journal, why)) {
-      removeJournal(outDir_);
-    } else {
-      // The journal and the kept files stay for the next build to complete.
-      error += "; " + why + " (the next build into it puts the old files back)";
-      keepStaging_ = true;
-    }
-  } else {
-    removeJournal(outDir_);
-  }
-  if (!ok) return failed();
+  reached("moved");
+  removeJournal(outDir_);
+  finishCommit(held, before);
+  return true;
+}
+
+void StagedOutput::finishCommit(const sigset_t& held, const sigset_t& before) {
   reached("done");
   removeStaging(tempDir_);
   dropPendingSignals(held);
@@ -581,5 +604,4 @@ bool StagedOutput::commit(std::string& error) {
   dirFd_ = -1;
   createdOutDir_ = false;
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  return true;
 }

@@ -5,6 +5,8 @@
 // whole build, so builds into one directory run one after the other.
 #pragma once
 
+#include <signal.h>
+
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -42,6 +44,9 @@ class StagedOutput {
 
  private:
   void discard();
+  // The end of a commit that moved every file: the staging directory removed, signals held
+  // back dropped and the handlers restored, the lock released, then the signal mask `before`.
+  void finishCommit(const sigset_t& held, const sigset_t& before);
 
   std::string outDir_;
   std::string tempDir_;
