@@ -142,10 +142,12 @@ void storedCounts(uint64_t uses, uint64_t sum, uint16_t& useCount, uint16_t& dif
   difficultySum = static_cast<uint16_t>(scaled(sum));
 }
 
-DatabaseLayout layoutUses(const std::vector<UseBatch>& batches, const StringTable& entries,
-                          const ClueRanking& clues, unsigned threads,
-                          const LayoutOptions& options) {
-  if (threads == 0) threads = 1;
+namespace {
+
+// The keys of every use of all batches (useKey with the entry's and the clue's rank), sorted.
+std::vector<uint64_t> sortedUseKeys(const std::vector<UseBatch>& batches,
+                                    const StringTable& entries, const ClueRanking& clues,
+                                    unsigned threads) {
   std::vector<size_t> batchStart(batches.size() + 1, 0);
   for (size_t b = 0; b < batches.size(); ++b) {
     batchStart[b + 1] = batchStart[b] + batches[b].uses.size();
@@ -164,8 +166,12 @@ DatabaseLayout layoutUses(const std::vector<UseBatch>& batches, const StringTabl
   parallelSort(
       keys, [](uint64_t k) { return static_cast<uint32_t>(k >> 48); },
       [](uint64_t a, uint64_t b) { return a < b; }, threads);
+  return keys;
+}
 
-  // Records on all threads, each over a slice of keys cut at an entry boundary.
+// Where each of `threads` slices of the sorted keys begins (and the last ends): near equal
+// shares, each cut moved on to an entry boundary.
+std::vector<size_t> entryCuts(const std::vector<uint64_t>& keys, unsigned threads) {
   std::vector<size_t> cut(threads + 1, keys.size());
   cut[0] = 0;
   for (unsigned t = 1; t < threads; ++t) {
@@ -176,6 +182,14 @@ DatabaseLayout layoutUses(const std::vector<UseBatch>& batches, const StringTabl
     }
     cut[t] = at;
   }
+  return cut;
+}
+
+// Fills layout.records and layout.publishers (those with a record, in order) from the sorted
+// keys, one thread a slice of `cut`; returns the answer items (see makeRecords), unsorted.
+std::vector<uint64_t> layoutRecords(const std::vector<uint64_t>& keys,
+                                    const std::vector<size_t>& cut, unsigned threads,
+                                    DatabaseLayout& layout) {
   std::vector<RecordCounts> counts(threads);
   runOnThreads(threads, [&](unsigned t) {
     counts[t] = countRecords(keys.data() + cut[t], keys.data() + cut[t + 1]);
@@ -185,7 +199,6 @@ DatabaseLayout layoutUses(const std::vector<UseBatch>& batches, const StringTabl
     starts[t + 1].records = starts[t].records + counts[t].records;
     starts[t + 1].pairs = starts[t].pairs + counts[t].pairs;
   }
-  DatabaseLayout layout;
   layout.records.resize(starts[threads].records);
   std::vector<uint64_t> answers(starts[threads].pairs);
   std::vector<std::array<bool, kPublisherCount>> seen(threads);
@@ -195,7 +208,6 @@ DatabaseLayout layoutUses(const std::vector<UseBatch>& batches, const StringTabl
                 layout.records.data() + starts[t].records, answers.data() + starts[t].pairs,
                 seen[t].data());
   });
-  std::vector<uint64_t>().swap(keys);
   bool publisherSeen[kPublisherCount] = {};
   for (const auto& s : seen) {
     for (int p = 0; p < kPublisherCount; ++p) publisherSeen[p] |= s[p];
@@ -203,8 +215,14 @@ DatabaseLayout layoutUses(const std::vector<UseBatch>& batches, const StringTabl
   for (int p = 0; p < kPublisherCount; ++p) {
     if (publisherSeen[p]) layout.publishers.push_back(static_cast<uint32_t>(p));
   }
+  return answers;
+}
 
-  const size_t entryCount = entries.size(), clueCount = clues.texts.size();
+// Fills layout.entries (by rank) and layout.entryBlocks: a block starts at an entry's first
+// record once the block before holds options.recordsPerBlock records or more.
+void layoutEntries(const StringTable& entries, const LayoutOptions& options,
+                   DatabaseLayout& layout) {
+  const size_t entryCount = entries.size();
   layout.entries.resize(entryCount);
   for (size_t r = 0; r < entryCount; ++r) layout.entries[r] = entries.textOfRank(r);
   size_t recordsInBlock = 0;
@@ -219,8 +237,13 @@ DatabaseLayout layoutUses(const std::vector<UseBatch>& batches, const StringTabl
     }
     ++recordsInBlock;
   }
+}
 
-  // Answer lists: the items sorted by clue, each clue's run in entry order.
+// Fills layout.clueTexts and layout.clueAnswers from the answer items (sorted here): each
+// clue's run in entry order.
+void layoutClueAnswers(std::vector<uint64_t>& answers, const ClueRanking& clues, unsigned threads,
+                       DatabaseLayout& layout) {
+  const size_t clueCount = clues.texts.size();
   parallelSort(
       answers, [](uint64_t a) { return static_cast<uint32_t>(a >> 48); },
       [](uint64_t a, uint64_t b) { return a < b; }, threads);
@@ -240,5 +263,22 @@ DatabaseLayout layoutUses(const std::vector<UseBatch>& batches, const StringTabl
       }
     }
   });
+}
+
+}  // namespace
+
+DatabaseLayout layoutUses(const std::vector<UseBatch>& batches, const StringTable& entries,
+                          const ClueRanking& clues, unsigned threads,
+                          const LayoutOptions& options) {
+  if (threads == 0) threads = 1;
+  std::vector<uint64_t> keys = sortedUseKeys(batches, entries, clues, threads);
+  // Records on all threads, each over a slice of keys cut at an entry boundary.
+  const std::vector<size_t> cut = entryCuts(keys, threads);
+  DatabaseLayout layout;
+  std::vector<uint64_t> answers = layoutRecords(keys, cut, threads, layout);
+  std::vector<uint64_t>().swap(keys);
+  layoutEntries(entries, options, layout);
+  // Answer lists: the items sorted by clue, each clue's run in entry order.
+  layoutClueAnswers(answers, clues, threads, layout);
   return layout;
 }
