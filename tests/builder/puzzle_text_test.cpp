@@ -117,6 +117,8 @@ TEST(PuzzleKinds, RecognisesContentBeforeNames) {
     PuzzleKind kind;
   } cases[] = {
       {"a.txt", std::string("\0\0ACROSS&DOWN\0", 14), PuzzleKind::kPuz},
+      {"a.puz", std::string("junk\0\0ACROSS&DOWN\0", 18), PuzzleKind::kPuz},
+      {"a.tsv", std::string("answer\tclue\nA\tACROSS&DOWN\0\n", 27), PuzzleKind::kNone},
       {"a.xd", std::string("PK\x03\x04", 4), PuzzleKind::kJpz},
       {"a", "<?xml version=\"1.0\"?>\n<crossword-compiler-applet>", PuzzleKind::kJpz},
       {"a.puz", " {\"version\": \"http://ipuz.org/v2\"}", PuzzleKind::kIpuz},
