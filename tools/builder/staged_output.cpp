@@ -583,7 +583,12 @@ bool StagedOutput::commit(std::string& error) {
     return failed();
   }
   reached("journal");
-  if (!moveFilesIn(outDir_, tempDir_, journal, error) || !syncPath(outDir_)) {
+  bool moved = moveFilesIn(outDir_, tempDir_, journal, error);
+  if (moved && !syncPath(outDir_)) {
+    error = "cannot write " + outDir_ + ": " + reason();
+    moved = false;
+  }
+  if (!moved) {
     if (!moveFilesBack(outDir_, tempDir_, journal, error)) keepStaging_ = true;
     return failed();
   }
