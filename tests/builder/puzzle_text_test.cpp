@@ -126,6 +126,8 @@ TEST(PuzzleKinds, RecognisesContentBeforeNames) {
       {"a.IPUZ", "garbage", PuzzleKind::kIpuz},
       {"a.tsv", "answer\tclue\tpublisher\tdate\nA1. x\t\t\t\n", PuzzleKind::kNone},
       {"a", "Title: x\n", PuzzleKind::kNone},
+      {"a", "", PuzzleKind::kNone},
+      {"a", std::string("\0", 1), PuzzleKind::kNone},
   };
   for (const auto& c : cases) EXPECT_EQ(puzzleKindOfFile(c.name, c.bytes), c.kind) << c.name;
 }

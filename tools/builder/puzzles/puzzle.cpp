@@ -44,7 +44,9 @@ PuzzleKind puzzleKindOfContent(std::string_view bytes) {
   const std::string_view head = bytes.substr(0, 4096);
   // The header at its place, after the file checksum. A file with bytes before it is a .puz
   // file by its name only: those words can stand anywhere in a text file.
-  if (head.substr(2, 12) == std::string_view("ACROSS&DOWN\0", 12)) return PuzzleKind::kPuz;
+  if (head.size() >= 14 && head.substr(2, 12) == std::string_view("ACROSS&DOWN\0", 12)) {
+    return PuzzleKind::kPuz;
+  }
   if (bytes.substr(0, 4) == std::string_view("PK\x03\x04", 4)) return PuzzleKind::kJpz;
   std::string_view text = head;
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
