@@ -47,7 +47,8 @@ struct ClueDatabase::Impl {
   std::set<uint32_t> publishers;
   ThemeGroups themeGroups;
   int32_t clueSectionOffset = -1;
-  uint32_t clueptrsCheck = 0;  // of the whole index file, which a clue offset index names
+  uint32_t clueptrsCheck = 0;         // of the whole index file, which a clue offset index names
+  std::vector<uint8_t> entryLengths;  // by entry index, once prepareEntryLengths made them
 };
 
 ClueDatabase::ClueDatabase() : impl_(std::make_unique<Impl>()) {}
@@ -104,6 +105,23 @@ uint32_t ClueDatabase::entryCount() const {
 }
 std::string_view ClueDatabase::entryWord(uint32_t entryIndex) const {
   return impl_->keys.entryWord(entryIndex);
+}
+void ClueDatabase::prepareEntryLengths() {
+  const EntryList& entries = impl_->keys.entries();
+  std::vector<uint8_t>& lengths = impl_->entryLengths;
+  if (lengths.size() == entries.size()) return;
+  lengths.resize(entries.size());
+  // One walk in stored order: each word's length byte is where the one before it ends.
+  size_t at = entries.size() > 0 ? entries.offsetOf(0) : 0;
+  for (uint32_t i = 0; i < entries.size(); ++i) {
+    lengths[i] = static_cast<uint8_t>(entries.wordAt(at).size());
+    at = entries.next(at);
+  }
+}
+size_t ClueDatabase::entryLength(uint32_t entryIndex) const {
+  const std::vector<uint8_t>& lengths = impl_->entryLengths;
+  if (!lengths.empty()) return entryIndex < lengths.size() ? lengths[entryIndex] : 0;
+  return entryWord(entryIndex).size();
 }
 size_t ClueDatabase::keyCount() const {
   return impl_->keys.keyCount();

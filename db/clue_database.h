@@ -77,6 +77,11 @@ class ClueDatabase {
   // Entry list, by entry index. `entryWord` is empty for an index outside the list.
   uint32_t entryCount() const;
   std::string_view entryWord(uint32_t entryIndex) const;
+  // The same as entryWord(entryIndex).size(). After prepareEntryLengths (one walk over the list,
+  // a byte per entry kept until the next load) it is one table look-up rather than a walk from
+  // the nearest kept word offset, for listings that compare the lengths of many answers.
+  size_t entryLength(uint32_t entryIndex) const;
+  void prepareEntryLengths();
 
   // The sorted entry list: every distinct entry word once, in byte order. Positions are
   // 0..keyCount()-1; `lowerBound` gives the first position whose key is not less than `word`

@@ -83,7 +83,10 @@ std::vector<std::string_view> otherAnswers(ClueDatabase& db, const UserSettings&
   std::vector<std::string_view> answers;
   for (int32_t item : db.clueAnswers(clue.clueIndex())) {
     if ((item & 1) && !thesaurus) continue;
-    const std::string_view answer = db.entryWord(static_cast<uint32_t>(item >> 1));
+    const uint32_t entry = static_cast<uint32_t>(item >> 1);
+    // The length alone rules most answers out without reading the word.
+    if (word.empty() || db.entryLength(entry) != word.size()) continue;
+    const std::string_view answer = db.entryWord(entry);
     if (answer.empty() || answer.size() != word.size() || answer == word) continue;
     answers.push_back(answer);
   }

@@ -72,6 +72,8 @@ ClueFilter& filterFor(ListingContext& context, const ClueTextFilters& filters) {
 void selectClueTextsAhead(ListingContext& context, const ClueTextFilters& filters) {
   ClueFilter& filter = filterFor(context, filters);
   if (!filter.readsText() || filter.hasSelection()) return;
+  // The many listings that follow compare the lengths of many clues' answers.
+  context.db.prepareEntryLengths();
   filter.useSelection(context.db.selectClueTexts(
       [&filter](std::string_view text) { return filter.textPasses(text); }));
 }

@@ -13,7 +13,7 @@ unsigned countSameLength(const AnswerList& answers, const ClueDatabase& db, size
   unsigned count = 0;
   for (int32_t item : answers) {
     if ((item & 1) && !thesaurusSelected) continue;
-    if (db.entryWord(static_cast<uint32_t>(item >> 1)).size() == length) ++count;
+    if (db.entryLength(static_cast<uint32_t>(item >> 1)) == length) ++count;
   }
   return count;
 }
@@ -112,7 +112,7 @@ bool usesKey(const UserSettings& settings, int32_t wanted) {
 
 unsigned trickiness(ClueDatabase& db, const UserSettings& settings, uint32_t clueIndex,
                     uint32_t entryIndex) {
-  return countSameLength(db.clueAnswers(clueIndex), db, db.entryWord(entryIndex).size(),
+  return countSameLength(db.clueAnswers(clueIndex), db, db.entryLength(entryIndex),
                          settings.publisherSelected[kThesaurusIndex]);
 }
 
@@ -131,7 +131,7 @@ void orderClues(ClueDatabase& db, const UserSettings& settings, std::vector<Kept
   keys.reserve(clues.size());
   const bool needTricky = usesKey(settings, Trickiness);
   // Every clue of the list was filed under the same entry word, so one length serves them all.
-  const size_t length = db.entryWord(clues.front().entryIndex()).size();
+  const size_t length = db.entryLength(clues.front().entryIndex());
   const bool thesaurus = settings.publisherSelected[kThesaurusIndex];
   for (const KeptClue& clue : clues) {
     ClueKeys k = keysOf(settings, clue);
