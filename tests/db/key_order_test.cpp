@@ -130,7 +130,7 @@ TEST(KeyOrder, SortedAndShuffledEntryListsWithDuplicatesAgreeWithAPlainMap) {
 namespace {
 
 // Words are found from every eighth one; lists around that group size, in place and read.
-TEST(KeyOrder, PositionsAndWordsAcrossGroupBoundaries) {
+TEST(KeyOrder, PositionsWordsAndLengthsAcrossGroupBoundaries) {
   for (bool lent : {true, false}) {
     for (size_t n = 0; n <= 18; ++n) {
       SCOPED_TRACE(std::to_string(n) + (lent ? " words lent" : " words read"));
@@ -150,6 +150,15 @@ TEST(KeyOrder, PositionsAndWordsAcrossGroupBoundaries) {
         probes.push_back(layout.entries[k].substr(0, layout.entries[k].size() - 1));
       }
       EXPECT_EQ(db.entryWord(static_cast<uint32_t>(n)), "");
+      // Lengths walked from the kept offsets, then from the table made in one walk.
+      for (bool table : {false, true}) {
+        if (table) db.prepareEntryLengths();
+        for (size_t k = 0; k < n; ++k) {
+          EXPECT_EQ(db.entryLength(static_cast<uint32_t>(k)), layout.entries[k].size()) << table;
+        }
+        EXPECT_EQ(db.entryLength(static_cast<uint32_t>(n)), 0u) << table;
+        EXPECT_EQ(db.entryLength(UINT32_MAX), 0u) << table;
+      }
       for (const auto& p : probes) {
         SCOPED_TRACE(p);
         const auto& e = layout.entries;
