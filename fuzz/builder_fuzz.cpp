@@ -21,6 +21,7 @@
 #include "tools/builder/answer_text.h"
 #include "tools/builder/builder.h"
 #include "tools/builder/columns.h"
+#include "tools/builder/puzzles/puzzle.h"
 #include "tools/builder/use_line.h"
 
 namespace {
@@ -82,6 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string input = fuzzing::scratchFile("uses.tsv");
   static const std::string outDir = fuzzing::scratchFile("db");
   const std::string_view text(reinterpret_cast<const char*>(data), size);
+  // Bytes that look like a puzzle file are read as one (the puzzle readers have targets of their
+  // own); the lines below model clue-use files only.
+  if (puzzleKindOfFile(input, text) != PuzzleKind::kNone) return 0;
   const Accepted accepted = parseLines(text);
 
   fuzzing::writeWhole(input, text);
