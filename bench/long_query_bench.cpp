@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/counting_sink.h"
 #include "listing/result_sink.h"
 #include "search/search.h"
 #include "tests/support/testutil.h"
@@ -47,17 +48,6 @@ void operator delete(void* p, size_t) noexcept {
 }
 
 namespace {
-
-class CountingSink : public ResultSink {
- public:
-  void appendStyled(std::string_view text, std::string_view, bool) override {
-    bytes += text.size();
-  }
-  void lineBreak() override { ++bytes; }
-  void clear() override { bytes = 0; }
-  void finish() override {}
-  size_t bytes = 0;
-};
 
 Session& smallSession() {
   static Session session;

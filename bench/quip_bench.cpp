@@ -6,22 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/counting_sink.h"
 #include "listing/quip.h"
 #include "listing/result_sink.h"
 
 namespace {
-
-// Counts the bytes it is given, so that the figures are the splitter's work alone.
-class CountingSink : public ResultSink {
- public:
-  void appendStyled(std::string_view text, std::string_view, bool) override {
-    bytes += text.size();
-  }
-  void lineBreak() override { ++bytes; }
-  void clear() override {}
-  void finish() override {}
-  size_t bytes = 0;
-};
 
 bool isLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');

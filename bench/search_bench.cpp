@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/counting_sink.h"
 #include "db/database_files.h"
 #include "listing/result_sink.h"
 #include "search/search.h"
@@ -18,18 +19,6 @@
 namespace {
 
 constexpr size_t kEntries = 1000000;
-
-// Counts what would be written, so the figures leave out any display.
-class CountingSink : public ResultSink {
- public:
-  void appendStyled(std::string_view text, std::string_view, bool) override {
-    bytes += text.size();
-  }
-  void lineBreak() override { ++bytes; }
-  void clear() override { bytes = 0; }
-  void finish() override {}
-  size_t bytes = 0;
-};
 
 // One million distinct upper-case words of 3 to 12 letters, one to three clues each, from a
 // fixed seed; MANED is among them.
