@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 
 BUILD_DIR=build bash scripts/build.sh
-(cd build && ctest --output-on-failure -j "$(nproc)")
+(cd build && ctest --output-on-failure --timeout 900 -j "$(nproc)")
 
 # The Debian package: built with dpkg-buildpackage, checked with lintian, unpacked and run (and,
 # as root, installed and removed again).
@@ -19,7 +19,7 @@ if [ "${WORDLODE_SKIP_SANITIZE:-}" = "" ]; then
   BUILD_DIR=build-sanitize BUILD_TYPE=Debug bash scripts/build.sh -DWORDLODE_SANITIZE=ON \
     -DWORDLODE_BUILD_BENCH=OFF
   (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --output-on-failure -j "$(nproc)")
+    ctest --output-on-failure --timeout 900 -j "$(nproc)")
 fi
 
 # Every fuzz target for a minute (clang with libFuzzer, AddressSanitizer and

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -28,28 +29,45 @@ struct BuildRun {
 };
 
 // Runs wordlode-build with `args` and the environment variables `env` ("NAME=value") added;
-// `ignoreInterrupt` starts it with SIGINT ignored.
+// `ignoreInterrupt` starts it with SIGINT ignored. A build still running after two minutes is
+// ended by SIGALRM (status -SIGALRM), so a hang fails the test with the build's messages.
+// Everything the child needs is made before the fork: the tests fork from several threads, and
+// between fork and exec the child calls only async-signal-safe functions.
 BuildRun runBuilder(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
                     bool ignoreInterrupt = false) {
   testutil::TempDir scratch;
   const std::string errFile = scratch.file("err");
+  std::vector<char*> argv{const_cast<char*>(WORDLODE_BUILD_PATH)};
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  const auto overridden = [&env](const char* entry) {
+    for (const auto& e : env) {
+      const size_t name = e.find('=') + 1;
+      if (std::strncmp(entry, e.c_str(), name) == 0) return true;
+    }
+    return false;
+  };
+  for (char** e = environ; *e; ++e)
+    if (!overridden(*e)) envp.push_back(*e);
+  for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
     const int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(fd, STDERR_FILENO);
-    const int null = open("/dev/null", O_WRONLY);
+    const int null = open("/dev/null", O_RDWR);
     dup2(null, STDOUT_FILENO);
+    dup2(null, STDIN_FILENO);
     if (ignoreInterrupt) signal(SIGINT, SIG_IGN);
-    for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
-    std::vector<char*> argv{const_cast<char*>(WORDLODE_BUILD_PATH)};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(WORDLODE_BUILD_PATH, argv.data());
+    alarm(120);
+    execve(WORDLODE_BUILD_PATH, argv.data(), envp.data());
     _exit(127);
   }
   BuildRun run;
   int status = 0;
-  waitpid(pid, &status, 0);
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
   run.err = testutil::readFile(errFile);
   return run;
