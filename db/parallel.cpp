@@ -41,10 +41,21 @@ class Pool {
     while (running_.load(std::memory_order_acquire) < workers_) std::this_thread::yield();
     mutex_.lock();
   }
-  void afterFork() { mutex_.unlock(); }
+  void afterForkInParent() { mutex_.unlock(); }
+  // The child has none of the pool's threads, and its copies of the condition variables still
+  // count the parent's threads as waiting: waking them could wait for ever for threads that are
+  // not there. So the child runs every part on the caller and never touches them.
+  void afterForkInChild() {
+    workers_ = 0;
+    mutex_.unlock();
+  }
 
   void run(unsigned parts, const std::function<void(unsigned)>& task) {
     std::lock_guard<std::mutex> turn(turn_);
+    if (workers_ == 0) {
+      for (unsigned p = 0; p < parts; ++p) task(p);
+      return;
+    }
     uint32_t round;
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -113,7 +124,7 @@ class Pool {
     }
   }
 
-  const unsigned workers_;
+  unsigned workers_;                  // 0 in a forked child
   std::atomic<unsigned> running_{0};  // threads that have entered work()
   std::mutex starting_;               // held while the first thread starts the others
   std::mutex turn_;                   // one run at a time
@@ -130,8 +141,8 @@ Pool& pool() {
   // Never destroyed: detached threads may still be watching it while the process ends.
   static Pool* const instance = [] {
     Pool* made = new Pool(parallelParts() - 1);
-    const auto unlock = [] { pool().afterFork(); };
-    pthread_atfork([] { pool().beforeFork(); }, unlock, unlock);
+    pthread_atfork([] { pool().beforeFork(); }, [] { pool().afterForkInParent(); },
+                   [] { pool().afterForkInChild(); });
     return made;
   }();
   return *instance;
