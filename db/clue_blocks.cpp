@@ -48,8 +48,9 @@ void ClueBlocks::ensure(uint32_t clueIndex) {
 }
 
 const unsigned char* ClueBlocks::stored(uint32_t clueIndex) {
-  ensure(clueIndex);
   if (clueIndex >= count_ || clueIndex / kClueBlockSize >= blockCount_) return nullptr;
+  if (const unsigned char* clue = readAlready(clueIndex)) return clue;
+  readWanted({clueIndex});
   return readAlready(clueIndex);
 }
 

@@ -4,6 +4,7 @@
 #include "db/clue_database.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "db/block_file.h"
 #include "db/clue_blocks.h"
@@ -47,8 +48,9 @@ struct ClueDatabase::Impl {
   std::set<uint32_t> publishers;
   ThemeGroups themeGroups;
   int32_t clueSectionOffset = -1;
-  uint32_t clueptrsCheck = 0;         // of the whole index file, which a clue offset index names
-  std::vector<uint8_t> entryLengths;  // by entry index, once prepareEntryLengths made them
+  uint32_t clueptrsCheck = 0;          // of the whole index file, which a clue offset index names
+  std::vector<uint8_t> entryLengths;   // by entry index, once prepareEntryLengths made them
+  std::vector<uint32_t> entryOffsets;  // the same, where the list's bytes fit their range
 };
 
 ClueDatabase::ClueDatabase() : impl_(std::make_unique<Impl>()) {}
@@ -104,6 +106,8 @@ uint32_t ClueDatabase::entryCount() const {
   return impl_->keys.entryCount();
 }
 std::string_view ClueDatabase::entryWord(uint32_t entryIndex) const {
+  const std::vector<uint32_t>& offsets = impl_->entryOffsets;
+  if (entryIndex < offsets.size()) return impl_->keys.entries().wordAt(offsets[entryIndex]);
   return impl_->keys.entryWord(entryIndex);
 }
 void ClueDatabase::prepareEntryLengths() {
@@ -111,9 +115,13 @@ void ClueDatabase::prepareEntryLengths() {
   std::vector<uint8_t>& lengths = impl_->entryLengths;
   if (lengths.size() == entries.size()) return;
   lengths.resize(entries.size());
+  std::vector<uint32_t>& offsets = impl_->entryOffsets;
+  const bool keepOffsets = entries.byteSize() <= UINT32_MAX;
+  offsets.resize(keepOffsets ? entries.size() : 0);
   // One walk in stored order: each word's length byte is where the one before it ends.
   size_t at = entries.size() > 0 ? entries.offsetOf(0) : 0;
   for (uint32_t i = 0; i < entries.size(); ++i) {
+    if (keepOffsets) offsets[i] = static_cast<uint32_t>(at);
     lengths[i] = static_cast<uint8_t>(entries.wordAt(at).size());
     at = entries.next(at);
   }
@@ -169,6 +177,12 @@ const std::vector<ClueEntry>& ClueDatabase::cluesOfEntry(std::string_view word) 
 }
 void ClueDatabase::copyCluesOfEntry(std::string_view word, std::vector<ClueEntry>& out) {
   impl_->entryBlocks.copyCluesOf(word, out);
+}
+StoredClues ClueDatabase::heldCluesOfEntry(std::string_view word) {
+  return impl_->entryBlocks.heldCluesOf(word);
+}
+void ClueDatabase::releaseHeldEntryBlocks() {
+  impl_->entryBlocks.releaseHeld();
 }
 
 uint32_t ClueDatabase::clueCount() const {

@@ -78,8 +78,9 @@ class ClueDatabase {
   uint32_t entryCount() const;
   std::string_view entryWord(uint32_t entryIndex) const;
   // The same as entryWord(entryIndex).size(). After prepareEntryLengths (one walk over the list,
-  // a byte per entry kept until the next load) it is one table look-up rather than a walk from
-  // the nearest kept word offset, for listings that compare the lengths of many answers.
+  // five bytes per entry kept until the next load: the length and the word's offset) both are
+  // one table look-up rather than a walk from the nearest kept word offset, for listings that
+  // compare the lengths of many answers and write their words.
   size_t entryLength(uint32_t entryIndex) const;
   void prepareEntryLengths();
 
@@ -110,6 +111,11 @@ class ClueDatabase {
   // without keeping it: the last block read so stays until another one is, so a walk over the
   // entries in order reads each block once and holds one at a time.
   void copyCluesOfEntry(std::string_view word, std::vector<ClueEntry>& out);
+  // The same records where they lie in the entry block (appendStoredClues makes the list, on
+  // any thread), valid until releaseHeldEntryBlocks: the blocks read so are all held until
+  // then. The same blocks are read as by copyCluesOfEntry.
+  StoredClues heldCluesOfEntry(std::string_view word);
+  void releaseHeldEntryBlocks();
 
   // Clue texts and answer lists by clue index; each reads the clue's block on first use.
   // An index at or past clueCount() gives an empty text and list.

@@ -26,3 +26,13 @@ ClueEntry makeClueEntry(const unsigned char* stored) {
   e.setPublisherIndex(publisher);
   return e;
 }
+
+void appendStoredClues(const StoredClues& clues, std::vector<ClueEntry>& out) {
+  if (clues.made) {
+    out.insert(out.end(), clues.made->begin(), clues.made->end());
+    return;
+  }
+  for (uint32_t r = 0; r < clues.count; ++r) {
+    out.push_back(makeClueEntry(clues.stored + r * size_t{kStoredRecordSize}));
+  }
+}

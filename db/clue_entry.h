@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // Packed as: bytes 0-1 useCount, 2-3 difficultySum; word 1 holds entryIndex (bits 0-22),
 // yearCode (bits 23-30) and the theme mark (bit 31); word 2 holds clueIndex (bits 0-23)
@@ -48,6 +49,17 @@ static_assert(sizeof(ClueEntry) == 12, "a clue record must stay 12 bytes");
 constexpr int kStoredRecordSize = 16;
 // Clues are stored in blocks of this many: clue i lies in block i / kClueBlockSize.
 constexpr uint32_t kClueBlockSize = 1000;
+
+// The records of one entry as an entry block holds them: `count` stored records from `stored`
+// on, or else the list `made` (null for none). Valid while the block is.
+struct StoredClues {
+  const unsigned char* stored = nullptr;
+  uint32_t count = 0;
+  const std::vector<ClueEntry>* made = nullptr;
+};
+
+// Appends the records of `clues` to `out`, as the entry block would list them.
+void appendStoredClues(const StoredClues& clues, std::vector<ClueEntry>& out);
 
 // Builds the memory record from 16 stored little-endian bytes: a stored year of 0 gives an
 // unknown year, "unk" records lose their difficulty, indices keep their low bits.

@@ -35,19 +35,26 @@ const std::vector<ClueEntry>& EntryBlocks::cluesOf(std::string_view word) {
   return listOf(blocks_[block], word);
 }
 
-void EntryBlocks::copyCluesOf(std::string_view word, std::vector<ClueEntry>& out) {
-  out.clear();
+size_t EntryBlocks::walkedBlockOf(std::string_view word) const {
   // A walk in key order asks for the words of one block after the other.
   const bool inPassing =
       passingBlock_ < blocks_.size() && !(word < blocks_[passingBlock_].key) &&
       (passingBlock_ + 1 == blocks_.size() || word < blocks_[passingBlock_ + 1].key);
-  const size_t block = inPassing ? passingBlock_ : blockOf(word);
-  if (block == blocks_.size()) return;
-  if (blocks_[block].loaded) {
-    out = listOf(blocks_[block], word);
-    return;
-  }
+  return inPassing ? passingBlock_ : blockOf(word);
+}
+
+EntryBlocks::KeyClues* EntryBlocks::passingKeyOf(std::string_view word, size_t block, bool hold) {
   if (passingBlock_ != block) {
+    if (hold && passingBlock_ != SIZE_MAX) {
+      // The held block's lists and bytes move with their storage, so what was handed out of
+      // them stays where it is.
+      held_.push_back({std::move(passing_), std::move(passingBytes_)});
+      passingBytes_.clear();
+      if (!spareBytes_.empty()) {
+        passingBytes_ = std::move(spareBytes_.back());
+        spareBytes_.pop_back();
+      }
+    }
     passing_ = Block{blocks_[block].key, blocks_[block].offset, true, {}};
     passingBlock_ = block;
     passingNext_ = 0;
@@ -62,16 +69,44 @@ void EntryBlocks::copyCluesOf(std::string_view word, std::vector<ClueEntry>& out
   } else {
     found = find(passing_, word);
   }
+  if (found) passingNext_ = static_cast<size_t>(found - lists.data()) + 1;
+  return found;
+}
+
+void EntryBlocks::copyCluesOf(std::string_view word, std::vector<ClueEntry>& out) {
+  out.clear();
+  const size_t block = walkedBlockOf(word);
+  if (block == blocks_.size()) return;
+  if (blocks_[block].loaded) {
+    out = listOf(blocks_[block], word);
+    return;
+  }
+  const KeyClues* found = passingKeyOf(word, block, false);
   if (!found) return;
-  passingNext_ = static_cast<size_t>(found - lists.data()) + 1;
   if (!found->stored) {
     out = found->clues;
     return;
   }
   out.reserve(found->count);
-  for (uint32_t r = 0; r < found->count; ++r) {
-    out.push_back(makeClueEntry(found->stored + r * size_t{kStoredRecordSize}));
+  appendStoredClues({found->stored, found->count, nullptr}, out);
+}
+
+StoredClues EntryBlocks::heldCluesOf(std::string_view word) {
+  const size_t block = walkedBlockOf(word);
+  if (block == blocks_.size()) return {};
+  if (blocks_[block].loaded) return {nullptr, 0, &listOf(blocks_[block], word)};
+  const KeyClues* found = passingKeyOf(word, block, true);
+  if (!found) return {};
+  if (!found->stored) return {nullptr, 0, &found->clues};
+  return {found->stored, found->count, nullptr};
+}
+
+void EntryBlocks::releaseHeld() {
+  for (HeldBlock& h : held_) {
+    h.bytes.clear();
+    spareBytes_.push_back(std::move(h.bytes));
   }
+  held_.clear();
 }
 
 EntryBlocks::KeyClues* EntryBlocks::find(Block& b, std::string_view word) {

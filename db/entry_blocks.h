@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -27,6 +28,11 @@ class EntryBlocks {
   // The same list copied into `out`. A block not read yet is read without being kept: it stays
   // until another block is read so, then its memory is reused.
   void copyCluesOf(std::string_view word, std::vector<ClueEntry>& out);
+  // The same records where they lie, to be made into ClueEntry values by the caller (on any
+  // thread): a block not read yet is read without being kept, as by copyCluesOf, but it stays
+  // held, with every other block read so, until releaseHeld. Reads the blocks copyCluesOf reads.
+  StoredClues heldCluesOf(std::string_view word);
+  void releaseHeld();
 
  private:
   // The clue records of one key in a read entry block. In a normal block they are kept as
@@ -83,4 +89,16 @@ class EntryBlocks {
   size_t passingBlock_ = SIZE_MAX;
   size_t passingNext_ = 0;  // the key of passing_ after the last one asked for
   std::vector<unsigned char> passingBytes_;
+  // Blocks passed while holding, their bytes with them, and byte buffers to reuse.
+  struct HeldBlock {
+    Block block;
+    std::vector<unsigned char> bytes;
+  };
+  std::deque<HeldBlock> held_;
+  std::vector<std::vector<unsigned char>> spareBytes_;
+  // blockOf(word), found at once when the word lies in the passing block.
+  size_t walkedBlockOf(std::string_view word) const;
+  // The records of `word` in block number `block` (not a kept one), read as the passing block
+  // when it is not that already; null when it has none. The block passed is held when `hold`.
+  KeyClues* passingKeyOf(std::string_view word, size_t block, bool hold);
 };

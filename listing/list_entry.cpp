@@ -69,6 +69,12 @@ ClueFilter& filterFor(ListingContext& context, const ClueTextFilters& filters) {
 
 }  // namespace
 
+// The buffers of the last listings written on several threads, kept with their memory: a walk
+// writes thousands of such batches.
+struct ListingContext::WriteBuffers {
+  std::vector<RunBuffer> parts;
+};
+
 void selectClueTextsAhead(ListingContext& context, const ClueTextFilters& filters) {
   ClueFilter& filter = filterFor(context, filters);
   if (!filter.readsText() || filter.hasSelection()) return;
@@ -115,9 +121,16 @@ std::vector<EntryListing> prepareListings(ListingContext& context,
   struct Step {
     EntryListing* listing;
     EntryListing::Word* word;
-    const std::vector<ClueEntry>* records;
+    const std::vector<ClueEntry>* records;  // null: made from `held` in the first step
+    StoredClues held;
+    std::vector<ClueEntry> own;
   };
   std::vector<Step> steps;
+  // With every clue text tested beforehand, a walk over many entries that keeps no entry block
+  // makes their records on several threads too, from the entry blocks held meanwhile.
+  const bool holding = !context.keepEntryBlocks && filter.hasSelection() && context.readAhead &&
+                       entries.size() >= 2 * kWordsPerPiece;
+  std::vector<StoredClues> held;
   // With every clue text tested beforehand, the steps after the records read no clue block: the
   // clues they read are those that passed, which the test kept (so there is nothing to read
   // ahead either). So many words are then worked on several threads at once.
@@ -138,6 +151,13 @@ std::vector<EntryListing> prepareListings(ListingContext& context,
 
   // The records of every listed word, and the texts the filters read.
   const auto addWord = [&](EntryListing& listing, std::string_view listed) {
+    listing.words.push_back({std::string(listed), {}, {}});
+    if (holding) {
+      // The filters read no text: every text was tested.
+      held.push_back(db.heldCluesOfEntry(listed));
+      records.push_back(nullptr);
+      return;
+    }
     if (context.keepEntryBlocks) {
       records.push_back(&db.cluesOfEntry(listed));
     } else {
@@ -146,7 +166,6 @@ std::vector<EntryListing> prepareListings(ListingContext& context,
     }
     const std::vector<uint32_t> read = filter.textsRead(*records.back());
     wanted.insert(wanted.end(), read.begin(), read.end());
-    listing.words.push_back({std::string(listed), {}, {}});
   };
   for (size_t i = 0; i < entries.size(); ++i) {
     if (settings.showThemeConflicts) {
@@ -161,17 +180,32 @@ std::vector<EntryListing> prepareListings(ListingContext& context,
   {
     size_t k = 0;
     for (EntryListing& listing : listings) {
-      for (EntryListing::Word& w : listing.words) steps.push_back({&listing, &w, records[k++]});
+      for (EntryListing::Word& w : listing.words) {
+        steps.push_back({&listing, &w, records[k], holding ? held[k] : StoredClues{}, {}});
+        ++k;
+      }
     }
   }
   parallel = filter.hasSelection() && context.readAhead && steps.size() >= 2 * kWordsPerPiece;
   // The working lists, and the answers their ordering reads.
   eachWord([&](Step& s, std::vector<uint32_t>& out) {
+    if (!s.records) {
+      if (s.held.made) {
+        s.records = s.held.made;
+      } else {
+        s.own.reserve(s.held.count);
+        appendStoredClues(s.held, s.own);
+        s.records = &s.own;
+      }
+    }
     s.word->working = selectClues(db, *s.records, filter);
+    // Freed on the thread that made it.
+    std::vector<ClueEntry>().swap(s.own);
     if (parallel) return;
     const std::vector<uint32_t> read = answersRead(settings, s.word->working);
     out.insert(out.end(), read.begin(), read.end());
   });
+  if (holding) db.releaseHeldEntryBlocks();
   for (const Step& s : steps) s.listing->anyKept = s.listing->anyKept || !s.word->working.empty();
   readAhead();
   // The ordered, cut lists, and the clues the writing reads.
@@ -221,12 +255,16 @@ bool writeListings(ListingContext& context, const std::vector<EntryListing>& lis
   // sink in order. Whether a piece's first listing follows a listing that kept a clue is known
   // beforehand: a listing kept one exactly when it is marked so.
   const unsigned parts = piecesFor(listings.size() / kWordsPerPiece);
-  std::vector<RunBuffer> buffers(parts);
+  if (!context.writeBuffers)
+    context.writeBuffers = std::make_shared<ListingContext::WriteBuffers>();
+  std::vector<RunBuffer>& buffers = context.writeBuffers->parts;
+  if (buffers.size() < parts) buffers.resize(parts);
   std::vector<bool> keptBefore(parts, lastListed);
   for (unsigned part = 1; part < parts; ++part) {
     keptBefore[part] = listings[listings.size() * part / parts - 1].anyKept;
   }
   runInParallel(parts, [&](unsigned part) {
+    buffers[part].clear();
     ListingContext into{context.db, context.settings, buffers[part]};
     bool kept = keptBefore[part];
     for (size_t i = listings.size() * part / parts; i < listings.size() * (part + 1) / parts; ++i) {
@@ -234,10 +272,26 @@ bool writeListings(ListingContext& context, const std::vector<EntryListing>& lis
       kept = writeListing(into, listings[i]);
     }
   });
-  for (const RunBuffer& buffer : buffers) buffer.replay(context.sink);
+  for (unsigned part = 0; part < parts; ++part) buffers[part].replay(context.sink);
   for (const EntryListing& listing : listings) anyListed = anyListed || listing.anyKept;
   lastListed = listings.back().anyKept;
   return anyListed;
+}
+
+void discardListings(std::vector<EntryListing>& listings) {
+  if (listings.size() < 2 * kWordsPerPiece) {
+    listings.clear();
+    return;
+  }
+  // Their lists were mostly made on the pool's threads, and freeing them is a good part of the
+  // work of a listing of many entries.
+  const unsigned parts = piecesFor(listings.size() / kWordsPerPiece);
+  runInParallel(parts, [&](unsigned part) {
+    for (size_t i = listings.size() * part / parts; i < listings.size() * (part + 1) / parts; ++i) {
+      EntryListing().words.swap(listings[i].words);
+    }
+  });
+  listings.clear();
 }
 
 bool listEntryClues(ListingContext& context, std::string_view word,

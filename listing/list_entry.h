@@ -55,6 +55,9 @@ bool writeListing(ListingContext& context, const EntryListing& listing);
 bool writeListings(ListingContext& context, const std::vector<EntryListing>& listings,
                    bool& lastListed);
 
+// Frees listings made ready (on several threads when they are many) and leaves none.
+void discardListings(std::vector<EntryListing>& listings);
+
 // The words listed for `word` when theme conflicts are shown: `word` first, then the other
 // members of its theme groups in byte order, each once.
 std::vector<std::string> themeConflictWords(const ClueDatabase& db, std::string_view word);

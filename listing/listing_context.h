@@ -24,4 +24,7 @@ struct ListingContext {
   // without being kept (a walk over many entries would otherwise keep them all in memory). The
   // same listings either way.
   bool keepEntryBlocks = true;
+  // What writing on several threads keeps from one batch of listings to the next.
+  struct WriteBuffers;
+  std::shared_ptr<WriteBuffers> writeBuffers = nullptr;
 };

@@ -79,8 +79,9 @@ void searchEntries(Session& session, const std::string& text) {
     for (size_t k = at; k < std::min(found.size(), at + batchSize); ++k) {
       batch.push_back(db.key(found[k]));
     }
-    const bool listed =
-        writeListings(context, prepareListings(context, batch, filters), lastListed);
+    std::vector<EntryListing> listings = prepareListings(context, batch, filters);
+    const bool listed = writeListings(context, listings, lastListed);
+    discardListings(listings);
     anyListed = anyListed || listed;
   }
   if (!anyListed) sink.appendStyled(text + ": NO CLUES\n", colour::black, false);

@@ -117,8 +117,9 @@ TEST(SelectedTexts, ListAsThePlainListingOfEachEntry) {
         fastContext.keepEntryBlocks = false;
         selectClueTextsAhead(fastContext, filters);
         size_t kept = 0;
-        // Small batches, and one of every word, which is worked and written on several threads.
-        const size_t batchSize = seed == 1 ? 50 : words.size();
+        // Small batches, and two of half the words each, worked and written on several threads
+        // (the second with the buffers the first left).
+        const size_t batchSize = seed == 1 ? 50 : words.size() / 2 + 1;
         bool plainLast = false, fastLast = false;
         for (size_t at = 0; at < words.size(); at += batchSize) {
           std::vector<std::string_view> batch;
@@ -132,9 +133,10 @@ TEST(SelectedTexts, ListAsThePlainListingOfEachEntry) {
             plainAny = plainAny || plainLast;
             kept += plainLast;
           }
-          ASSERT_EQ(
-              writeListings(fastContext, prepareListings(fastContext, batch, filters), fastLast),
-              plainAny);
+          std::vector<EntryListing> listings = prepareListings(fastContext, batch, filters);
+          ASSERT_EQ(writeListings(fastContext, listings, fastLast), plainAny);
+          discardListings(listings);
+          ASSERT_TRUE(listings.empty());
           ASSERT_EQ(fastLast, plainLast);
         }
         const std::string fastRuns = runsOf(fast), plainRuns = runsOf(plain);
