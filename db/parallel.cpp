@@ -1,6 +1,7 @@
 #include "db/parallel.h"
 
 #include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -150,11 +151,22 @@ Pool& pool() {
 
 }  // namespace
 
+unsigned usableCores() {
+  // The processors this process may run on (taskset, a container's cpuset), where
+  // hardware_concurrency counts every processor of the machine: threads beyond the usable ones
+  // only take turns with the one the others wait for.
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int n = CPU_COUNT(&set);
+    if (n > 0) return static_cast<unsigned>(n);
+  }
+  const unsigned n = std::thread::hardware_concurrency();
+  return n == 0 ? 1u : n;
+}
+
 unsigned parallelParts() {
-  static const unsigned parts = [] {
-    const unsigned n = std::thread::hardware_concurrency();
-    return n == 0 ? 1u : std::min(n, kMostParts);
-  }();
+  static const unsigned parts = std::min(usableCores(), kMostParts);
   return parts;
 }
 

@@ -5,7 +5,10 @@
 
 #include <functional>
 
-// The most parts runInParallel runs at once: the hardware threads, at least 1, at most 8.
+// The processors this process may run on (its affinity mask, else the machine's), at least 1.
+unsigned usableCores();
+
+// The most parts runInParallel runs at once: the usable cores, at most 8.
 unsigned parallelParts();
 
 // Starts the threads in the background, so that their start overlaps with other work.

@@ -9,6 +9,7 @@
 
 #include "db/clue_offsets.h"
 #include "db/database_writer.h"
+#include "db/parallel.h"
 #include "db/theme_groups.h"
 #include "db/wire.h"
 #include "tools/builder/input_file.h"
@@ -231,7 +232,7 @@ bool build(const BuildOptions& options, unsigned threads, StagedOutput& staged, 
 int runBuild(const BuildOptions& options, std::ostream& out, std::ostream& err) {
   const auto start = std::chrono::steady_clock::now();
   unsigned threads = options.threads;
-  if (threads == 0) threads = std::max(1u, std::min(16u, std::thread::hardware_concurrency()));
+  if (threads == 0) threads = std::max(1u, std::min(16u, usableCores()));
   // An output path that can never work is reported before any input is read.
   struct stat st;
   if (stat(options.outDir.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "db/commit_journal.h"
+#include "db/parallel.h"
 
 namespace cj = commit_journal;
 
@@ -151,7 +152,7 @@ bool writeMapped(int fd, std::string_view bytes, size_t mappedHead, const std::s
   // in small pieces, so a reader that touches a few blocks of it maps only pages near them.
   const size_t head = std::min(bytes.size(), mappedHead);
   const size_t rest = bytes.size() - head;
-  const unsigned threads = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+  const unsigned threads = std::max(1u, std::min(8u, usableCores()));
   std::vector<std::thread> team;
   for (unsigned t = 0; t < threads; ++t) {
     team.emplace_back([&, t] {
