@@ -127,7 +127,6 @@ class Pool {
 
   unsigned workers_;                  // 0 in a forked child
   std::atomic<unsigned> running_{0};  // threads that have entered work()
-  std::mutex starting_;               // held while the first thread starts the others
   std::mutex turn_;                   // one run at a time
   std::mutex mutex_;
   std::condition_variable wake_;

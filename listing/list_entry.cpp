@@ -57,6 +57,13 @@ class RunBuffer : public ResultSink {
   std::vector<Run> runs_;
 };
 
+// Calls work(part, begin, end) for `parts` consecutive pieces of [0, count), on several threads.
+template <typename Work>
+void inPieces(unsigned parts, size_t count, const Work& work) {
+  runInParallel(
+      parts, [&](unsigned part) { work(part, count * part / parts, count * (part + 1) / parts); });
+}
+
 // The filter for these patterns, compiled again only when they differ from the last call's.
 ClueFilter& filterFor(ListingContext& context, const ClueTextFilters& filters) {
   auto& cached = context.compiledFilters;
@@ -141,10 +148,8 @@ std::vector<EntryListing> prepareListings(ListingContext& context,
     }
     const unsigned parts = piecesFor(steps.size() / kWordsPerPiece);
     std::vector<std::vector<uint32_t>> partWanted(parts);
-    runInParallel(parts, [&](unsigned part) {
-      for (size_t i = steps.size() * part / parts; i < steps.size() * (part + 1) / parts; ++i) {
-        step(steps[i], partWanted[part]);
-      }
+    inPieces(parts, steps.size(), [&](unsigned part, size_t begin, size_t end) {
+      for (size_t i = begin; i < end; ++i) step(steps[i], partWanted[part]);
     });
     for (const auto& w : partWanted) wanted.insert(wanted.end(), w.begin(), w.end());
   };
@@ -263,11 +268,11 @@ bool writeListings(ListingContext& context, const std::vector<EntryListing>& lis
   for (unsigned part = 1; part < parts; ++part) {
     keptBefore[part] = listings[listings.size() * part / parts - 1].anyKept;
   }
-  runInParallel(parts, [&](unsigned part) {
+  inPieces(parts, listings.size(), [&](unsigned part, size_t begin, size_t end) {
     buffers[part].clear();
     ListingContext into{context.db, context.settings, buffers[part]};
     bool kept = keptBefore[part];
-    for (size_t i = listings.size() * part / parts; i < listings.size() * (part + 1) / parts; ++i) {
+    for (size_t i = begin; i < end; ++i) {
       if (kept) into.sink.lineBreak();
       kept = writeListing(into, listings[i]);
     }
@@ -286,10 +291,8 @@ void discardListings(std::vector<EntryListing>& listings) {
   // Their lists were mostly made on the pool's threads, and freeing them is a good part of the
   // work of a listing of many entries.
   const unsigned parts = piecesFor(listings.size() / kWordsPerPiece);
-  runInParallel(parts, [&](unsigned part) {
-    for (size_t i = listings.size() * part / parts; i < listings.size() * (part + 1) / parts; ++i) {
-      EntryListing().words.swap(listings[i].words);
-    }
+  inPieces(parts, listings.size(), [&](unsigned, size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) EntryListing().words.swap(listings[i].words);
   });
   listings.clear();
 }

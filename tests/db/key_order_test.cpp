@@ -150,12 +150,14 @@ TEST(KeyOrder, PositionsWordsAndLengthsAcrossGroupBoundaries) {
         probes.push_back(layout.entries[k].substr(0, layout.entries[k].size() - 1));
       }
       EXPECT_EQ(db.entryWord(static_cast<uint32_t>(n)), "");
-      // Lengths walked from the kept offsets, then from the table made in one walk.
+      // Lengths and words walked from the kept offsets, then from the tables made in one walk.
       for (bool table : {false, true}) {
         if (table) db.prepareEntryLengths();
         for (size_t k = 0; k < n; ++k) {
           EXPECT_EQ(db.entryLength(static_cast<uint32_t>(k)), layout.entries[k].size()) << table;
+          EXPECT_EQ(db.entryWord(static_cast<uint32_t>(k)), layout.entries[k]) << table;
         }
+        EXPECT_EQ(db.entryWord(static_cast<uint32_t>(n)), "") << table;
         EXPECT_EQ(db.entryLength(static_cast<uint32_t>(n)), 0u) << table;
         EXPECT_EQ(db.entryLength(UINT32_MAX), 0u) << table;
       }
