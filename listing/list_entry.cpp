@@ -64,6 +64,17 @@ void inPieces(unsigned parts, size_t count, const Work& work) {
       parts, [&](unsigned part) { work(part, count * part / parts, count * (part + 1) / parts); });
 }
 
+// Makes `w` an empty listing of `listed`, keeping the memory of its lists for the next batch
+// unless they grew large (a heavy entry's), so that what a long walk keeps stays small.
+void reuseWord(EntryListing::Word& w, std::string_view listed) {
+  constexpr size_t kMostKept = 1024;
+  w.word.assign(listed.data(), listed.size());
+  w.working.clear();
+  w.cut.clear();
+  if (w.working.capacity() > kMostKept) std::vector<KeptClue>().swap(w.working);
+  if (w.cut.capacity() > kMostKept) std::vector<KeptClue>().swap(w.cut);
+}
+
 // The filter for these patterns, compiled again only when they differ from the last call's.
 ClueFilter& filterFor(ListingContext& context, const ClueTextFilters& filters) {
   auto& cached = context.compiledFilters;
@@ -111,10 +122,17 @@ std::vector<std::string> themeConflictWords(const ClueDatabase& db, std::string_
 std::vector<EntryListing> prepareListings(ListingContext& context,
                                           const std::vector<std::string_view>& entries,
                                           const ClueTextFilters& filters) {
+  std::vector<EntryListing> listings;
+  prepareListings(context, entries, filters, listings);
+  return listings;
+}
+
+void prepareListings(ListingContext& context, const std::vector<std::string_view>& entries,
+                     const ClueTextFilters& filters, std::vector<EntryListing>& listings) {
   const UserSettings& settings = context.settings;
   ClueDatabase& db = context.db;
   const ClueFilter& filter = filterFor(context, filters);
-  std::vector<EntryListing> listings(entries.size());
+  listings.resize(entries.size());
   std::vector<const std::vector<ClueEntry>*> records;  // by word, through all listings
   std::deque<std::vector<ClueEntry>> copies;           // the records not kept by the database
   std::vector<uint32_t> wanted;
@@ -130,7 +148,6 @@ std::vector<EntryListing> prepareListings(ListingContext& context,
     EntryListing::Word* word;
     const std::vector<ClueEntry>* records;  // null: made from `held` in the first step
     StoredClues held;
-    std::vector<ClueEntry> own;
   };
   std::vector<Step> steps;
   // With every clue text tested beforehand, a walk over many entries that keeps no entry block
@@ -155,8 +172,12 @@ std::vector<EntryListing> prepareListings(ListingContext& context,
   };
 
   // The records of every listed word, and the texts the filters read.
-  const auto addWord = [&](EntryListing& listing, std::string_view listed) {
-    listing.words.push_back({std::string(listed), {}, {}});
+  const auto addWord = [&](EntryListing& listing, size_t slot, std::string_view listed) {
+    if (slot < listing.words.size()) {
+      reuseWord(listing.words[slot], listed);
+    } else {
+      listing.words.push_back({std::string(listed), {}, {}});
+    }
     if (holding) {
       // The filters read no text: every text was tested.
       held.push_back(db.heldCluesOfEntry(listed));
@@ -173,20 +194,24 @@ std::vector<EntryListing> prepareListings(ListingContext& context,
     wanted.insert(wanted.end(), read.begin(), read.end());
   };
   for (size_t i = 0; i < entries.size(); ++i) {
+    EntryListing& listing = listings[i];
+    listing.anyKept = false;
+    size_t slot = 0;
     if (settings.showThemeConflicts) {
       for (const std::string& listed : themeConflictWords(db, entries[i])) {
-        addWord(listings[i], listed);
+        addWord(listing, slot++, listed);
       }
     } else {
-      addWord(listings[i], entries[i]);
+      addWord(listing, slot++, entries[i]);
     }
+    listing.words.resize(slot);
   }
   readAhead();
   {
     size_t k = 0;
     for (EntryListing& listing : listings) {
       for (EntryListing::Word& w : listing.words) {
-        steps.push_back({&listing, &w, records[k], holding ? held[k] : StoredClues{}, {}});
+        steps.push_back({&listing, &w, records[k], holding ? held[k] : StoredClues{}});
         ++k;
       }
     }
@@ -198,14 +223,15 @@ std::vector<EntryListing> prepareListings(ListingContext& context,
       if (s.held.made) {
         s.records = s.held.made;
       } else {
-        s.own.reserve(s.held.count);
-        appendStoredClues(s.held, s.own);
-        s.records = &s.own;
+        // Each thread keeps one list for the records of the words it works on.
+        thread_local std::vector<ClueEntry> made;
+        made.clear();
+        appendStoredClues(s.held, made);
+        s.records = &made;
       }
     }
-    s.word->working = selectClues(db, *s.records, filter);
-    // Freed on the thread that made it.
-    std::vector<ClueEntry>().swap(s.own);
+    selectCluesInto(db, *s.records, filter, s.word->working);
+    s.records = nullptr;
     if (parallel) return;
     const std::vector<uint32_t> read = answersRead(settings, s.word->working);
     out.insert(out.end(), read.begin(), read.end());
@@ -225,7 +251,6 @@ std::vector<EntryListing> prepareListings(ListingContext& context,
     out.insert(out.end(), read.begin(), read.end());
   });
   readAhead();
-  return listings;
 }
 
 bool writeListing(ListingContext& context, const EntryListing& listing) {
@@ -281,20 +306,6 @@ bool writeListings(ListingContext& context, const std::vector<EntryListing>& lis
   for (const EntryListing& listing : listings) anyListed = anyListed || listing.anyKept;
   lastListed = listings.back().anyKept;
   return anyListed;
-}
-
-void discardListings(std::vector<EntryListing>& listings) {
-  if (listings.size() < 2 * kWordsPerPiece) {
-    listings.clear();
-    return;
-  }
-  // Their lists were mostly made on the pool's threads, and freeing them is a good part of the
-  // work of a listing of many entries.
-  const unsigned parts = piecesFor(listings.size() / kWordsPerPiece);
-  inPieces(parts, listings.size(), [&](unsigned, size_t begin, size_t end) {
-    for (size_t i = begin; i < end; ++i) EntryListing().words.swap(listings[i].words);
-  });
-  listings.clear();
 }
 
 bool listEntryClues(ListingContext& context, std::string_view word,

@@ -44,6 +44,10 @@ struct EntryListing {
 std::vector<EntryListing> prepareListings(ListingContext& context,
                                           const std::vector<std::string_view>& entries,
                                           const ClueTextFilters& filters);
+// The same, made in `listings`, which may hold the listings of an earlier batch: their memory is
+// used again, so that a walk over many entries allocates little for each.
+void prepareListings(ListingContext& context, const std::vector<std::string_view>& entries,
+                     const ClueTextFilters& filters, std::vector<EntryListing>& listings);
 
 // Writes a listing made ready, as listEntryClues writes; true when it kept a clue.
 bool writeListing(ListingContext& context, const EntryListing& listing);
@@ -54,9 +58,6 @@ bool writeListing(ListingContext& context, const EntryListing& listing);
 // order. True when any of them kept a clue.
 bool writeListings(ListingContext& context, const std::vector<EntryListing>& listings,
                    bool& lastListed);
-
-// Frees listings made ready (on several threads when they are many) and leaves none.
-void discardListings(std::vector<EntryListing>& listings);
 
 // The words listed for `word` when theme conflicts are shown: `word` first, then the other
 // members of its theme groups in byte order, each once.

@@ -105,17 +105,41 @@ void mergeClue(KeptClue& kept, const ClueEntry& clue) {
 std::vector<KeptClue> selectClues(ClueDatabase& db, const std::vector<ClueEntry>& clues,
                                   const ClueFilter& filter) {
   std::vector<KeptClue> working;
-  // A very common entry has thousands of distinct clue texts; finding the one possible match
-  // by a scan of the list would make the merge quadratic.
+  selectCluesInto(db, clues, filter, working);
+  return working;
+}
+
+void selectCluesInto(ClueDatabase& db, const std::vector<ClueEntry>& clues,
+                     const ClueFilter& filter, std::vector<KeptClue>& working) {
+  working.clear();
+  // A short list is searched for the clue index directly: most words keep only a few clues, and
+  // a map would cost an allocation for each. A very common entry has thousands of distinct clue
+  // texts, where a scan would make the merge quadratic; past kScanned the positions are mapped.
+  constexpr size_t kScanned = 16;
   std::unordered_map<uint32_t, size_t> positionOfClue;
   for (const ClueEntry& clue : clues) {
     if (!filter.passes(db, clue)) continue;
-    auto [at, isNew] = positionOfClue.try_emplace(clue.clueIndex(), working.size());
+    const uint32_t index = clue.clueIndex();
+    if (working.size() < kScanned) {
+      const auto same = std::find_if(working.begin(), working.end(),
+                                     [index](const KeptClue& k) { return k.clueIndex() == index; });
+      if (same == working.end()) {
+        working.push_back(clue);
+        if (working.size() == kScanned) {
+          for (size_t at = 0; at < working.size(); ++at) {
+            positionOfClue.emplace(working[at].clueIndex(), at);
+          }
+        }
+      } else {
+        mergeClue(*same, clue);
+      }
+      continue;
+    }
+    auto [at, isNew] = positionOfClue.try_emplace(index, working.size());
     if (isNew) {
       working.push_back(clue);
     } else {
       mergeClue(working[at->second], clue);
     }
   }
-  return working;
 }

@@ -78,3 +78,6 @@ void mergeClue(KeptClue& kept, const ClueEntry& clue);
 // merged so that each clue index occurs once, at the place of its first survivor.
 std::vector<KeptClue> selectClues(ClueDatabase& db, const std::vector<ClueEntry>& clues,
                                   const ClueFilter& filter);
+// The same working list, made in `working` (emptied first, its memory kept for the next word).
+void selectCluesInto(ClueDatabase& db, const std::vector<ClueEntry>& clues,
+                     const ClueFilter& filter, std::vector<KeptClue>& working);

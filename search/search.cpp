@@ -72,6 +72,7 @@ void searchEntries(Session& session, const std::string& text) {
     if (found.size() * kTextsPerEntry >= db.clueCount()) selectClueTextsAhead(context, filters);
   }
   std::vector<std::string_view> batch;
+  std::vector<EntryListing> listings;  // each batch's, in the memory of the one before
   // A walk over many entries makes larger batches ready, which can be worked on several threads.
   const size_t batchSize = context.keepEntryBlocks ? kListingBatch : kManyEntryBatch;
   for (size_t at = 0; at < found.size(); at += batchSize) {
@@ -79,9 +80,8 @@ void searchEntries(Session& session, const std::string& text) {
     for (size_t k = at; k < std::min(found.size(), at + batchSize); ++k) {
       batch.push_back(db.key(found[k]));
     }
-    std::vector<EntryListing> listings = prepareListings(context, batch, filters);
+    prepareListings(context, batch, filters, listings);
     const bool listed = writeListings(context, listings, lastListed);
-    discardListings(listings);
     anyListed = anyListed || listed;
   }
   if (!anyListed) sink.appendStyled(text + ": NO CLUES\n", colour::black, false);

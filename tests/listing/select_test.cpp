@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <random>
 
 #include "listing/list_entry.h"
 #include "tests/listing/listing_helpers.h"
@@ -207,6 +209,54 @@ TEST(SelectClues, FiltersAndMergesInRecordOrder) {
       EXPECT_EQ(kept[i].yearCode(), c.kept[i].yearCode);
       EXPECT_EQ(kept[i].publisherIndex(), c.kept[i].publisher);
       EXPECT_EQ(kept[i].isThemeEntry(), c.kept[i].theme);
+    }
+  }
+}
+
+// Words of every size from none to well past the point where the merge stops scanning the kept
+// clues and maps them, with texts drawn from few enough that most recur, merged into one list
+// used again for every word: the same lists as a merge that maps every clue index.
+TEST(SelectClues, MergesLongAndShortListsAsAMapWould) {
+  std::mt19937 random(5);
+  UserSettings settings = defaultSettings();
+  settings.publisherSelected[LAT] = false;  // some records dropped between the merged ones
+  const ClueFilter filter(settings, {});
+  std::vector<KeptClue> reused;
+  for (unsigned count : {0u, 1u, 15u, 16u, 17u, 40u, 300u}) {
+    SCOPED_TRACE(count);
+    std::vector<DatabaseRecord> records;
+    for (unsigned r = 0; r < count; ++r) {
+      const int8_t publisher = r % 5 == 0 ? LAT : r % 3 == 0 ? NYT : ACP;
+      records.push_back(TestRecord("CAT", "t" + std::to_string(random() % (count / 2 + 1)))
+                            .uses(static_cast<uint16_t>(1 + random() % 4))
+                            .difficultySum(static_cast<uint16_t>(random() % 9))
+                            .year(static_cast<int16_t>(1990 + random() % 30))
+                            .publisher(publisher));
+    }
+    records.push_back(TestRecord("DOG", "t0"));  // CAT is never without a record
+    ClueDatabase db;
+    testutil::loadRecords(db, records);
+    const std::vector<ClueEntry>& clues = db.cluesOfEntry("CAT");
+
+    std::vector<KeptClue> expected;
+    std::map<uint32_t, size_t> positionOfClue;
+    for (const ClueEntry& clue : clues) {
+      if (!filter.passes(db, clue)) continue;
+      const auto [at, isNew] = positionOfClue.try_emplace(clue.clueIndex(), expected.size());
+      if (isNew) {
+        expected.push_back(clue);
+      } else {
+        mergeClue(expected[at->second], clue);
+      }
+    }
+    selectCluesInto(db, clues, filter, reused);
+    ASSERT_EQ(reused.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(reused[i].clueIndex(), expected[i].clueIndex()) << i;
+      EXPECT_EQ(reused[i].useCount(), expected[i].useCount()) << i;
+      EXPECT_EQ(reused[i].difficultySum(), expected[i].difficultySum()) << i;
+      EXPECT_EQ(reused[i].yearCode(), expected[i].yearCode()) << i;
+      EXPECT_EQ(reused[i].publisherIndex(), expected[i].publisherIndex()) << i;
     }
   }
 }

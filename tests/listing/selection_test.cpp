@@ -117,8 +117,9 @@ TEST(SelectedTexts, ListAsThePlainListingOfEachEntry) {
         fastContext.keepEntryBlocks = false;
         selectClueTextsAhead(fastContext, filters);
         size_t kept = 0;
+        std::vector<EntryListing> listings;  // each batch made in the one before
         // Small batches, and two of half the words each, worked and written on several threads
-        // (the second with the buffers the first left).
+        // (the second in the listings and buffers the first left).
         const size_t batchSize = seed == 1 ? 50 : words.size() / 2 + 1;
         bool plainLast = false, fastLast = false;
         for (size_t at = 0; at < words.size(); at += batchSize) {
@@ -133,10 +134,9 @@ TEST(SelectedTexts, ListAsThePlainListingOfEachEntry) {
             plainAny = plainAny || plainLast;
             kept += plainLast;
           }
-          std::vector<EntryListing> listings = prepareListings(fastContext, batch, filters);
+          prepareListings(fastContext, batch, filters, listings);
+          ASSERT_EQ(listings.size(), batch.size());
           ASSERT_EQ(writeListings(fastContext, listings, fastLast), plainAny);
-          discardListings(listings);
-          ASSERT_TRUE(listings.empty());
           ASSERT_EQ(fastLast, plainLast);
         }
         const std::string fastRuns = runsOf(fast), plainRuns = runsOf(plain);
