@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <string_view>
 
 // An answer list: items whose value shifted right by one is an entry index and whose bit 0 is
 // the thesaurus mark, stored as the file stores them (little-endian 32-bit values, unaligned).
@@ -51,4 +52,10 @@ class AnswerList {
  private:
   const unsigned char* bytes_ = nullptr;
   size_t count_ = 0;
+};
+
+// One clue as its block holds it: the text and the answers.
+struct ClueView {
+  std::string_view text;
+  AnswerList answers;
 };

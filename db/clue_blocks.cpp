@@ -64,6 +64,14 @@ const unsigned char* ClueBlocks::readAlready(uint32_t clueIndex) const {
   return it != end && *it == place ? b.singles->at[it - b.singles->place] : nullptr;
 }
 
+ClueView ClueBlocks::clue(uint32_t clueIndex) {
+  const unsigned char* clue = stored(clueIndex);
+  if (!clue) return {};
+  const unsigned char* count = clue + 1 + *clue;
+  return {std::string_view(reinterpret_cast<const char*>(clue + 1), *clue),
+          AnswerList(count + 4, wire::le32(count))};
+}
+
 std::string_view ClueBlocks::text(uint32_t clueIndex) {
   const unsigned char* clue = stored(clueIndex);
   if (!clue) return {};
@@ -71,10 +79,7 @@ std::string_view ClueBlocks::text(uint32_t clueIndex) {
 }
 
 AnswerList ClueBlocks::answers(uint32_t clueIndex) {
-  const unsigned char* clue = stored(clueIndex);
-  if (!clue) return {};
-  const unsigned char* count = clue + 1 + *clue;
-  return AnswerList(count + 4, wire::le32(count));
+  return clue(clueIndex).answers;
 }
 
 void ClueBlocks::readBlock(size_t block) {

@@ -50,6 +50,8 @@ class ClueBlocks {
   // for the blocks' life.
   std::string_view text(uint32_t clueIndex);
   AnswerList answers(uint32_t clueIndex);
+  // Both at once, with one look-up.
+  ClueView clue(uint32_t clueIndex);
 
   // Tests the text of every clue below count() with `test`, which must be safe to call from
   // several threads at once, and says which passed; the text tested is the one text() gives. The

@@ -200,6 +200,9 @@ std::string_view ClueDatabase::clueText(uint32_t clueIndex) {
 AnswerList ClueDatabase::clueAnswers(uint32_t clueIndex) {
   return impl_->clueBlocks.answers(clueIndex);
 }
+ClueView ClueDatabase::clue(uint32_t clueIndex) {
+  return impl_->clueBlocks.clue(clueIndex);
+}
 
 bool ClueDatabase::isPunny(const ClueEntry& clue) {
   const std::string_view text = clueText(clue.clueIndex());

@@ -126,6 +126,8 @@ class ClueDatabase {
   void ensureClueBlocks(const std::vector<uint32_t>& clueIndices);
   std::string_view clueText(uint32_t clueIndex);
   AnswerList clueAnswers(uint32_t clueIndex);
+  // Both at once, with one look-up.
+  ClueView clue(uint32_t clueIndex);
   // True when the record's clue text ends with "?".
   bool isPunny(const ClueEntry& clue);
   // Tests every clue text once with `test` (which must be safe to call from several threads at

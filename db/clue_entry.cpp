@@ -27,6 +27,22 @@ ClueEntry makeClueEntry(const unsigned char* stored) {
   return e;
 }
 
+void appendStoredClues(const StoredClues& clues, std::vector<ClueEntry>& out,
+                       const ClueTextSelection& only) {
+  if (clues.made) {
+    for (const ClueEntry& clue : *clues.made) {
+      if (only.passes(clue.clueIndex())) out.push_back(clue);
+    }
+    return;
+  }
+  // Most records of a filtered walk fail, and their clue index is all that is read of them.
+  constexpr uint32_t kClueMask = (1u << 24) - 1;
+  for (uint32_t r = 0; r < clues.count; ++r) {
+    const unsigned char* stored = clues.stored + r * size_t{kStoredRecordSize};
+    if (only.passes(wire::le32(stored + 12) & kClueMask)) out.push_back(makeClueEntry(stored));
+  }
+}
+
 void appendStoredClues(const StoredClues& clues, std::vector<ClueEntry>& out) {
   if (clues.made) {
     out.insert(out.end(), clues.made->begin(), clues.made->end());

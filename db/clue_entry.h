@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "db/clue_selection.h"
+
 // Packed as: bytes 0-1 useCount, 2-3 difficultySum; word 1 holds entryIndex (bits 0-22),
 // yearCode (bits 23-30) and the theme mark (bit 31); word 2 holds clueIndex (bits 0-23)
 // and publisherIndex (bits 24-31). Plain value, freely copied.
@@ -60,6 +62,9 @@ struct StoredClues {
 
 // Appends the records of `clues` to `out`, as the entry block would list them.
 void appendStoredClues(const StoredClues& clues, std::vector<ClueEntry>& out);
+// The same, leaving out every record whose clue index `only` does not pass.
+void appendStoredClues(const StoredClues& clues, std::vector<ClueEntry>& out,
+                       const ClueTextSelection& only);
 
 // Builds the memory record from 16 stored little-endian bytes: a stored year of 0 gives an
 // unknown year, "unk" records lose their difficulty, indices keep their low bits.

@@ -79,27 +79,28 @@ std::string yearColumn(const KeptClue& clue) {
 
 std::vector<std::string_view> otherAnswers(ClueDatabase& db, const UserSettings& settings,
                                            const KeptClue& clue, std::string_view word) {
-  const bool thesaurus = settings.publisherSelected[kThesaurusIndex];
   std::vector<std::string_view> answers;
-  for (int32_t item : db.clueAnswers(clue.clueIndex())) {
-    if ((item & 1) && !thesaurus) continue;
-    const uint32_t entry = static_cast<uint32_t>(item >> 1);
-    // The length alone rules most answers out without reading the word.
-    if (word.empty() || db.entryLength(entry) != word.size()) continue;
-    const std::string_view answer = db.entryWord(entry);
-    if (answer.empty() || answer.size() != word.size() || answer == word) continue;
-    answers.push_back(answer);
-  }
+  forEachOtherAnswer(db, settings, db.clueAnswers(clue.clueIndex()), word,
+                     [&](std::string_view answer) { answers.push_back(answer); });
   return answers;
 }
+
+namespace {
+
+void appendTrickiness(const ClueDatabase& db, const UserSettings& settings,
+                      const AnswerList& answers, std::string_view word, std::string& text) {
+  forEachOtherAnswer(db, settings, answers, word, [&](std::string_view answer) {
+    text += ' ';
+    text += answer;
+  });
+}
+
+}  // namespace
 
 std::string trickinessColumn(ClueDatabase& db, const UserSettings& settings, const KeptClue& clue,
                              std::string_view word) {
   std::string text;
-  for (const std::string_view answer : otherAnswers(db, settings, clue, word)) {
-    text += ' ';
-    text += answer;
-  }
+  appendTrickiness(db, settings, db.clueAnswers(clue.clueIndex()), word, text);
   return text;
 }
 
@@ -147,13 +148,20 @@ void writeWord(ListingContext& context, std::string_view word, const std::vector
       sink.appendStyled(publisherColumn(clue), colour::darkGreen, italic);
     }
     if (settings.showYear) sink.appendStyled(yearColumn(clue), colour::black, italic);
-    if (settings.showClue) {
-      const std::string text = " " + std::string(context.db.clueText(clue.clueIndex()));
-      sink.appendStyled(text, clueColour(settings, clue), italic);
-    }
-    if (settings.showTrickiness) {
-      sink.appendStyled(trickinessColumn(context.db, settings, clue, word), colour::magenta,
-                        italic);
+    if (settings.showClue || settings.showTrickiness) {
+      const ClueView stored = context.db.clue(clue.clueIndex());
+      // One string per thread for the two columns: a long listing writes millions of them.
+      thread_local std::string column;
+      if (settings.showClue) {
+        column.assign(1, ' ');
+        column.append(stored.text);
+        sink.appendStyled(column, clueColour(settings, clue), italic);
+      }
+      if (settings.showTrickiness) {
+        column.clear();
+        appendTrickiness(context.db, settings, stored.answers, word, column);
+        sink.appendStyled(column, colour::magenta, italic);
+      }
     }
     if (i == 0 && !columns) return;
     sink.lineBreak();

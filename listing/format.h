@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "db/publishers.h"
 #include "listing/kept_clue.h"
 #include "listing/listing_context.h"
 
@@ -30,9 +31,30 @@ std::string yearColumn(const KeptClue& clue);
 // long as the database.
 std::vector<std::string_view> otherAnswers(ClueDatabase& db, const UserSettings& settings,
                                            const KeptClue& clue, std::string_view word);
+// Calls take(answer) for each of the otherAnswers of a clue with `answers`, in the same order,
+// without making the list.
+template <typename Take>
+void forEachOtherAnswer(const ClueDatabase& db, const UserSettings& settings,
+                        const AnswerList& answers, std::string_view word, Take take);
 // The otherAnswers, each after a space.
 std::string trickinessColumn(ClueDatabase& db, const UserSettings& settings, const KeptClue& clue,
                              std::string_view word);
+template <typename Take>
+void forEachOtherAnswer(const ClueDatabase& db, const UserSettings& settings,
+                        const AnswerList& answers, std::string_view word, Take take) {
+  if (word.empty()) return;
+  const bool thesaurus = settings.publisherSelected[kThesaurusIndex];
+  for (int32_t item : answers) {
+    if ((item & 1) && !thesaurus) continue;
+    const uint32_t entry = static_cast<uint32_t>(item >> 1);
+    // The length alone rules most answers out without reading the word.
+    if (db.entryLength(entry) != word.size()) continue;
+    const std::string_view answer = db.entryWord(entry);
+    if (answer.empty() || answer.size() != word.size() || answer == word) continue;
+    take(answer);
+  }
+}
+
 // The colour of the clue text: by the publisher's PublisherColor, "BLUE" for several publishers.
 std::string_view clueColour(const UserSettings& settings, const KeptClue& clue);
 

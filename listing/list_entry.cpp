@@ -226,7 +226,8 @@ void prepareListings(ListingContext& context, const std::vector<std::string_view
         // Each thread keeps one list for the records of the words it works on.
         thread_local std::vector<ClueEntry> made;
         made.clear();
-        appendStoredClues(s.held, made);
+        // Held only with a selection, which rules out most records before they are made.
+        appendStoredClues(s.held, made, *filter.selection());
         s.records = &made;
       }
     }

@@ -56,6 +56,9 @@ class ClueFilter {
   // outcome of passes() is the same.
   void useSelection(ClueTextSelection selection);
   bool hasSelection() const { return selection_ && selectionPunsOnly_ == settings_.punsOnly; }
+  // The selection passes() tests, or null when it tests none: a record whose clue index fails
+  // it fails passes().
+  const ClueTextSelection* selection() const { return hasSelection() ? &*selection_ : nullptr; }
 
  private:
   bool passesWithoutText(const ClueEntry& clue) const;  // publisher and theme
