@@ -1,5 +1,11 @@
 #include "query/match.h"
 
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Every element other than "*" consumes exactly one character, so the leftmost placement of
 // each star-free run is always the best one: a greedy scan with one backtrack point (the last
 // star) finds a match exactly when the full recursive search would, in O(text x pattern).
@@ -206,6 +212,20 @@ CompiledPattern::CompiledPattern(std::string_view pattern) {
     ++segments_.back().count;
     p = next;
   }
+  for (Segment& seg : segments_) {
+    if (seg.count == 0) continue;
+    const Row& row = rows_[seg.first];
+    unsigned taken = 0;
+    for (unsigned c = 0; c < 256 && taken <= 2; ++c) {
+      if (rowTakes(row, static_cast<unsigned char>(c))) {
+        if (taken < 2) seg.probe[taken] = static_cast<unsigned char>(c);
+        ++taken;
+      }
+    }
+    if (taken > 2) continue;
+    if (taken == 1) seg.probe[1] = seg.probe[0];
+    seg.probes = static_cast<uint8_t>(taken);
+  }
 }
 
 bool CompiledPattern::runMatches(const Segment& seg, std::string_view text, size_t at) const {
@@ -214,6 +234,36 @@ bool CompiledPattern::runMatches(const Segment& seg, std::string_view text, size
   for (uint32_t i = 0; i < seg.count; ++i)
     if (!rowTakes(row[i], s[i])) return false;
   return true;
+}
+
+size_t CompiledPattern::nextStart(const Segment& seg, const unsigned char* text, size_t from,
+                                  size_t last) {
+  const unsigned char a = seg.probe[0], b = seg.probe[1];
+#if defined(__SSE2__)
+  // Sixteen places at a time: a clue filter's run is searched for in every clue text.
+  const __m128i wantA = _mm_set1_epi8(static_cast<char>(a));
+  const __m128i wantB = _mm_set1_epi8(static_cast<char>(b));
+  for (; from + 16 <= last + 1; from += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
+    const int found =
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, wantA), _mm_cmpeq_epi8(bytes, wantB)));
+    if (found != 0) return from + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(found)));
+  }
+  // The last places, fewer than sixteen, as the end of a load that ends at `last` and starts
+  // inside the text, its places before `from` left out.
+  if (from <= last && last >= 15) {
+    const size_t start = last - 15;
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + start));
+    const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+                               _mm_cmpeq_epi8(bytes, wantA), _mm_cmpeq_epi8(bytes, wantB)))) &
+                           (~0u << (from - start));
+    return found != 0 ? start + static_cast<size_t>(__builtin_ctz(found)) : SIZE_MAX;
+  }
+#endif
+  for (; from <= last; ++from) {
+    if (text[from] == a || text[from] == b) return from;
+  }
+  return SIZE_MAX;
 }
 
 bool CompiledPattern::matches(std::string_view text) const {
@@ -232,6 +282,10 @@ bool CompiledPattern::matches(std::string_view text) const {
     if (seg.count == 0) continue;
     while (true) {
       if (t + seg.count > end) return false;
+      if (seg.probes != 0) {
+        t = nextStart(seg, reinterpret_cast<const unsigned char*>(text.data()), t, end - seg.count);
+        if (t == SIZE_MAX) return false;
+      }
       if (runMatches(seg, text, t)) break;
       ++t;
     }

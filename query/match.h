@@ -36,8 +36,15 @@ class CompiledPattern {
   struct Segment {
     uint32_t first;
     uint32_t count;
+    // When the first element takes one or two bytes (a letter in either case): those, so that
+    // a search for the run can skip to where it may start. `probes` 0: it takes more.
+    uint8_t probes = 0;
+    unsigned char probe[2] = {0, 0};
   };
   bool runMatches(const Segment& seg, std::string_view text, size_t at) const;
+  // The first place in [from, last] where `seg` may start, by its probes; SIZE_MAX for none.
+  static size_t nextStart(const Segment& seg, const unsigned char* text, size_t from,
+                          size_t last);
 
   // 32 bytes per element, so memory stays a small multiple of the pattern; a compiled pattern
   // has at most kLongestText elements (a longer one is kept as text in longPattern_).

@@ -201,6 +201,32 @@ TEST(MatchPattern, AgreesWithRecursiveSearchOnRandomCases) {
   EXPECT_GT(matched, 2000);
 }
 
+// Clue filters search long texts for the runs between their stars, sixteen places at a time where
+// a run's first element takes one byte or a letter's two cases: at every offset, across and at
+// the ends of those sixteen places, found or not, the answer of the plain matcher.
+TEST(CompiledPattern, RunsBetweenStarsAreFoundAnywhereInLongTexts) {
+  const char* const patterns[] = {"*ab*", "*a*", "*A?b*", "*[ab]c*", "*b*b*", "a*bb*ba",
+                                  "*?b*",  "*1*", "*[-a]b*", "*ba*a?", "*@b*"};
+  std::mt19937 rng(9);
+  int matched = 0;
+  for (const char* pattern : patterns) {
+    const CompiledPattern compiled(pattern);
+    for (size_t length = 0; length <= 70; ++length) {
+      for (int k = 0; k < 30; ++k) {
+        // Mostly bytes no run starts with, so that the run lands at one random place or none.
+        std::string text(length, 'x');
+        for (char& c : text) {
+          if (rng() % 6 == 0) c = "aAbBc1"[rng() % 6];
+        }
+        const bool expected = matchPattern(text, pattern);
+        matched += expected;
+        ASSERT_EQ(compiled.matches(text), expected) << pattern << " / " << text;
+      }
+    }
+  }
+  EXPECT_GT(matched, 5000);
+}
+
 }  // namespace
 
 namespace {
