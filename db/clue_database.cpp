@@ -126,6 +126,18 @@ void ClueDatabase::prepareEntryLengths() {
     at = entries.next(at);
   }
 }
+void ClueDatabase::prefetchEntryLength(uint32_t entryIndex) const {
+  const std::vector<uint8_t>& lengths = impl_->entryLengths;
+  const std::vector<uint32_t>& offsets = impl_->entryOffsets;
+  if (entryIndex < lengths.size()) __builtin_prefetch(lengths.data() + entryIndex);
+  if (entryIndex < offsets.size()) __builtin_prefetch(offsets.data() + entryIndex);
+}
+void ClueDatabase::prefetchEntryWord(uint32_t entryIndex) const {
+  const std::vector<uint32_t>& offsets = impl_->entryOffsets;
+  if (entryIndex < offsets.size()) {
+    __builtin_prefetch(impl_->keys.entries().bytes() + offsets[entryIndex]);
+  }
+}
 size_t ClueDatabase::entryLength(uint32_t entryIndex) const {
   const std::vector<uint8_t>& lengths = impl_->entryLengths;
   if (!lengths.empty()) return entryIndex < lengths.size() ? lengths[entryIndex] : 0;

@@ -83,6 +83,10 @@ class ClueDatabase {
   // compare the lengths of many answers and write their words.
   size_t entryLength(uint32_t entryIndex) const;
   void prepareEntryLengths();
+  // Hints that entryLength(entryIndex) and then entryWord(entryIndex) will be asked for soon,
+  // so that several answers' look-ups overlap their waits for memory. Change no result.
+  void prefetchEntryLength(uint32_t entryIndex) const;
+  void prefetchEntryWord(uint32_t entryIndex) const;
 
   // The sorted entry list: every distinct entry word once, in byte order. Positions are
   // 0..keyCount()-1; `lowerBound` gives the first position whose key is not less than `word`

@@ -44,6 +44,30 @@ void forEachOtherAnswer(const ClueDatabase& db, const UserSettings& settings,
                         const AnswerList& answers, std::string_view word, Take take) {
   if (word.empty()) return;
   const bool thesaurus = settings.publisherSelected[kThesaurusIndex];
+  // A short list is read in three passes, each starting the memory reads the next one needs for
+  // every answer at once: the answers' lengths and word offsets lie far apart in large tables.
+  constexpr size_t kPrefetched = 32;
+  if (answers.size() <= kPrefetched) {
+    uint32_t entries[kPrefetched];
+    size_t count = 0;
+    for (int32_t item : answers) {
+      if ((item & 1) && !thesaurus) continue;
+      entries[count] = static_cast<uint32_t>(item >> 1);
+      db.prefetchEntryLength(entries[count++]);
+    }
+    size_t sameLength = 0;
+    for (size_t i = 0; i < count; ++i) {
+      if (db.entryLength(entries[i]) != word.size()) continue;
+      db.prefetchEntryWord(entries[i]);
+      entries[sameLength++] = entries[i];
+    }
+    for (size_t i = 0; i < sameLength; ++i) {
+      const std::string_view answer = db.entryWord(entries[i]);
+      if (answer.empty() || answer.size() != word.size() || answer == word) continue;
+      take(answer);
+    }
+    return;
+  }
   for (int32_t item : answers) {
     if ((item & 1) && !thesaurus) continue;
     const uint32_t entry = static_cast<uint32_t>(item >> 1);

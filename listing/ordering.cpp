@@ -10,6 +10,9 @@ namespace {
 
 unsigned countSameLength(const AnswerList& answers, const ClueDatabase& db, size_t length,
                          bool thesaurusSelected) {
+  // Every length is asked for before any is read, so that their reads from the large length
+  // table overlap.
+  for (int32_t item : answers) db.prefetchEntryLength(static_cast<uint32_t>(item >> 1));
   unsigned count = 0;
   for (int32_t item : answers) {
     if ((item & 1) && !thesaurusSelected) continue;
