@@ -18,43 +18,88 @@ namespace {
 // Words worked on, or listings written, by one thread at a time at the least.
 constexpr size_t kWordsPerPiece = 256;
 
-// Keeps what a listing writes, to be written into another sink later in the same order.
+// Keeps what a listing writes, to be written into `target` later in the same order: the runs
+// and line breaks, and the words listed when the target takes them. For a target that writes
+// only text (and takes no words), just the bytes it would write, given to it as one run.
 class RunBuffer : public ResultSink {
  public:
+  void writeFor(const ResultSink& target) {
+    takesWords_ = target.takesWords();
+    textOnly_ = target.textOnly() && !takesWords_;
+  }
   void appendStyled(std::string_view text, std::string_view colour, bool italic) override {
-    runs_.push_back({bytes_.size(), text.size(), colour.size(), italic});
+    if (textOnly_) {
+      bytes_.append(text);
+      return;
+    }
+    runs_.push_back({Run::kText, bytes_.size(), text.size(), colour.size(), italic});
     bytes_.append(text);
     bytes_.append(colour);
   }
-  void lineBreak() override { runs_.push_back({bytes_.size(), 0, 0, false, true}); }
+  void lineBreak() override {
+    if (textOnly_) {
+      bytes_.push_back('\n');
+      return;
+    }
+    runs_.push_back({Run::kLineBreak, bytes_.size(), 0, 0, false});
+  }
+  void wordListed(ListingContext&, std::string_view word, const std::vector<KeptClue>& working,
+                  const std::vector<KeptClue>& cut) override {
+    if (!takesWords_) return;
+    runs_.push_back({Run::kWord, words_.size(), 0, 0, false});
+    words_.push_back({std::string(word), working, cut});
+  }
   void clear() override {
     runs_.clear();
     bytes_.clear();
+    words_.clear();
   }
   void finish() override {}
 
-  void replay(ResultSink& sink) const {
+  // Writes what was kept into `context`'s sink, the target, as it was written here.
+  void replay(ListingContext& context) const {
+    ResultSink& sink = context.sink;
+    if (textOnly_) {
+      if (!bytes_.empty()) sink.appendStyled(bytes_, {}, false);
+      return;
+    }
     for (const Run& run : runs_) {
-      if (run.lineBreak) {
-        sink.lineBreak();
-        continue;
+      switch (run.kind) {
+        case Run::kLineBreak:
+          sink.lineBreak();
+          break;
+        case Run::kWord: {
+          const Word& w = words_[run.at];
+          sink.wordListed(context, w.word, w.working, w.cut);
+          break;
+        }
+        case Run::kText:
+          sink.appendStyled(std::string_view(bytes_.data() + run.at, run.length),
+                            std::string_view(bytes_.data() + run.at + run.length, run.colourLength),
+                            run.italic);
+          break;
       }
-      const std::string_view text(bytes_.data() + run.at, run.length);
-      const std::string_view colour(bytes_.data() + run.at + run.length, run.colourLength);
-      sink.appendStyled(text, colour, run.italic);
     }
   }
 
  private:
   struct Run {
-    size_t at;
+    enum Kind : uint8_t { kText, kLineBreak, kWord } kind;
+    size_t at;  // of the text in bytes_, or of the word in words_
     size_t length;
     size_t colourLength;
     bool italic;
-    bool lineBreak = false;
   };
+  struct Word {
+    std::string word;
+    std::vector<KeptClue> working;
+    std::vector<KeptClue> cut;
+  };
+  bool textOnly_ = false;
+  bool takesWords_ = false;
   std::string bytes_;
   std::vector<Run> runs_;
+  std::vector<Word> words_;
 };
 
 // Calls work(part, begin, end) for `parts` consecutive pieces of [0, count), on several threads.
@@ -296,6 +341,7 @@ bool writeListings(ListingContext& context, const std::vector<EntryListing>& lis
   }
   inPieces(parts, listings.size(), [&](unsigned part, size_t begin, size_t end) {
     buffers[part].clear();
+    buffers[part].writeFor(context.sink);
     ListingContext into{context.db, context.settings, buffers[part]};
     bool kept = keptBefore[part];
     for (size_t i = begin; i < end; ++i) {
@@ -303,7 +349,7 @@ bool writeListings(ListingContext& context, const std::vector<EntryListing>& lis
       kept = writeListing(into, listings[i]);
     }
   });
-  for (unsigned part = 0; part < parts; ++part) buffers[part].replay(context.sink);
+  for (unsigned part = 0; part < parts; ++part) buffers[part].replay(context);
   for (const EntryListing& listing : listings) anyListed = anyListed || listing.anyKept;
   lastListed = listings.back().anyKept;
   return anyListed;

@@ -26,6 +26,7 @@ class RecordsSink : public StreamSink {
   void finish() override;
   void wordListed(ListingContext& context, std::string_view word,
                   const std::vector<KeptClue>& working, const std::vector<KeptClue>& cut) override;
+  bool takesWords() const override { return true; }
   void quipFollows() override;
 
  private:
@@ -49,6 +50,7 @@ class WordsSink : public StreamSink {
   void finish() override;
   void wordListed(ListingContext& context, std::string_view word,
                   const std::vector<KeptClue>& working, const std::vector<KeptClue>& cut) override;
+  bool takesWords() const override { return true; }
 
  private:
   bool byUses_;

@@ -30,6 +30,12 @@ class ResultSink {
   virtual void wordListed(ListingContext& /*context*/, std::string_view /*word*/,
                           const std::vector<KeptClue>& /*working*/,
                           const std::vector<KeptClue>& /*cut*/) {}
+  // True when wordListed does something, so that a listing written ahead into a buffer must keep
+  // those calls too. False by default.
+  virtual bool takesWords() const { return false; }
+  // True when the sink writes of a run only its text, and of a line break only "\n": runs
+  // written ahead may then reach it joined, as one run of their texts. False by default.
+  virtual bool textOnly() const { return false; }
   // Says that the runs up to the next finish() are the quip splitter's lines. Does nothing by
   // default.
   virtual void quipFollows() {}

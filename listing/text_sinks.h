@@ -50,6 +50,7 @@ class PlainTextSink : public StreamSink {
   using StreamSink::StreamSink;
   void appendStyled(std::string_view text, std::string_view colour, bool italic) override;
   void lineBreak() override;
+  bool textOnly() const override { return true; }
 };
 
 // JSON Lines: {"text": "...", "colour": "RED", "italic": false} per run, {"text": "\n"} per

@@ -1,6 +1,7 @@
 // The listing of many entries with clue-text filters, every text tested once beforehand, the
 // entry blocks read without being kept and the clues read through the offset index, against the
-// plain listing of each entry: the same runs, byte for byte, on random databases and queries.
+// plain listing of each entry: the same runs, words listed and bytes, on random databases and
+// queries.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,12 +48,40 @@ ThemeGroups someGroups() {
   return groups;
 }
 
-std::string runsOf(const RecordingSink& sink) {
-  std::string out;
-  for (const auto& run : sink.runs())
-    out += run.colour + (run.italic ? "/i:" : ":") + run.text + "|";
-  return out;
-}
+// What a sink is given, as text: each run with its style and each line break; with `takesWords`
+// also each word listed with its cut clues, as the records and words formats take them; with
+// `textOnly` just the bytes, as the plain text format writes them (and then may get them joined).
+class LoggingSink : public ResultSink {
+ public:
+  enum Kind { kRuns, kRunsAndWords, kText };
+  explicit LoggingSink(Kind kind) : kind_(kind) {}
+  void appendStyled(std::string_view text, std::string_view colour, bool italic) override {
+    if (kind_ == kText) {
+      log_.append(text);
+    } else {
+      log_ += std::string(colour) + (italic ? "/i:" : ":") + std::string(text) + "|";
+    }
+  }
+  void lineBreak() override { log_ += kind_ == kText ? "\n" : "\n|"; }
+  void wordListed(ListingContext&, std::string_view word, const std::vector<KeptClue>& working,
+                  const std::vector<KeptClue>& cut) override {
+    if (!takesWords()) return;
+    log_ += "<" + std::string(word) + " of " + std::to_string(working.size()) + ":";
+    for (const KeptClue& clue : cut) {
+      log_ += " " + std::to_string(clue.clueIndex()) + "/" + std::to_string(clue.useCount());
+    }
+    log_ += ">";
+  }
+  bool takesWords() const override { return kind_ == kRunsAndWords; }
+  bool textOnly() const override { return kind_ == kText; }
+  void clear() override { log_.clear(); }
+  void finish() override {}
+  const std::string& log() const { return log_; }
+
+ private:
+  Kind kind_;
+  std::string log_;
+};
 
 // A random query: one to three patterns of letters and wildcards, some of them excluded.
 ClueTextFilters randomFilters(std::mt19937& random) {
@@ -110,7 +139,9 @@ TEST(SelectedTexts, ListAsThePlainListingOfEachEntry) {
         std::vector<std::string> words;
         for (size_t k = 0; k < plainDb.keyCount(); ++k) words.emplace_back(plainDb.key(k));
         words.push_back("NOTANENTRY");
-        RecordingSink plain, fast;
+        // Each sink kind in turn, so that each meets every variant.
+        const auto kind = static_cast<LoggingSink::Kind>(q % 3);
+        LoggingSink plain(kind), fast(kind);
         ListingContext plainContext{plainDb, settings, plain};
         plainContext.readAhead = false;
         ListingContext fastContext{fastDb, settings, fast};
@@ -139,7 +170,7 @@ TEST(SelectedTexts, ListAsThePlainListingOfEachEntry) {
           ASSERT_EQ(writeListings(fastContext, listings, fastLast), plainAny);
           ASSERT_EQ(fastLast, plainLast);
         }
-        const std::string fastRuns = runsOf(fast), plainRuns = runsOf(plain);
+        const std::string &fastRuns = fast.log(), &plainRuns = plain.log();
         const size_t differ =
             std::mismatch(fastRuns.begin(), fastRuns.end(), plainRuns.begin(), plainRuns.end())
                 .first -
