@@ -196,6 +196,9 @@ StoredClues ClueDatabase::heldCluesOfEntry(std::string_view word) {
 void ClueDatabase::releaseHeldEntryBlocks() {
   impl_->entryBlocks.releaseHeld();
 }
+void ClueDatabase::readAheadHeldEntries(const std::vector<std::string_view>& words) {
+  impl_->entryBlocks.readAheadHeld(words);
+}
 
 uint32_t ClueDatabase::clueCount() const {
   return impl_->clueBlocks.count();

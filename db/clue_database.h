@@ -120,6 +120,10 @@ class ClueDatabase {
   // then. The same blocks are read as by copyCluesOfEntry.
   StoredClues heldCluesOfEntry(std::string_view word);
   void releaseHeldEntryBlocks();
+  // Before heldCluesOfEntry is called for `words` in this order: reads the entry blocks those
+  // calls would read beforehand, on several threads where the source allows. The same blocks
+  // are read and the calls answer the same.
+  void readAheadHeldEntries(const std::vector<std::string_view>& words);
 
   // Clue texts and answer lists by clue index; each reads the clue's block on first use.
   // An index at or past clueCount() gives an empty text and list.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "db/parallel.h"
 #include "db/wire.h"
 
 namespace {
@@ -49,16 +50,22 @@ EntryBlocks::KeyClues* EntryBlocks::passingKeyOf(std::string_view word, size_t b
       // The held block's lists and bytes move with their storage, so what was handed out of
       // them stays where it is.
       held_.push_back({std::move(passing_), std::move(passingBytes_)});
-      passingBytes_.clear();
-      if (!spareBytes_.empty()) {
-        passingBytes_ = std::move(spareBytes_.back());
-        spareBytes_.pop_back();
-      }
+      passingBytes_ = spareOrNew();
     }
-    passing_ = Block{blocks_[block].key, blocks_[block].offset, true, {}};
     passingBlock_ = block;
     passingNext_ = 0;
-    readBlock(block, passing_, &passingBytes_);
+    const auto ahead = std::lower_bound(
+        ahead_.begin(), ahead_.end(), block,
+        [](const std::pair<size_t, HeldBlock>& a, size_t b) { return a.first < b; });
+    if (hold && ahead != ahead_.end() && ahead->first == block) {
+      passing_ = std::move(ahead->second.block);
+      spareBytes_.push_back(std::move(passingBytes_));
+      passingBytes_ = std::move(ahead->second.bytes);
+      ahead_.erase(ahead);
+    } else {
+      passing_ = Block{blocks_[block].key, blocks_[block].offset, true, {}};
+      readBlock(block, passing_, &passingBytes_);
+    }
   }
   std::vector<KeyClues>& lists = passing_.lists;
   // The key after the last one asked for is tried first: it is the same key as the search finds
@@ -107,6 +114,82 @@ void EntryBlocks::releaseHeld() {
     spareBytes_.push_back(std::move(h.bytes));
   }
   held_.clear();
+  for (auto& [block, h] : ahead_) {
+    h.bytes.clear();
+    spareBytes_.push_back(std::move(h.bytes));
+  }
+  ahead_.clear();
+}
+
+std::vector<unsigned char> EntryBlocks::spareOrNew() {
+  if (spareBytes_.empty()) return {};
+  std::vector<unsigned char> bytes = std::move(spareBytes_.back());
+  spareBytes_.pop_back();
+  return bytes;
+}
+
+void EntryBlocks::readAheadHeld(const std::vector<std::string_view>& words) {
+  // The walk heldCluesOf makes, without reading: a block is read where a word's block is one
+  // not kept and not the passing block, the first time that happens for it here (a block the
+  // walk comes back to is read again, then as now).
+  std::vector<size_t> wanted;
+  size_t passing = passingBlock_;
+  size_t last = blocks_.size();  // the block of the word before, for a walk in key order
+  for (std::string_view word : words) {
+    const bool inLast = last < blocks_.size() && !(word < blocks_[last].key) &&
+                        (last + 1 == blocks_.size() || word < blocks_[last + 1].key);
+    const size_t block = inLast ? last : blockOf(word);
+    last = block;
+    if (block == blocks_.size() || blocks_[block].loaded || block == passing) continue;
+    passing = block;
+    if (std::find(wanted.begin(), wanted.end(), block) != wanted.end()) continue;
+    if (std::binary_search(ahead_.begin(), ahead_.end(), std::make_pair(block, HeldBlock{}),
+                           [](const auto& a, const auto& b) { return a.first < b.first; })) {
+      continue;
+    }
+    wanted.push_back(block);
+  }
+  // What readBlock does before its read, for each block in turn.
+  struct Fetch {
+    size_t block;
+    HeldBlock held;
+    size_t got = 0;
+    bool kept = false;
+  };
+  std::vector<Fetch> fetches;
+  for (size_t block : wanted) {
+    Block b{blocks_[block].key, blocks_[block].offset, true, {}};
+    if (b.offset < 0 || !file_.readable()) continue;
+    ++file_.reads;
+    fetches.push_back({block, {std::move(b), spareOrNew()}});
+  }
+  // The reads, and the placing of normal blocks' records, on several threads.
+  const auto fetch = [&](Fetch& f) {
+    const uint64_t offset = static_cast<uint64_t>(f.held.block.offset);
+    f.held.bytes.resize(file_.pieceLength(offset));
+    f.got = file_.source->readAt(offset, f.held.bytes.data(), f.held.bytes.size());
+    f.kept = keepStoredRecords(f.held.block, f.held.bytes.data(), f.got,
+                               offset + f.got >= file_.size, rangeOf(f.block));
+  };
+  constexpr size_t kBlocksPerPart = 1;
+  const unsigned parts = file_.source && file_.source->readsInParallel()
+                             ? piecesFor(fetches.size() / kBlocksPerPart)
+                             : 1;
+  runInParallel(parts, [&](unsigned part) {
+    for (size_t i = fetches.size() * part / parts; i < fetches.size() * (part + 1) / parts; ++i) {
+      fetch(fetches[i]);
+    }
+  });
+  for (Fetch& f : fetches) {
+    if (!f.kept) {
+      const std::string_view piece(reinterpret_cast<const char*>(f.held.bytes.data()), f.got);
+      readPlainly(f.held.block, static_cast<uint64_t>(f.held.block.offset), piece,
+                  rangeOf(f.block));
+    }
+    ahead_.emplace_back(f.block, std::move(f.held));
+  }
+  std::sort(ahead_.begin(), ahead_.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 EntryBlocks::KeyClues* EntryBlocks::find(Block& b, std::string_view word) {
@@ -132,11 +215,8 @@ const std::vector<ClueEntry>& EntryBlocks::listOf(Block& b, std::string_view wor
   return it->clues;
 }
 
-void EntryBlocks::readBlock(size_t block, Block& b, std::vector<unsigned char>* scratch) {
+EntryBlocks::Range EntryBlocks::rangeOf(size_t block) const {
   const bool last = block + 1 == blocks_.size();
-  if (b.offset < 0 || !file_.readable()) return;
-  ++file_.reads;
-
   // Compare key positions instead of words: the block stops at the record of the next key's
   // entry (or of an empty word for the last block), and only entries within the block's key
   // range get records. Valid files hold no others; keeping out strays from a damaged file means
@@ -145,12 +225,19 @@ void EntryBlocks::readBlock(size_t block, Block& b, std::vector<unsigned char>* 
   range.stop = last ? std::string_view() : blocks_[block + 1].key;
   const size_t stopAt = keys_.lowerBound(range.stop);
   range.stopKey = keys_.key(stopAt) == range.stop && stopAt < keys_.keyCount() ? stopAt : kNoKey;
-  range.low = keys_.lowerBound(b.key);
+  range.low = keys_.lowerBound(blocks_[block].key);
   range.high = last ? keys_.keyCount() : stopAt;
   // Nothing but the end of the file ends the last block otherwise, so the first record outside
   // its entries ends it: bytes after the records (a file padded with zeros reads as records of
   // the first entry) must not make a lookup read on through all of them.
   range.stopBelow = last ? range.low : 0;
+  return range;
+}
+
+void EntryBlocks::readBlock(size_t block, Block& b, std::vector<unsigned char>* scratch) {
+  if (b.offset < 0 || !file_.readable()) return;
+  ++file_.reads;
+  const Range range = rangeOf(block);
 
   const uint64_t offset = static_cast<uint64_t>(b.offset);
   // Read straight into the arena, where a normal block's records stay as they are stored.

@@ -33,6 +33,10 @@ class EntryBlocks {
   // held, with every other block read so, until releaseHeld. Reads the blocks copyCluesOf reads.
   StoredClues heldCluesOf(std::string_view word);
   void releaseHeld();
+  // Before heldCluesOf is asked for `words` in this order: reads beforehand, on several threads
+  // where the source allows, the blocks those calls would read, for them to take. The same
+  // blocks are read, as often, and every call answers the same.
+  void readAheadHeld(const std::vector<std::string_view>& words);
 
  private:
   // The clue records of one key in a read entry block. In a normal block they are kept as
@@ -75,6 +79,8 @@ class EntryBlocks {
   const std::vector<ClueEntry>& listOf(Block& b, std::string_view word);
   // Reads block number `block` into `b`: into the arena, or with `scratch` into that.
   void readBlock(size_t block, Block& b, std::vector<unsigned char>* scratch = nullptr);
+  // The records block number `block` takes.
+  Range rangeOf(size_t block) const;
   bool keepStoredRecords(Block& b, const unsigned char* bytes, size_t size, bool atEnd,
                          const Range& range);
   void readPlainly(Block& b, uint64_t offset, std::string_view piece, const Range& range);
@@ -96,6 +102,9 @@ class EntryBlocks {
   };
   std::deque<HeldBlock> held_;
   std::vector<std::vector<unsigned char>> spareBytes_;
+  // Blocks read by readAheadHeld and not yet taken, by ascending block number.
+  std::vector<std::pair<size_t, HeldBlock>> ahead_;
+  std::vector<unsigned char> spareOrNew();
   // blockOf(word), found at once when the word lies in the passing block.
   size_t walkedBlockOf(std::string_view word) const;
   // The records of `word` in block number `block` (not a kept one), read as the passing block

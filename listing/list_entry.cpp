@@ -224,8 +224,8 @@ void prepareListings(ListingContext& context, const std::vector<std::string_view
       listing.words.push_back({std::string(listed), {}, {}});
     }
     if (holding) {
-      // The filters read no text: every text was tested.
-      held.push_back(db.heldCluesOfEntry(listed));
+      // The filters read no text: every text was tested. The records are found below, once
+      // the entry blocks of all the words have been read.
       records.push_back(nullptr);
       return;
     }
@@ -250,6 +250,16 @@ void prepareListings(ListingContext& context, const std::vector<std::string_view
       addWord(listing, slot++, entries[i]);
     }
     listing.words.resize(slot);
+  }
+  if (holding) {
+    std::vector<std::string_view> heldWords;  // every listed word, in order
+    heldWords.reserve(records.size());
+    for (const EntryListing& listing : listings) {
+      for (const EntryListing::Word& w : listing.words) heldWords.push_back(w.word);
+    }
+    db.readAheadHeldEntries(heldWords);
+    held.reserve(heldWords.size());
+    for (std::string_view word : heldWords) held.push_back(db.heldCluesOfEntry(word));
   }
   readAhead();
   {

@@ -1,0 +1,102 @@
+// A walk over many entries holds their entry blocks while their records are made elsewhere, and
+// may read those blocks beforehand, several at once: the same records, and the same blocks read
+// as often, as the walk reading each block when it comes to it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "db/clue_database.h"
+#include "tests/support/testutil.h"
+
+namespace {
+
+using testutil::TestRecord;
+
+std::vector<ClueEntry> made(const StoredClues& held) {
+  std::vector<ClueEntry> out;
+  appendStoredClues(held, out);
+  return out;
+}
+
+TEST(HeldEntries, BlocksReadAheadGiveTheRecordsAndReadsOfTheWalk) {
+  // Entries W000..W399 with one to four records each, blocks of a few entries.
+  std::vector<DatabaseRecord> records;
+  for (int e = 0; e < 400; ++e) {
+    char word[8];
+    std::snprintf(word, sizeof word, "W%03d", e);
+    for (int r = 0; r <= e % 4; ++r) {
+      records.push_back(TestRecord(word, "clue " + std::to_string((e * 7 + r) % 300))
+                            .uses(static_cast<uint16_t>(1 + r))
+                            .year(static_cast<int16_t>(1990 + e % 30)));
+    }
+  }
+  LayoutOptions options;
+  options.recordsPerBlock = 10;
+  const EncodedDatabase files = encodeDatabase(layoutDatabase(records, options));
+
+  struct Walk {
+    const char* name;
+    std::vector<std::string> words;
+  };
+  std::vector<Walk> walks(4);
+  walks[0].name = "every entry in order";
+  for (int e = 0; e < 400; ++e) {
+    char word[8];
+    std::snprintf(word, sizeof word, "W%03d", e);
+    walks[0].words.push_back(word);
+  }
+  // Every third entry (some blocks skipped), and words that are no entry.
+  walks[1].name = "some entries, some not entries";
+  for (int e = 0; e < 400; e += 3) {
+    walks[1].words.push_back(walks[0].words[e]);
+    if (e % 30 == 0) walks[1].words.push_back(walks[0].words[e] + "X");
+  }
+  walks[1].words.insert(walks[1].words.begin(), "A");  // before every block
+  // Going back to blocks passed, as theme-conflict words do, and staying in one.
+  walks[2].name = "back and forth";
+  for (int e = 0; e < 400; e += 7) {
+    walks[2].words.push_back(walks[0].words[e]);
+    walks[2].words.push_back(walks[0].words[(e * 13) % 400]);
+    walks[2].words.push_back(walks[0].words[e]);
+  }
+  walks[3].name = "none";
+
+  for (const Walk& walk : walks) {
+    SCOPED_TRACE(walk.name);
+    ClueDatabase plain, ahead;
+    testutil::loadFromMemory(plain, files);
+    testutil::loadFromMemory(ahead, files);
+    // Two batches, the second starting in the block the first ended in (blocks of four entries
+    // in the first walk).
+    const size_t half = std::min(walk.words.size(), walk.words.size() / 2 + 1);
+    for (const auto& [from, to] : {std::pair<size_t, size_t>{0, half}, {half, walk.words.size()}}) {
+      std::vector<std::string_view> batch(walk.words.begin() + from, walk.words.begin() + to);
+      std::vector<std::vector<ClueEntry>> plainLists, aheadLists;
+      for (std::string_view word : batch) plainLists.push_back(made(plain.heldCluesOfEntry(word)));
+      ahead.readAheadHeldEntries(batch);
+      for (std::string_view word : batch) aheadLists.push_back(made(ahead.heldCluesOfEntry(word)));
+      EXPECT_EQ(ahead.blockReads(), plain.blockReads());
+      ASSERT_EQ(aheadLists.size(), plainLists.size());
+      for (size_t i = 0; i < batch.size(); ++i) {
+        SCOPED_TRACE(std::string(batch[i]));
+        ASSERT_EQ(aheadLists[i].size(), plainLists[i].size());
+        for (size_t r = 0; r < plainLists[i].size(); ++r) {
+          EXPECT_EQ(aheadLists[i][r].clueIndex(), plainLists[i][r].clueIndex());
+          EXPECT_EQ(aheadLists[i][r].useCount(), plainLists[i][r].useCount());
+          EXPECT_EQ(aheadLists[i][r].entryIndex(), plainLists[i][r].entryIndex());
+        }
+      }
+      plain.releaseHeldEntryBlocks();
+      ahead.releaseHeldEntryBlocks();
+    }
+    if (!walk.words.empty()) {
+      EXPECT_GT(plain.blockReads(), 0u);
+    }
+  }
+}
+
+}  // namespace
