@@ -58,10 +58,11 @@ const unsigned char* ClueBlocks::readAlready(uint32_t clueIndex) const {
   const Block& b = blocks_[clueIndex / kClueBlockSize];
   const uint32_t place = clueIndex % kClueBlockSize;
   if (b.clueAt) return b.base + b.clueAt[place];
-  if (!b.singles) return nullptr;
-  const uint16_t* end = b.singles->place + b.singles->count;
-  const uint16_t* it = std::lower_bound(b.singles->place, end, place);
-  return it != end && *it == place ? b.singles->at[it - b.singles->place] : nullptr;
+  const Singles& singles = b.singles;
+  if (singles.count == 0) return nullptr;
+  const uint16_t* end = singles.place + singles.count;
+  const uint16_t* it = std::lower_bound(singles.place, end, place);
+  return it != end && *it == place ? singles.at[it - singles.place] : nullptr;
 }
 
 ClueView ClueBlocks::clue(uint32_t clueIndex) {

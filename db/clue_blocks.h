@@ -60,20 +60,20 @@ class ClueBlocks {
   ClueTextSelection select(const std::function<bool(std::string_view)>& test);
 
  private:
-  // The clues of one block as the file stores them, held in the arena. Both null until the
-  // block is read.
-  struct Singles;
-  struct Block {
-    const unsigned char* base;
-    const uint32_t* clueAt;  // clue j is stored at base + clueAt[j]
-    // Before the whole block is read, the clues of it read one by one (null for none).
-    const Singles* singles;
-  };
   // Clues of one block read one by one: `count` of them, ascending by their place in the block.
   struct Singles {
     uint32_t count;
     const uint16_t* place;           // place in the block (clue index modulo kClueBlockSize)
     const unsigned char* const* at;  // where each is kept, as the file stores it
+  };
+  // The clues of one block as the file stores them, held in the arena. Both null until the
+  // block is read.
+  struct Block {
+    const unsigned char* base;
+    const uint32_t* clueAt;  // clue j is stored at base + clueAt[j]
+    // Before the whole block is read, the clues of it read one by one (count 0 for none), kept
+    // here rather than behind a pointer: a listing of many entries looks up millions of them.
+    Singles singles;
   };
   // The clues of one block wanted one by one, and what became of them.
   struct SingleFetch {

@@ -128,24 +128,22 @@ bool ClueBlocks::fetchSingles(SingleFetch& fetch) {
 void ClueBlocks::addSingles(size_t block, const std::vector<uint16_t>& places,
                             const std::vector<const unsigned char*>& at) {
   Block& b = blocks_[block];
-  const uint32_t had = b.singles ? b.singles->count : 0;
+  const uint32_t had = b.singles.count;
   const uint32_t count = had + static_cast<uint32_t>(places.size());
   auto* place = file_.arena.allocateArray<uint16_t>(count);
   auto* where = file_.arena.allocateArray<const unsigned char*>(count);
   // Both lists are ascending and share no place: merge them.
   uint32_t i = 0, j = 0, k = 0;
   while (i < had || j < places.size()) {
-    if (j == places.size() || (i < had && b.singles->place[i] < places[j])) {
-      place[k] = b.singles->place[i];
-      where[k++] = b.singles->at[i++];
+    if (j == places.size() || (i < had && b.singles.place[i] < places[j])) {
+      place[k] = b.singles.place[i];
+      where[k++] = b.singles.at[i++];
     } else {
       place[k] = places[j];
       where[k++] = at[j++];
     }
   }
-  auto* singles = file_.arena.allocateArray<Singles>(1);
-  *singles = Singles{count, place, where};
-  b.singles = singles;
+  b.singles = Singles{count, place, where};
 }
 
 ClueTextSelection ClueBlocks::select(const std::function<bool(std::string_view)>& test) {
