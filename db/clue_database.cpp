@@ -126,11 +126,19 @@ void ClueDatabase::prepareEntryLengths() {
     at = entries.next(at);
   }
 }
-void ClueDatabase::prefetchEntryLength(uint32_t entryIndex) const {
-  const std::vector<uint8_t>& lengths = impl_->entryLengths;
+void ClueDatabase::entryLengths(const uint32_t* entries, size_t n, uint8_t* lengths) const {
+  const std::vector<uint8_t>& table = impl_->entryLengths;
+  if (table.empty()) {
+    impl_->keys.entries().lengthsOf(entries, n, lengths);
+    return;
+  }
   const std::vector<uint32_t>& offsets = impl_->entryOffsets;
-  if (entryIndex < lengths.size()) __builtin_prefetch(lengths.data() + entryIndex);
-  if (entryIndex < offsets.size()) __builtin_prefetch(offsets.data() + entryIndex);
+  for (size_t k = 0; k < n; ++k) {
+    if (entries[k] < table.size()) __builtin_prefetch(table.data() + entries[k]);
+    // The word of an answer of the same length is read next.
+    if (entries[k] < offsets.size()) __builtin_prefetch(offsets.data() + entries[k]);
+  }
+  for (size_t k = 0; k < n; ++k) lengths[k] = entries[k] < table.size() ? table[entries[k]] : 0;
 }
 void ClueDatabase::prefetchEntryWord(uint32_t entryIndex) const {
   const std::vector<uint32_t>& offsets = impl_->entryOffsets;

@@ -83,9 +83,11 @@ class ClueDatabase {
   // compare the lengths of many answers and write their words.
   size_t entryLength(uint32_t entryIndex) const;
   void prepareEntryLengths();
-  // Hints that entryLength(entryIndex) and then entryWord(entryIndex) will be asked for soon,
-  // so that several answers' look-ups overlap their waits for memory. Change no result.
-  void prefetchEntryLength(uint32_t entryIndex) const;
+  // entryLength of each of entries[0..n) into `lengths`, the n look-ups overlapping their waits
+  // for memory.
+  void entryLengths(const uint32_t* entries, size_t n, uint8_t* lengths) const;
+  // Hints that entryWord(entryIndex) will be asked for soon, so that several answers' look-ups
+  // overlap their waits for memory. Changes no result.
   void prefetchEntryWord(uint32_t entryIndex) const;
 
   // The sorted entry list: every distinct entry word once, in byte order. Positions are

@@ -545,6 +545,20 @@ void EntryList::read(ByteSource& source, uint64_t offset, uint32_t count, uint64
   scan_ = scanner.result();
 }
 
+void EntryList::lengthsOf(const uint32_t* entries, size_t n, uint8_t* lengths) const {
+  // Three passes over the n words, each starting the reads the next needs for all of them: the
+  // anchors, then the bytes from each anchor on, then the walk to the word.
+  for (size_t k = 0; k < n; ++k) {
+    if (entries[k] < size()) __builtin_prefetch(anchors_ + entries[k] / kAnchorStride);
+  }
+  for (size_t k = 0; k < n; ++k) {
+    if (entries[k] < size()) __builtin_prefetch(words_ + anchors_[entries[k] / kAnchorStride]);
+  }
+  for (size_t k = 0; k < n; ++k) {
+    lengths[k] = entries[k] < size() ? static_cast<uint8_t>(word(entries[k]).size()) : 0;
+  }
+}
+
 uint32_t EntryList::lowerBound(std::string_view word) const {
   // The first anchor not less than the word, then a walk through the group before it.
   const size_t groups = (size() + kAnchorStride - 1) / kAnchorStride;

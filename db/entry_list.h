@@ -98,6 +98,9 @@ class EntryList {
     for (uint32_t k = i % kAnchorStride; k > 0; --k) at = next(at);
     return at;
   }
+  // The lengths of words entries[0..n) (0 for an index at or past size()) into `lengths`, as
+  // word(i).size() gives each; the memory reads of the n look-ups overlap.
+  void lengthsOf(const uint32_t* entries, size_t n, uint8_t* lengths) const;
   std::string_view wordAt(size_t at) const {
     return std::string_view(words_ + at + 1, static_cast<unsigned char>(words_[at]));
   }

@@ -48,16 +48,17 @@ void forEachOtherAnswer(const ClueDatabase& db, const UserSettings& settings,
   // every answer at once: the answers' lengths and word offsets lie far apart in large tables.
   constexpr size_t kPrefetched = 32;
   if (answers.size() <= kPrefetched) {
-    uint32_t entries[kPrefetched];
+    uint32_t entries[kPrefetched] = {};
+    uint8_t lengths[kPrefetched] = {};
     size_t count = 0;
     for (int32_t item : answers) {
       if ((item & 1) && !thesaurus) continue;
-      entries[count] = static_cast<uint32_t>(item >> 1);
-      db.prefetchEntryLength(entries[count++]);
+      entries[count++] = static_cast<uint32_t>(item >> 1);
     }
+    db.entryLengths(entries, count, lengths);
     size_t sameLength = 0;
     for (size_t i = 0; i < count; ++i) {
-      if (db.entryLength(entries[i]) != word.size()) continue;
+      if (lengths[i] != word.size()) continue;
       db.prefetchEntryWord(entries[i]);
       entries[sameLength++] = entries[i];
     }

@@ -10,14 +10,23 @@ namespace {
 
 unsigned countSameLength(const AnswerList& answers, const ClueDatabase& db, size_t length,
                          bool thesaurusSelected) {
-  // Every length is asked for before any is read, so that their reads from the large length
-  // table overlap.
-  for (int32_t item : answers) db.prefetchEntryLength(static_cast<uint32_t>(item >> 1));
+  // The lengths are looked up a piece at a time, so that their reads from memory overlap.
+  constexpr size_t kPiece = 32;
+  uint32_t entries[kPiece] = {};
+  uint8_t lengths[kPiece] = {};
   unsigned count = 0;
+  size_t n = 0;
+  const auto countPiece = [&] {
+    db.entryLengths(entries, n, lengths);
+    for (size_t i = 0; i < n; ++i) count += lengths[i] == length;
+    n = 0;
+  };
   for (int32_t item : answers) {
     if ((item & 1) && !thesaurusSelected) continue;
-    if (db.entryLength(static_cast<uint32_t>(item >> 1)) == length) ++count;
+    entries[n++] = static_cast<uint32_t>(item >> 1);
+    if (n == kPiece) countPiece();
   }
+  countPiece();
   return count;
 }
 

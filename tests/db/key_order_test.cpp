@@ -160,6 +160,15 @@ TEST(KeyOrder, PositionsWordsAndLengthsAcrossGroupBoundaries) {
         EXPECT_EQ(db.entryWord(static_cast<uint32_t>(n)), "") << table;
         EXPECT_EQ(db.entryLength(static_cast<uint32_t>(n)), 0u) << table;
         EXPECT_EQ(db.entryLength(UINT32_MAX), 0u) << table;
+        // Many at once, out of order and outside the list, as one by one.
+        std::vector<uint32_t> asked;
+        for (size_t k = 0; k < n; ++k) asked.push_back(static_cast<uint32_t>((k * 7919) % n));
+        asked.insert(asked.end(), {static_cast<uint32_t>(n), UINT32_MAX});
+        std::vector<uint8_t> lengths(asked.size(), 99);
+        db.entryLengths(asked.data(), asked.size(), lengths.data());
+        for (size_t k = 0; k < asked.size(); ++k) {
+          EXPECT_EQ(lengths[k], db.entryLength(asked[k])) << table << " " << asked[k];
+        }
       }
       for (const auto& p : probes) {
         SCOPED_TRACE(p);
