@@ -1,7 +1,7 @@
 #include "listing/format.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 
 #include "db/publishers.h"
 #include "listing/colours.h"
@@ -38,8 +38,14 @@ std::string totalSuffix(const UserSettings& settings, const std::vector<KeptClue
 
 std::string usageColumn(const KeptClue& clue) {
   if (clue.yearCode() < 0) return "    ";
-  char text[16];
-  std::snprintf(text, sizeof text, "%4d", static_cast<int>(clue.useCount()));
+  // The count right-aligned in four places (as "%4d" would write it), without the cost of
+  // formatted printing: a long listing writes millions of them.
+  char digits[8];
+  const size_t n = static_cast<size_t>(
+      std::to_chars(digits, digits + sizeof digits, static_cast<int>(clue.useCount())).ptr -
+      digits);
+  std::string text(n < 4 ? 4 - n : 0, ' ');
+  text.append(digits, n);
   return text;
 }
 
@@ -72,9 +78,8 @@ std::string publisherColumn(const KeptClue& clue) {
 
 std::string yearColumn(const KeptClue& clue) {
   if (clue.yearCode() < 0) return "   ";
-  char text[8];
-  std::snprintf(text, sizeof text, " %02d", clue.yearCode() % 100);
-  return text;
+  const int year = clue.yearCode() % 100;  // two digits, as " %02d" writes them
+  return {' ', static_cast<char>('0' + year / 10), static_cast<char>('0' + year % 10)};
 }
 
 std::vector<std::string_view> otherAnswers(ClueDatabase& db, const UserSettings& settings,
