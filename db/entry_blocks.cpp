@@ -154,7 +154,7 @@ void EntryBlocks::readAheadHeld(const std::vector<std::string_view>& words) {
     size_t block;
     HeldBlock held;
     size_t got = 0;
-    bool kept = false;
+    bool placed = false;
   };
   std::vector<Fetch> fetches;
   for (size_t block : wanted) {
@@ -163,25 +163,21 @@ void EntryBlocks::readAheadHeld(const std::vector<std::string_view>& words) {
     ++file_.reads;
     fetches.push_back({block, {std::move(b), spareOrNew()}});
   }
-  // The reads, and the placing of normal blocks' records, on several threads.
-  const auto fetch = [&](Fetch& f) {
-    const uint64_t offset = static_cast<uint64_t>(f.held.block.offset);
-    f.held.bytes.resize(file_.pieceLength(offset));
-    f.got = file_.source->readAt(offset, f.held.bytes.data(), f.held.bytes.size());
-    f.kept = keepStoredRecords(f.held.block, f.held.bytes.data(), f.got,
-                               offset + f.got >= file_.size, rangeOf(f.block));
-  };
-  constexpr size_t kBlocksPerPart = 1;
-  const unsigned parts = file_.source && file_.source->readsInParallel()
-                             ? piecesFor(fetches.size() / kBlocksPerPart)
-                             : 1;
+  // The reads, and the placing of normal blocks' records, on several threads (a block each at
+  // a time: a batch spans a few dozen).
+  const unsigned parts =
+      file_.source && file_.source->readsInParallel() ? piecesFor(fetches.size()) : 1;
   runInParallel(parts, [&](unsigned part) {
     for (size_t i = fetches.size() * part / parts; i < fetches.size() * (part + 1) / parts; ++i) {
-      fetch(fetches[i]);
+      Fetch& f = fetches[i];
+      f.held.bytes.resize(file_.pieceLength(static_cast<uint64_t>(f.held.block.offset)));
+      f.placed = fetchBlock(f.held.block, f.held.bytes.data(), f.held.bytes.size(),
+                            rangeOf(f.block), f.got);
     }
   });
+  // The plain reading, which only one thread may do, for blocks that need it.
   for (Fetch& f : fetches) {
-    if (!f.kept) {
+    if (!f.placed) {
       const std::string_view piece(reinterpret_cast<const char*>(f.held.bytes.data()), f.got);
       readPlainly(f.held.block, static_cast<uint64_t>(f.held.block.offset), piece,
                   rangeOf(f.block));
@@ -249,10 +245,16 @@ void EntryBlocks::readBlock(size_t block, Block& b, std::vector<unsigned char>* 
   } else {
     bytes = reinterpret_cast<unsigned char*>(file_.arena.allocate(want));
   }
-  const size_t got = file_.source->readAt(offset, bytes, want);
-  if (!keepStoredRecords(b, bytes, got, offset + got >= file_.size, range)) {
-    readPlainly(b, offset, std::string_view(reinterpret_cast<const char*>(bytes), got), range);
-  }
+  size_t got = 0;
+  if (fetchBlock(b, bytes, want, range, got)) return;
+  readPlainly(b, offset, std::string_view(reinterpret_cast<const char*>(bytes), got), range);
+}
+
+bool EntryBlocks::fetchBlock(Block& b, unsigned char* bytes, size_t want, const Range& range,
+                             size_t& got) {
+  const uint64_t offset = static_cast<uint64_t>(b.offset);
+  got = file_.source->readAt(offset, bytes, want);
+  return keepStoredRecords(b, bytes, got, offset + got >= file_.size, range);
 }
 
 // The plain reading, for any file, from the bytes of `piece` on.

@@ -81,6 +81,11 @@ class EntryBlocks {
   void readBlock(size_t block, Block& b, std::vector<unsigned char>* scratch = nullptr);
   // The records block number `block` takes.
   Range rangeOf(size_t block) const;
+  // Reads up to `want` bytes of the block `b` (from its offset) into `bytes`, `got` of them, and
+  // places the records of a normal block; false when the block needs the plain reading instead,
+  // from those bytes. May run on several threads at once, for different blocks, when the source
+  // reads in parallel.
+  bool fetchBlock(Block& b, unsigned char* bytes, size_t want, const Range& range, size_t& got);
   bool keepStoredRecords(Block& b, const unsigned char* bytes, size_t size, bool atEnd,
                          const Range& range);
   void readPlainly(Block& b, uint64_t offset, std::string_view piece, const Range& range);

@@ -22,6 +22,41 @@ std::vector<ClueEntry> made(const StoredClues& held) {
   return out;
 }
 
+// Walks `words` in two batches on two databases loaded from `files`, one reading each entry
+// block as the walk comes to it, the other reading the batch's blocks beforehand: the same
+// records for every word, and the same count of block reads after each batch. The second batch
+// starts one past the middle, so that it may start in the block the first ended in.
+void expectTheWalksRecordsAndReads(const EncodedDatabase& files,
+                                   const std::vector<std::string>& words) {
+  ClueDatabase plain, ahead;
+  testutil::loadFromMemory(plain, files);
+  testutil::loadFromMemory(ahead, files);
+  const size_t half = std::min(words.size(), words.size() / 2 + 1);
+  for (const auto& [from, to] : {std::pair<size_t, size_t>{0, half}, {half, words.size()}}) {
+    const std::vector<std::string_view> batch(words.begin() + from, words.begin() + to);
+    std::vector<std::vector<ClueEntry>> plainLists, aheadLists;
+    for (std::string_view word : batch) plainLists.push_back(made(plain.heldCluesOfEntry(word)));
+    ahead.readAheadHeldEntries(batch);
+    for (std::string_view word : batch) aheadLists.push_back(made(ahead.heldCluesOfEntry(word)));
+    EXPECT_EQ(ahead.blockReads(), plain.blockReads());
+    ASSERT_EQ(aheadLists.size(), plainLists.size());
+    for (size_t i = 0; i < batch.size(); ++i) {
+      SCOPED_TRACE(std::string(batch[i]));
+      ASSERT_EQ(aheadLists[i].size(), plainLists[i].size());
+      for (size_t r = 0; r < plainLists[i].size(); ++r) {
+        EXPECT_EQ(aheadLists[i][r].clueIndex(), plainLists[i][r].clueIndex());
+        EXPECT_EQ(aheadLists[i][r].useCount(), plainLists[i][r].useCount());
+        EXPECT_EQ(aheadLists[i][r].entryIndex(), plainLists[i][r].entryIndex());
+      }
+    }
+    plain.releaseHeldEntryBlocks();
+    ahead.releaseHeldEntryBlocks();
+  }
+  if (!words.empty()) {
+    EXPECT_GT(plain.blockReads(), 0u);
+  }
+}
+
 TEST(HeldEntries, BlocksReadAheadGiveTheRecordsAndReadsOfTheWalk) {
   // Entries W000..W399 with one to four records each, blocks of a few entries.
   std::vector<DatabaseRecord> records;
@@ -67,36 +102,32 @@ TEST(HeldEntries, BlocksReadAheadGiveTheRecordsAndReadsOfTheWalk) {
 
   for (const Walk& walk : walks) {
     SCOPED_TRACE(walk.name);
-    ClueDatabase plain, ahead;
-    testutil::loadFromMemory(plain, files);
-    testutil::loadFromMemory(ahead, files);
-    // Two batches, the second starting in the block the first ended in (blocks of four entries
-    // in the first walk).
-    const size_t half = std::min(walk.words.size(), walk.words.size() / 2 + 1);
-    for (const auto& [from, to] : {std::pair<size_t, size_t>{0, half}, {half, walk.words.size()}}) {
-      std::vector<std::string_view> batch(walk.words.begin() + from, walk.words.begin() + to);
-      std::vector<std::vector<ClueEntry>> plainLists, aheadLists;
-      for (std::string_view word : batch) plainLists.push_back(made(plain.heldCluesOfEntry(word)));
-      ahead.readAheadHeldEntries(batch);
-      for (std::string_view word : batch) aheadLists.push_back(made(ahead.heldCluesOfEntry(word)));
-      EXPECT_EQ(ahead.blockReads(), plain.blockReads());
-      ASSERT_EQ(aheadLists.size(), plainLists.size());
-      for (size_t i = 0; i < batch.size(); ++i) {
-        SCOPED_TRACE(std::string(batch[i]));
-        ASSERT_EQ(aheadLists[i].size(), plainLists[i].size());
-        for (size_t r = 0; r < plainLists[i].size(); ++r) {
-          EXPECT_EQ(aheadLists[i][r].clueIndex(), plainLists[i][r].clueIndex());
-          EXPECT_EQ(aheadLists[i][r].useCount(), plainLists[i][r].useCount());
-          EXPECT_EQ(aheadLists[i][r].entryIndex(), plainLists[i][r].entryIndex());
-        }
-      }
-      plain.releaseHeldEntryBlocks();
-      ahead.releaseHeldEntryBlocks();
-    }
-    if (!walk.words.empty()) {
-      EXPECT_GT(plain.blockReads(), 0u);
-    }
+    expectTheWalksRecordsAndReads(files, walk.words);
   }
+}
+
+// A block whose records do not come entry by entry (C, D, then C again) is read the plain way,
+// after the blocks read on several threads.
+TEST(HeldEntries, ABlockReadThePlainWayIsReadAheadToo) {
+  const auto record = [](uint32_t entry, uint16_t uses) {
+    StoredRecord r;
+    r.entryIndex = entry;
+    r.useCount = uses;
+    r.year = 2000;
+    r.publisherIndex = 10;
+    return r;
+  };
+  DatabaseLayout layout;
+  layout.entries = {"A", "B", "C", "D", "E", "F", "G", "H"};
+  layout.records = {record(0, 1), record(1, 2), record(2, 3), record(3, 4), record(2, 5),
+                    record(4, 6), record(5, 7), record(6, 8), record(7, 9)};
+  layout.entryBlocks = {{"A", 0}, {"C", 2}, {"E", 5}, {"G", 7}};
+  layout.clueTexts = {"only clue"};
+  layout.clueAnswers = {{0}};
+  layout.publishers = {10};
+  const EncodedDatabase files = encodeDatabase(layout);
+  expectTheWalksRecordsAndReads(files, {"A", "B", "C", "D", "E", "F", "G", "H"});
+  expectTheWalksRecordsAndReads(files, {"C", "G", "D", "A", "C"});
 }
 
 }  // namespace
