@@ -39,13 +39,33 @@ void forEachOtherAnswer(const ClueDatabase& db, const UserSettings& settings,
 // The otherAnswers, each after a space.
 std::string trickinessColumn(ClueDatabase& db, const UserSettings& settings, const KeptClue& clue,
                              std::string_view word);
+// The colour of the clue text: by the publisher's PublisherColor, "BLUE" for several publishers.
+std::string_view clueColour(const UserSettings& settings, const KeptClue& clue);
+
+// True when some column option is set, so every clue line ends with a line break.
+bool anyColumnShown(const UserSettings& settings);
+
+// Writes `word` with `cut` (the ordered, cut list); `working` is the whole working list, for the
+// total and the heading's italic. Writes nothing when `cut` is empty. Without column options the
+// word gives only its heading and no line break.
+void writeWord(ListingContext& context, std::string_view word, const std::vector<KeptClue>& working,
+               const std::vector<KeptClue>& cut);
+
+// The clue indices whose texts or answer lists writeWord reads for `cut`, so that their blocks
+// can be read beforehand all at once. This mirrors writeWord: a change to what it reads must
+// change this with it (the read-ahead tests compare the blocks read with and without the
+// prediction).
+std::vector<uint32_t> cluesWritten(const UserSettings& settings, const std::vector<KeptClue>& cut);
+
+// The template declared above.
 template <typename Take>
 void forEachOtherAnswer(const ClueDatabase& db, const UserSettings& settings,
                         const AnswerList& answers, std::string_view word, Take take) {
   if (word.empty()) return;
   const bool thesaurus = settings.publisherSelected[kThesaurusIndex];
-  // A short list is read in three passes, each starting the memory reads the next one needs for
-  // every answer at once: the answers' lengths and word offsets lie far apart in large tables.
+  // A short list is read in passes, each starting the memory reads the next one needs for every
+  // answer at once (the lengths, then the words of the same length): the answers lie far apart
+  // in large tables.
   constexpr size_t kPrefetched = 32;
   if (answers.size() <= kPrefetched) {
     uint32_t entries[kPrefetched] = {};
@@ -79,21 +99,3 @@ void forEachOtherAnswer(const ClueDatabase& db, const UserSettings& settings,
     take(answer);
   }
 }
-
-// The colour of the clue text: by the publisher's PublisherColor, "BLUE" for several publishers.
-std::string_view clueColour(const UserSettings& settings, const KeptClue& clue);
-
-// True when some column option is set, so every clue line ends with a line break.
-bool anyColumnShown(const UserSettings& settings);
-
-// Writes `word` with `cut` (the ordered, cut list); `working` is the whole working list, for the
-// total and the heading's italic. Writes nothing when `cut` is empty. Without column options the
-// word gives only its heading and no line break.
-void writeWord(ListingContext& context, std::string_view word, const std::vector<KeptClue>& working,
-               const std::vector<KeptClue>& cut);
-
-// The clue indices whose texts or answer lists writeWord reads for `cut`, so that their blocks
-// can be read beforehand all at once. This mirrors writeWord: a change to what it reads must
-// change this with it (the read-ahead tests compare the blocks read with and without the
-// prediction).
-std::vector<uint32_t> cluesWritten(const UserSettings& settings, const std::vector<KeptClue>& cut);
