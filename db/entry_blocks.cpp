@@ -36,12 +36,23 @@ const std::vector<ClueEntry>& EntryBlocks::cluesOf(std::string_view word) {
   return listOf(blocks_[block], word);
 }
 
-size_t EntryBlocks::walkedBlockOf(std::string_view word) const {
+size_t EntryBlocks::blockOf(std::string_view word, size_t near) const {
   // A walk in key order asks for the words of one block after the other.
-  const bool inPassing =
-      passingBlock_ < blocks_.size() && !(word < blocks_[passingBlock_].key) &&
-      (passingBlock_ + 1 == blocks_.size() || word < blocks_[passingBlock_ + 1].key);
-  return inPassing ? passingBlock_ : blockOf(word);
+  const bool inNear = near < blocks_.size() && !(word < blocks_[near].key) &&
+                      (near + 1 == blocks_.size() || word < blocks_[near + 1].key);
+  return inNear ? near : blockOf(word);
+}
+
+size_t EntryBlocks::walkedBlockOf(std::string_view word) const {
+  return blockOf(word, passingBlock_);
+}
+
+std::vector<std::pair<size_t, EntryBlocks::HeldBlock>>::iterator EntryBlocks::aheadOf(
+    size_t block) {
+  const auto at =
+      std::lower_bound(ahead_.begin(), ahead_.end(), block,
+                       [](const std::pair<size_t, HeldBlock>& a, size_t b) { return a.first < b; });
+  return at != ahead_.end() && at->first == block ? at : ahead_.end();
 }
 
 EntryBlocks::KeyClues* EntryBlocks::passingKeyOf(std::string_view word, size_t block, bool hold) {
@@ -54,10 +65,8 @@ EntryBlocks::KeyClues* EntryBlocks::passingKeyOf(std::string_view word, size_t b
     }
     passingBlock_ = block;
     passingNext_ = 0;
-    const auto ahead = std::lower_bound(
-        ahead_.begin(), ahead_.end(), block,
-        [](const std::pair<size_t, HeldBlock>& a, size_t b) { return a.first < b; });
-    if (hold && ahead != ahead_.end() && ahead->first == block) {
+    const auto ahead = aheadOf(block);
+    if (hold && ahead != ahead_.end()) {
       passing_ = std::move(ahead->second.block);
       spareBytes_.push_back(std::move(passingBytes_));
       passingBytes_ = std::move(ahead->second.bytes);
@@ -109,15 +118,13 @@ StoredClues EntryBlocks::heldCluesOf(std::string_view word) {
 }
 
 void EntryBlocks::releaseHeld() {
-  for (HeldBlock& h : held_) {
+  const auto keepBytes = [this](HeldBlock& h) {
     h.bytes.clear();
     spareBytes_.push_back(std::move(h.bytes));
-  }
+  };
+  for (HeldBlock& h : held_) keepBytes(h);
   held_.clear();
-  for (auto& [block, h] : ahead_) {
-    h.bytes.clear();
-    spareBytes_.push_back(std::move(h.bytes));
-  }
+  for (auto& [block, h] : ahead_) keepBytes(h);
   ahead_.clear();
 }
 
@@ -134,20 +141,14 @@ void EntryBlocks::readAheadHeld(const std::vector<std::string_view>& words) {
   // walk comes back to is read again, then as now).
   std::vector<size_t> wanted;
   size_t passing = passingBlock_;
-  size_t last = blocks_.size();  // the block of the word before, for a walk in key order
+  size_t last = blocks_.size();  // the block of the word before
   for (std::string_view word : words) {
-    const bool inLast = last < blocks_.size() && !(word < blocks_[last].key) &&
-                        (last + 1 == blocks_.size() || word < blocks_[last + 1].key);
-    const size_t block = inLast ? last : blockOf(word);
+    const size_t block = blockOf(word, last);
     last = block;
     if (block == blocks_.size() || blocks_[block].loaded || block == passing) continue;
     passing = block;
     if (std::find(wanted.begin(), wanted.end(), block) != wanted.end()) continue;
-    if (std::binary_search(ahead_.begin(), ahead_.end(), std::make_pair(block, HeldBlock{}),
-                           [](const auto& a, const auto& b) { return a.first < b.first; })) {
-      continue;
-    }
-    wanted.push_back(block);
+    if (aheadOf(block) == ahead_.end()) wanted.push_back(block);
   }
   // What readBlock does before its read, for each block in turn.
   struct Fetch {

@@ -110,8 +110,13 @@ class EntryBlocks {
   // Blocks read by readAheadHeld and not yet taken, by ascending block number.
   std::vector<std::pair<size_t, HeldBlock>> ahead_;
   std::vector<unsigned char> spareOrNew();
+  // blockOf(word), found at once when the word lies in block `near` (a walk in key order asks
+  // for the words of one block after the other).
+  size_t blockOf(std::string_view word, size_t near) const;
   // blockOf(word), found at once when the word lies in the passing block.
   size_t walkedBlockOf(std::string_view word) const;
+  // The block read ahead as number `block`, or ahead_.end().
+  std::vector<std::pair<size_t, HeldBlock>>::iterator aheadOf(size_t block);
   // The records of `word` in block number `block` (not a kept one), read as the passing block
   // when it is not that already; null when it has none. The block passed is held when `hold`.
   KeyClues* passingKeyOf(std::string_view word, size_t block, bool hold);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "db/publishers.h"
+#include "listing/answer_pieces.h"
 #include "listing/kept_clue.h"
 #include "listing/listing_context.h"
 
@@ -62,40 +63,22 @@ template <typename Take>
 void forEachOtherAnswer(const ClueDatabase& db, const UserSettings& settings,
                         const AnswerList& answers, std::string_view word, Take take) {
   if (word.empty()) return;
-  const bool thesaurus = settings.publisherSelected[kThesaurusIndex];
-  // A short list is read in passes, each starting the memory reads the next one needs for every
-  // answer at once (the lengths, then the words of the same length): the answers lie far apart
-  // in large tables.
-  constexpr size_t kPrefetched = 32;
-  if (answers.size() <= kPrefetched) {
-    uint32_t entries[kPrefetched] = {};
-    uint8_t lengths[kPrefetched] = {};
-    size_t count = 0;
-    for (int32_t item : answers) {
-      if ((item & 1) && !thesaurus) continue;
-      entries[count++] = static_cast<uint32_t>(item >> 1);
-    }
-    db.entryLengths(entries, count, lengths);
-    size_t sameLength = 0;
-    for (size_t i = 0; i < count; ++i) {
-      if (lengths[i] != word.size()) continue;
-      db.prefetchEntryWord(entries[i]);
-      entries[sameLength++] = entries[i];
-    }
-    for (size_t i = 0; i < sameLength; ++i) {
-      const std::string_view answer = db.entryWord(entries[i]);
-      if (answer.empty() || answer.size() != word.size() || answer == word) continue;
-      take(answer);
-    }
-    return;
-  }
-  for (int32_t item : answers) {
-    if ((item & 1) && !thesaurus) continue;
-    const uint32_t entry = static_cast<uint32_t>(item >> 1);
-    // The length alone rules most answers out without reading the word.
-    if (db.entryLength(entry) != word.size()) continue;
-    const std::string_view answer = db.entryWord(entry);
-    if (answer.empty() || answer.size() != word.size() || answer == word) continue;
-    take(answer);
-  }
+  // The words of the answers of the same length are asked of memory for a whole piece before
+  // any is read: the answers lie far apart in large tables.
+  forEachAnswerPiece(db, answers, settings.publisherSelected[kThesaurusIndex],
+                     [&](uint32_t* entries, const uint8_t* lengths, size_t n) {
+                       size_t sameLength = 0;
+                       for (size_t i = 0; i < n; ++i) {
+                         if (lengths[i] != word.size()) continue;
+                         db.prefetchEntryWord(entries[i]);
+                         entries[sameLength++] = entries[i];
+                       }
+                       for (size_t i = 0; i < sameLength; ++i) {
+                         const std::string_view answer = db.entryWord(entries[i]);
+                         if (answer.empty() || answer.size() != word.size() || answer == word) {
+                           continue;
+                         }
+                         take(answer);
+                       }
+                     });
 }

@@ -5,28 +5,17 @@
 #include <numeric>
 
 #include "db/publishers.h"
+#include "listing/answer_pieces.h"
 
 namespace {
 
 unsigned countSameLength(const AnswerList& answers, const ClueDatabase& db, size_t length,
                          bool thesaurusSelected) {
-  // The lengths are looked up a piece at a time, so that their reads from memory overlap.
-  constexpr size_t kPiece = 32;
-  uint32_t entries[kPiece] = {};
-  uint8_t lengths[kPiece] = {};
   unsigned count = 0;
-  size_t n = 0;
-  const auto countPiece = [&] {
-    db.entryLengths(entries, n, lengths);
-    for (size_t i = 0; i < n; ++i) count += lengths[i] == length;
-    n = 0;
-  };
-  for (int32_t item : answers) {
-    if ((item & 1) && !thesaurusSelected) continue;
-    entries[n++] = static_cast<uint32_t>(item >> 1);
-    if (n == kPiece) countPiece();
-  }
-  countPiece();
+  forEachAnswerPiece(db, answers, thesaurusSelected,
+                     [&](const uint32_t*, const uint8_t* lengths, size_t n) {
+                       for (size_t i = 0; i < n; ++i) count += lengths[i] == length;
+                     });
   return count;
 }
 

@@ -243,21 +243,21 @@ size_t CompiledPattern::nextStart(const Segment& seg, const unsigned char* text,
   // Sixteen places at a time: a clue filter's run is searched for in every clue text.
   const __m128i wantA = _mm_set1_epi8(static_cast<char>(a));
   const __m128i wantB = _mm_set1_epi8(static_cast<char>(b));
+  // Bit i set: the byte at `at` + i is one of the two.
+  const auto found = [&](size_t at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+    return static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, wantA), _mm_cmpeq_epi8(bytes, wantB))));
+  };
   for (; from + 16 <= last + 1; from += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
-    const int found =
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, wantA), _mm_cmpeq_epi8(bytes, wantB)));
-    if (found != 0) return from + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(found)));
+    if (const unsigned bits = found(from)) return from + static_cast<size_t>(__builtin_ctz(bits));
   }
   // The last places, fewer than sixteen, as the end of a load that ends at `last` and starts
   // inside the text, its places before `from` left out.
   if (from <= last && last >= 15) {
     const size_t start = last - 15;
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + start));
-    const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
-                               _mm_cmpeq_epi8(bytes, wantA), _mm_cmpeq_epi8(bytes, wantB)))) &
-                           (~0u << (from - start));
-    return found != 0 ? start + static_cast<size_t>(__builtin_ctz(found)) : SIZE_MAX;
+    const unsigned bits = found(start) & (~0u << (from - start));
+    return bits != 0 ? start + static_cast<size_t>(__builtin_ctz(bits)) : SIZE_MAX;
   }
 #endif
   for (; from <= last; ++from) {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "listing/colours.h"
+#include "listing/ordering.h"
 #include "tests/listing/listing_helpers.h"
 
 namespace {
@@ -143,6 +147,55 @@ TEST(Columns, TrickinessListsOtherAnswersOfTheWordLength) {
   EXPECT_EQ(trickinessColumn(db, settings, feline, "CAT"), "");
   settings.publisherSelected[ZZZ] = false;
   EXPECT_EQ(trickinessColumn(db, settings, pet, "CAT"), " BAT BAT");
+}
+
+// A clue with more answers than are looked up at once (pieces of 32): the column and the count
+// of the same length as the plain rule gives them, answer by answer in stored order, with and
+// without the Thesaurus.
+TEST(Columns, TrickinessOfAClueWithManyAnswers) {
+  DatabaseLayout layout;
+  layout.entries = {"CAT"};
+  // 40 other words, of three letters but every third of four, each once.
+  for (int k = 0; k < 40; ++k) {
+    std::string word = std::string(1, static_cast<char>('D' + k % 20)) + (k < 10 ? "X" : "") +
+                       std::to_string(k) + (k % 3 == 0 ? "Q" : "");
+    layout.entries.push_back(word);
+  }
+  std::vector<int32_t> answers;
+  for (int k = 0; k < 75; ++k) {
+    answers.push_back(((k * 7) % 41) << 1 | (k % 5 == 0 ? 1 : 0));
+  }
+  layout.clueTexts = {"Many"};
+  layout.clueAnswers = {answers};
+  StoredRecord r;
+  r.publisherIndex = NYT;
+  layout.records = {r};
+  layout.entryBlocks = {{"CAT", 0}};
+  layout.publishers = {NYT};
+  ClueDatabase db;
+  listingtest::loadLayout(db, layout);
+  const KeptClue many = makeClue(ClueFields{});
+  for (bool thesaurus : {true, false}) {
+    SCOPED_TRACE(thesaurus);
+    UserSettings settings = defaultSettings();
+    settings.publisherSelected[ZZZ] = thesaurus;
+    for (const std::string word : {"CAT", "EX1", "DX0Q", "HORSE"}) {
+      std::string expected;
+      unsigned sameLength = 0;
+      for (int32_t item : answers) {
+        if ((item & 1) && !thesaurus) continue;
+        const std::string& answer = layout.entries[static_cast<size_t>(item >> 1)];
+        if (answer.size() != word.size()) continue;
+        ++sameLength;
+        if (answer != word) expected += " " + answer;
+      }
+      EXPECT_EQ(trickinessColumn(db, settings, many, word), expected) << word;
+      if (word == "CAT") {
+        EXPECT_EQ(trickiness(db, settings, 0, 0), sameLength);
+        EXPECT_GT(sameLength, 32u);
+      }
+    }
+  }
 }
 
 TEST(WriteWord, EveryColumnInItsColourAndStyle) {
