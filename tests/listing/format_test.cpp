@@ -120,20 +120,26 @@ TEST(Columns, ClueColourFollowsThePublisher) {
   }
 }
 
+// Loads `layout` (its entries, clue texts and answer lists) with one NYT record of entry `cat`,
+// the word CAT, in one block.
+void loadWithCat(ClueDatabase& db, DatabaseLayout& layout, uint32_t cat) {
+  StoredRecord r;
+  r.entryIndex = cat;
+  r.publisherIndex = NYT;
+  layout.records = {r};
+  layout.entryBlocks = {{"CAT", 0}};
+  layout.publishers = {NYT};
+  listingtest::loadLayout(db, layout);
+}
+
 TEST(Columns, TrickinessListsOtherAnswersOfTheWordLength) {
   DatabaseLayout layout;
   layout.entries = {"BAT", "CAT", "COW", "EMU", "MOUSE"};
   layout.clueTexts = {"Pet", "Feline"};
   // BAT twice, CAT itself, MOUSE of another length, EMU with the thesaurus mark.
   layout.clueAnswers = {{0 << 1, 1 << 1, 4 << 1, 0 << 1, (3 << 1) | 1}, {1 << 1}};
-  StoredRecord r;
-  r.entryIndex = 1;
-  r.publisherIndex = NYT;
-  layout.records = {r};
-  layout.entryBlocks = {{"CAT", 0}};
-  layout.publishers = {NYT};
   ClueDatabase db;
-  listingtest::loadLayout(db, layout);
+  loadWithCat(db, layout, 1);
 
   UserSettings settings = defaultSettings();
   ClueFields fields;
@@ -167,13 +173,8 @@ TEST(Columns, TrickinessOfAClueWithManyAnswers) {
   }
   layout.clueTexts = {"Many"};
   layout.clueAnswers = {answers};
-  StoredRecord r;
-  r.publisherIndex = NYT;
-  layout.records = {r};
-  layout.entryBlocks = {{"CAT", 0}};
-  layout.publishers = {NYT};
   ClueDatabase db;
-  listingtest::loadLayout(db, layout);
+  loadWithCat(db, layout, 0);
   const KeptClue many = makeClue(ClueFields{});
   for (bool thesaurus : {true, false}) {
     SCOPED_TRACE(thesaurus);
