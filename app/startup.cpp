@@ -47,13 +47,13 @@ void prepareApplication(wxApp& app) {
   if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
 }
 
-void logDataChanges(ClueDatabase& db, const std::string& dataPath) {
-  db.onDataChanged([dataPath] {
-    std::string text = dataChangedLine("wordlode", dataPath);
+void logReadFaults(ClueDatabase& db, const std::string& dataPath) {
+  db.onReadFault([dataPath](const LoadStatus& fault) {
+    std::string text = readFaultLine(fault, "wordlode", dataPath);
     text.pop_back();  // the log adds its own line end
     wxString line = wxString::FromUTF8(text);
     if (line.empty()) line = wxString::From8BitData(text.c_str());
-    // Once the running command is over, after the listing the change may have cut short.
+    // Once the running command is over, after the listing the problem may have cut short.
     wxTheApp->CallAfter([line] { wxLogMessage("%s", line); });
   });
 }
@@ -87,7 +87,7 @@ MyFrame* startUp(const StartupOptions& options) {
     // Ends at once: nothing is half done that exit handlers could finish.
     std::_Exit(EXIT_FAILURE);
   }
-  logDataChanges(session.db, dataFilePath(dataDir, "cluedata"));
+  logReadFaults(session.db, dataFilePath(dataDir, "cluedata"));
   frame->fillPublishersMenu();
   wxEndBusyCursor();
   return frame;

@@ -29,7 +29,8 @@ struct StartupOptions {
 // file, cut short, or the two not belonging together), after writing the loader's line.
 MyFrame* startUp(const StartupOptions& options);
 
-// From now on, the block read of `db` that first finds `cluedata` (at `dataPath`) changed in
-// place puts one line in the result area's log, once the running command is over; what was
-// read stays in view and nothing more is read from the file.
-void logDataChanges(ClueDatabase& db, const std::string& dataPath);
+// From now on, a block read of `db` that finds `cluedata` (at `dataPath`) changed in place, or
+// the first that finds a block damaged, puts one line in the result area's log, once the running
+// command is over. What was read stays in view; after a change nothing more is read from the
+// file, and a damaged block reads as absent (see ClueDatabase::readFault).
+void logReadFaults(ClueDatabase& db, const std::string& dataPath);

@@ -25,8 +25,18 @@ bool BlockFile::readable() {
   if (!source || changed) return false;
   if (!source->changed()) return true;
   changed = true;
-  if (onChange) onChange();
+  report(loadProblem(LoadCause::Changed, DatabaseFile::Data, {}));
   return false;
+}
+
+void BlockFile::report(LoadStatus found) {
+  // A damaged file has many damaged blocks: the first says what is wrong. A change in place
+  // after that is news of its own.
+  const bool change = found.cause == LoadCause::Changed;
+  if (!change && damageReported) return;
+  if (!change) damageReported = true;
+  if (fault.ok()) fault = found;
+  if (onFault) onFault(found);
 }
 
 size_t BlockFile::pieceLength(uint64_t offset) const {

@@ -13,6 +13,7 @@
 
 #include "db/byte_source.h"
 #include "db/database_index.h"
+#include "db/load_status.h"
 #include "db/page_buffer.h"
 #include "db/wire.h"
 
@@ -27,13 +28,20 @@ struct BlockFile {
   // first of them past its own offset.
   std::vector<uint64_t> blockEnds;
   BlockArena arena;
-  uint64_t reads = 0;              // block reads gone to the source so far
-  bool changed = false;            // the source was found changed; nothing more is read from it
-  std::function<void()> onChange;  // called once, when that is found
+  uint64_t reads = 0;    // block reads gone to the source so far
+  bool changed = false;  // the source was found changed; nothing more is read from it
+  // The first problem a block read found, and who is told of each (see report).
+  LoadStatus fault;
+  std::function<void(const LoadStatus&)> onFault;
+  bool damageReported = false;
 
   // Whether a block may be read now: a source that is there and, checked before every read,
-  // not changed since it was opened. The first time it is found changed, calls onChange.
+  // not changed since it was opened. The first time it is found changed, reports that.
   bool readable();
+  // Reports a problem a block read found: kept as `fault` when it is the first, and passed to
+  // onFault when it is the first damage found, or the change in place. Only one thread at a time
+  // may call it.
+  void report(LoadStatus found);
 
   // Lists the block ends of `index`.
   void listBlockEnds(const DatabaseIndex& index);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "db/clue_entry.h"
 #include "db/parallel.h"
@@ -117,7 +118,14 @@ bool ClueBlocks::fetchBlock(Fetch& fetch) {
 }
 
 void ClueBlocks::finishBlock(const Fetch& fetch) {
-  readClues(fetch.count, fetch.offset, fetch.piece, blocks_[fetch.block]);
+  if (readClues(fetch.count, fetch.offset, fetch.piece, blocks_[fetch.block]) || !fetch.readable) {
+    return;
+  }
+  file_.report(loadProblem(LoadCause::Truncated, DatabaseFile::Data,
+                           "clue block " + std::to_string(fetch.block + 1) + " at byte " +
+                               std::to_string(fetch.offset) + " ends before its " +
+                               std::to_string(fetch.count) + " clues",
+                           file_.size));
 }
 
 void ClueBlocks::ensureAll(const std::vector<uint32_t>& clueIndices) {
@@ -177,11 +185,12 @@ bool ClueBlocks::placeClues(uint32_t count, const unsigned char* bytes, size_t s
 // block when its text, count or items cannot be read, and a count is trusted only as far as
 // the rest of the file could hold it. The clues read are stored as the file stores them, each
 // with the number of answers actually read; clues not read get an empty text and list.
-void ClueBlocks::readClues(uint32_t count, uint64_t offset, std::string_view piece, Block& b) {
+bool ClueBlocks::readClues(uint32_t count, uint64_t offset, std::string_view piece, Block& b) {
   // First an empty clue, for the clues not read.
   clueBytes_.assign(kMinClueBytes, '\0');
   clueAt_.assign(count, 0);
   ByteSource* data = file_.source.get();
+  uint32_t whole = 0;  // clues read with all their answers
   if (data && !piece.empty()) {
     BlockInput in(*data, offset, piece, file_.size);
     uint64_t position = offset;
@@ -214,10 +223,12 @@ void ClueBlocks::readClues(uint32_t count, uint64_t offset, std::string_view pie
         position += step * 4;
       }
       for (int k = 0; k < 4; ++k) clueBytes_[countAt + k] = static_cast<char>(got >> (8 * k));
-      if (left > 0) break;
+      if (got < n) break;
+      ++whole;
     }
   }
   b.base = copyToArena(file_.arena, reinterpret_cast<const unsigned char*>(clueBytes_.data()),
                        clueBytes_.size());
   b.clueAt = copyToArena(file_.arena, clueAt_.data(), clueAt_.size());
+  return whole == count;
 }

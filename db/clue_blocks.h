@@ -108,7 +108,8 @@ class ClueBlocks {
   bool fetchBlock(Fetch& fetch);
   void finishBlock(const Fetch& fetch);
   bool placeClues(uint32_t count, const unsigned char* bytes, size_t size, Block& b);
-  void readClues(uint32_t count, uint64_t offset, std::string_view piece, Block& b);
+  // The plain reading; false when the end of the file cut the `count` clues short.
+  bool readClues(uint32_t count, uint64_t offset, std::string_view piece, Block& b);
 
   BlockFile& file_;
   uint32_t count_ = 0;

@@ -23,19 +23,13 @@ namespace {
 // faster still, but one that reads fewer blocks slower, and added 2 MiB to its resident memory.
 constexpr unsigned kBlockChunksAhead = 1;
 
-// The key of entry block `k` and that of the entry its first record names.
-DataShape::FirstRecord firstRecord(ByteSource& data, const KeyOrder& keys,
-                                   const DatabaseIndex& index, size_t k) {
-  DataShape::FirstRecord found{kNoKey, kNoKey};
-  if (k >= index.entryBlocks.size()) return found;
-  const IndexedEntryBlock& b = index.entryBlocks[k];
-  const size_t p = keys.lowerBound(b.key);
-  if (p < keys.keyCount() && keys.key(p) == b.key) found.blockKey = static_cast<uint32_t>(p);
-  unsigned char entry[4];
-  if (b.offset >= 0 && data.readAt(static_cast<uint64_t>(b.offset), entry, 4) == 4) {
-    found.recordKey = keys.keyOfEntry(wire::le32(entry));
+// Where the entry words normally end: at the first section after them, the first offset the
+// index lists past the entry count (0 when there is none).
+uint64_t firstSectionAfterTheCount(const BlockFile& file) {
+  for (uint64_t end : file.blockEnds) {
+    if (end > 4) return end;
   }
-  return found;
+  return 0;
 }
 
 }  // namespace
@@ -71,9 +65,9 @@ LoadStatus ClueDatabase::load(ByteSource& clueptrs, std::unique_ptr<ByteSource> 
   LoadStatus status;
   if (file.source) {
     file.size = file.source->size();
-    KeyOrder& keys = impl->keys;
-    keys.read(*file.source, file.size, index.clueSectionOffset);
     file.listBlockEnds(index);
+    KeyOrder& keys = impl->keys;
+    keys.read(*file.source, file.size, firstSectionAfterTheCount(file));
     DataShape shape;
     shape.size = file.size;
     shape.entryCount = keys.storedCount();
@@ -81,8 +75,6 @@ LoadStatus ClueDatabase::load(ByteSource& clueptrs, std::unique_ptr<ByteSource> 
     shape.entriesEnd = 4 + keys.entries().byteSize();
     impl->clueBlocks.readCount(index.clueSectionOffset, index.clueBlockOffsets);
     shape.clueCount = impl->clueBlocks.storedCount();
-    shape.firstBlock = firstRecord(*file.source, keys, index, 0);
-    shape.lastBlock = firstRecord(*file.source, keys, index, index.entryBlocks.size() - 1);
     status = checkDatabase(index, shape);
   } else if (!index.complete) {
     status = checkDatabase(index, DataShape());
@@ -245,8 +237,11 @@ const ThemeGroups& ClueDatabase::themeGroups() const {
 bool ClueDatabase::dataChanged() const {
   return impl_->file.changed;
 }
-void ClueDatabase::onDataChanged(std::function<void()> notice) {
-  impl_->file.onChange = std::move(notice);
+const LoadStatus& ClueDatabase::readFault() const {
+  return impl_->file.fault;
+}
+void ClueDatabase::onReadFault(std::function<void(const LoadStatus&)> notice) {
+  impl_->file.onFault = std::move(notice);
 }
 
 uint64_t ClueDatabase::blockReads() const {

@@ -64,7 +64,8 @@ class ClueDatabase {
   // reads. A null `cluedata` or data shorter than its counts say is read as far as it goes:
   // what cannot be read is absent (no entries, no clues). Replaces any earlier content. Returns
   // the first problem that checkDatabase (db/database_check.h) finds in the pair, paths left
-  // empty; with a null `cluedata`, only the index is checked.
+  // empty; with a null `cluedata`, only the index is checked. Reads nothing of the blocks: what
+  // they hold is checked as they are read (see readFault).
   LoadStatus load(ByteSource& clueptrs, std::unique_ptr<ByteSource> cluedata,
                   ThemeGroups themeGroups);
   // After load: takes the clue offset index (db/clue_offsets.h) when `clueoffsets` is the index
@@ -154,9 +155,16 @@ class ClueDatabase {
   // modification time, checked before every block read). From then on nothing more is read
   // from it: blocks not read before read as absent, those read before keep what they hold.
   bool dataChanged() const;
-  // Calls `notice` once, from the block read that first finds `cluedata` changed. Set after
-  // load, which starts afresh.
-  void onDataChanged(std::function<void()> notice);
+  // The first problem a block read found in `cluedata` since the load, paths left empty; ok
+  // while there is none. Either the change in place above (LoadCause::Changed), or what the
+  // checks at load cannot see: an entry block whose first record names no entry of the block's
+  // key range (Mismatched: the block reads as absent), or a block whose records or clues the
+  // end of the file cuts short (Truncated, at the file's size: what lies whole before the cut is
+  // kept). Every other block is read as before.
+  const LoadStatus& readFault() const;
+  // Calls `notice` with a problem as a block read finds it: for the first damaged block, and for
+  // the change in place, once each. Set after load, which starts afresh.
+  void onReadFault(std::function<void(const LoadStatus&)> notice);
 
   // For tests: how many block reads have gone to `cluedata` so far (entry and clue blocks), and
   // how many clues have been read one by one.

@@ -24,54 +24,55 @@ LoadStatus cutShort(const DataShape& data, std::string detail) {
   return loadProblem(LoadCause::Truncated, DatabaseFile::Data, std::move(detail), data.size);
 }
 
-LoadStatus checkClueBlocks(const DatabaseIndex& index, const DataShape& data, uint64_t& end) {
-  const uint64_t section = static_cast<uint64_t>(index.clueSectionOffset);
+// What a block starting at `offset` would lie on, of the two sections whose place the loader
+// knows: the entry count and words from offset 0 on, and the clue count. Null when neither.
+const char* overlapped(uint64_t offset, const DataShape& data, uint64_t clueCountAt) {
+  if (offset < data.entriesEnd) return "the entry words";
+  if (offset >= clueCountAt && offset < clueCountAt + 4) return "the clue count";
+  return nullptr;
+}
+
+// Where block `name` starts: inside the file, at a place of its own, with at least `needs`
+// bytes from there on.
+LoadStatus checkBlockStart(const std::string& name, int32_t offset, uint64_t needs,
+                           const DataShape& data, uint64_t clueCountAt) {
+  if (offset < 0) return damaged(name + " has the offset " + std::to_string(offset));
+  const uint64_t at = static_cast<uint64_t>(offset);
+  if (const char* section = overlapped(at, data, clueCountAt)) {
+    return damaged(name + " at " + byteText(at) + " lies on " + section);
+  }
+  if (at + needs > data.size) {
+    return cutShort(
+        data, name + " at " + byteText(at) + " needs at least " + std::to_string(needs) + " bytes");
+  }
+  return {};
+}
+
+LoadStatus checkClueBlocks(const DatabaseIndex& index, const DataShape& data) {
   const uint64_t blocks = (uint64_t{data.clueCount} + kClueBlockSize - 1) / kClueBlockSize;
   if (blocks != index.clueBlockOffsets.size()) {
     return damaged("the clue count " + std::to_string(data.clueCount) + " needs " +
                    std::to_string(blocks) + " clue blocks, clueptrs lists " +
                    std::to_string(index.clueBlockOffsets.size()));
   }
-  end = section + 4;
+  const uint64_t clueCountAt = static_cast<uint64_t>(index.clueSectionOffset);
   for (size_t k = 0; k < blocks; ++k) {
-    const int32_t offset = index.clueBlockOffsets[k];
-    if (offset < 0 || (k == 0 && static_cast<uint64_t>(offset) != end) ||
-        static_cast<uint64_t>(offset) < end) {
-      return damaged("clue block " + std::to_string(k + 1) + " at " +
-                     byteText(static_cast<uint32_t>(offset)) + " overlaps what comes before it");
-    }
     const uint64_t clues = k + 1 < blocks ? kClueBlockSize : data.clueCount - k * kClueBlockSize;
-    end = static_cast<uint64_t>(offset) + clues * kMinClueBytes;
-    if (end > data.size) {
-      return cutShort(data, "clue block " + std::to_string(k + 1) + " at " +
-                                byteText(static_cast<uint64_t>(offset)) + " needs at least " +
-                                std::to_string(clues * kMinClueBytes) + " bytes");
-    }
+    LoadStatus status =
+        checkBlockStart("clue block " + std::to_string(k + 1), index.clueBlockOffsets[k],
+                        clues * kMinClueBytes, data, clueCountAt);
+    if (!status.ok()) return status;
   }
   return {};
 }
 
-LoadStatus checkEntryBlocks(const DatabaseIndex& index, const DataShape& data, uint64_t clueEnd) {
-  uint64_t previous = clueEnd;
-  uint64_t first = 0;
+LoadStatus checkEntryBlocks(const DatabaseIndex& index, const DataShape& data) {
+  const uint64_t clueCountAt = static_cast<uint64_t>(index.clueSectionOffset);
   for (size_t k = 0; k < index.entryBlocks.size(); ++k) {
-    const IndexedEntryBlock& b = index.entryBlocks[k];
-    const uint64_t offset = static_cast<uint32_t>(b.offset);
-    if (k == 0) first = offset;
-    if (b.offset < 0 || offset < previous || (offset - first) % kStoredRecordSize != 0) {
-      return damaged("entry block " + std::to_string(k + 1) + " at " + byteText(offset) +
-                     " is out of place");
-    }
-    if (offset > data.size) {
-      return cutShort(data,
-                      "entry block " + std::to_string(k + 1) + " starts at " + byteText(offset));
-    }
-    previous = offset;
-  }
-  // Offsets of another database can pass all of the above: the records at two of them tell.
-  if (!index.entryBlocks.empty() && (data.firstBlock.recordKey != data.firstBlock.blockKey ||
-                                     data.lastBlock.recordKey != data.lastBlock.blockKey)) {
-    return damaged("an entry block starts with a record of another entry");
+    LoadStatus status =
+        checkBlockStart("entry block " + std::to_string(k + 1), index.entryBlocks[k].offset,
+                        kStoredRecordSize, data, clueCountAt);
+    if (!status.ok()) return status;
   }
   return {};
 }
@@ -89,25 +90,28 @@ LoadStatus checkDatabase(const DatabaseIndex& index, const DataShape& data) {
                        std::to_string(data.entryCount) + " entries, more than the " +
                            std::to_string(kMaxEntries) + " a clue record can name");
   }
-  const uint64_t section = static_cast<uint32_t>(index.clueSectionOffset);
-  if (index.clueSectionOffset < 4) {
-    return damaged("the clue section at " + byteText(section) + " overlaps the entry count");
+  if (index.clueSectionOffset < 0) {
+    return damaged("the clue section has the offset " + std::to_string(index.clueSectionOffset));
   }
+  const uint64_t section = static_cast<uint64_t>(index.clueSectionOffset);
   if (section + 4 > data.size) {
     return cutShort(data, "the clue count lies at " + byteText(section));
   }
-  if (data.entriesRead < data.entryCount || data.entriesEnd != section) {
-    return damaged("the " + std::to_string(data.entryCount) +
-                   " entry words do not end where the clue section starts, at " +
-                   byteText(section));
+  if (data.entriesRead < data.entryCount) {
+    return cutShort(data, "the " + std::to_string(data.entryCount) +
+                              " entry words run past the end of the file");
+  }
+  if (section < data.entriesEnd) {
+    return damaged("the clue count at " + byteText(section) + " lies on the " +
+                   std::to_string(data.entryCount) + " entry words, which end at " +
+                   byteText(data.entriesEnd));
   }
   if (data.clueCount > kMaxClues) {
     return loadProblem(LoadCause::CountsDoNotFit, DatabaseFile::Data,
                        std::to_string(data.clueCount) + " clues, more than the " +
                            std::to_string(kMaxClues) + " a clue record can name");
   }
-  uint64_t clueEnd = 0;
-  LoadStatus status = checkClueBlocks(index, data, clueEnd);
+  LoadStatus status = checkClueBlocks(index, data);
   if (!status.ok()) return status;
-  return checkEntryBlocks(index, data, clueEnd);
+  return checkEntryBlocks(index, data);
 }

@@ -1,6 +1,7 @@
-// Whether `clueptrs` and `cluedata` belong together and `cluedata` holds what its counts say:
-// checks on the numbers the loader reads anyway, with no extra reads, so that a database that
-// would answer with missing or misplaced clues is reported instead of used.
+// Whether `clueptrs` and `cluedata` can be read together: the checks at load, on the numbers the
+// loader reads anyway, with no extra reads. They hold for every layout the format allows (see
+// docs/database-format.md): the sections of `cluedata` may lie in any order with gaps between
+// them, so where they end is left to the block reads, which check what they read.
 #pragma once
 
 #include <cstdint>
@@ -15,20 +16,12 @@ struct DataShape {
   uint32_t entriesRead = 0;  // how many of those words lie whole in the file
   uint64_t entriesEnd = 0;   // the offset just past the last of them
   uint32_t clueCount = 0;    // the count at the clue section offset
-  // For the first and the last entry block: the key position of the block's key, and that of
-  // the entry its first record names (kNoKey when the record cannot be read or names none).
-  struct FirstRecord {
-    uint32_t blockKey;
-    uint32_t recordKey;
-  };
-  FirstRecord firstBlock{0, 0}, lastBlock{0, 0};
 };
 
-// The first problem found, the paths left empty; Loaded when there is none. In a valid pair:
-// the index is complete; the entry words fill the bytes from 4 up to the clue section offset;
-// the clue count is at that offset, inside the file, and needs as many clue blocks as the index
-// lists; the clue blocks start right after it, ascending, each leaving room for its clues; the
-// entry blocks start after the clue blocks on record boundaries, in key order, inside the file,
-// the first and the last with a record of their own key; and the counts stay within what a clue
-// record can name.
+// The first problem found, the paths left empty; Loaded when there is none. In a readable pair:
+// the index is complete; the entry words and the clue count lie in the file, the count apart
+// from the words; the counts stay within what a clue record can name; the clue count needs as
+// many clue blocks as the index lists; and every block starts inside the file, apart from the
+// entry words and the clue count, with room for its clues (5 bytes each at the least) or its
+// first record.
 LoadStatus checkDatabase(const DatabaseIndex& index, const DataShape& data);

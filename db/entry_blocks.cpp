@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 #include "db/parallel.h"
 #include "db/wire.h"
@@ -180,8 +181,7 @@ void EntryBlocks::readAheadHeld(const std::vector<std::string_view>& words) {
   for (Fetch& f : fetches) {
     if (!f.placed) {
       const std::string_view piece(reinterpret_cast<const char*>(f.held.bytes.data()), f.got);
-      readPlainly(f.held.block, static_cast<uint64_t>(f.held.block.offset), piece,
-                  rangeOf(f.block));
+      readPlainly(f.block, f.held.block, piece, rangeOf(f.block));
     }
     ahead_.emplace_back(f.block, std::move(f.held));
   }
@@ -213,21 +213,19 @@ const std::vector<ClueEntry>& EntryBlocks::listOf(Block& b, std::string_view wor
 }
 
 EntryBlocks::Range EntryBlocks::rangeOf(size_t block) const {
+  // Compare key positions instead of words. Only entries within the block's key range get
+  // records, and the first record of any other entry ends the block: the next block's records,
+  // or a stop record before the next section, wherever the blocks lie. A block read on into
+  // bytes that are no records (padding after the last one, a section after it) thus stops at
+  // once, and a list already handed out never grows again.
+  // The stop rule of the format, a record of an empty word, matters only in the last block: in
+  // any other an empty word lies outside the range, unless the block's key is the empty word
+  // itself, whose records the block then holds.
   const bool last = block + 1 == blocks_.size();
-  // Compare key positions instead of words: the block stops at the record of the next key's
-  // entry (or of an empty word for the last block), and only entries within the block's key
-  // range get records. Valid files hold no others; keeping out strays from a damaged file means
-  // a list already handed out never grows again.
   Range range;
-  range.stop = last ? std::string_view() : blocks_[block + 1].key;
-  const size_t stopAt = keys_.lowerBound(range.stop);
-  range.stopKey = keys_.key(stopAt) == range.stop && stopAt < keys_.keyCount() ? stopAt : kNoKey;
   range.low = keys_.lowerBound(blocks_[block].key);
-  range.high = last ? keys_.keyCount() : stopAt;
-  // Nothing but the end of the file ends the last block otherwise, so the first record outside
-  // its entries ends it: bytes after the records (a file padded with zeros reads as records of
-  // the first entry) must not make a lookup read on through all of them.
-  range.stopBelow = last ? range.low : 0;
+  range.high = last ? keys_.keyCount() : keys_.lowerBound(blocks_[block + 1].key);
+  range.emptyKey = last && keys_.keyCount() > 0 && keys_.key(0).empty() ? 0 : kNoKey;
   return range;
 }
 
@@ -248,7 +246,7 @@ void EntryBlocks::readBlock(size_t block, Block& b, std::vector<unsigned char>* 
   }
   size_t got = 0;
   if (fetchBlock(b, bytes, want, range, got)) return;
-  readPlainly(b, offset, std::string_view(reinterpret_cast<const char*>(bytes), got), range);
+  readPlainly(block, b, std::string_view(reinterpret_cast<const char*>(bytes), got), range);
 }
 
 bool EntryBlocks::fetchBlock(Block& b, unsigned char* bytes, size_t want, const Range& range,
@@ -259,23 +257,42 @@ bool EntryBlocks::fetchBlock(Block& b, unsigned char* bytes, size_t want, const 
 }
 
 // The plain reading, for any file, from the bytes of `piece` on.
-void EntryBlocks::readPlainly(Block& b, uint64_t offset, std::string_view piece,
-                              const Range& range) {
+void EntryBlocks::readPlainly(size_t block, Block& b, std::string_view piece, const Range& range) {
+  const uint64_t offset = static_cast<uint64_t>(b.offset);
   BlockInput in(*file_.source, offset, piece, file_.size);
   records_.clear();
   unsigned char record[kStoredRecordSize];
-  for (;;) {
+  bool cut = false;
+  for (uint64_t at = offset;; at += kStoredRecordSize) {
     const unsigned char* p = in.take(4);
-    if (!p) break;
+    if (!p) {
+      cut = at < file_.size;
+      break;
+    }
     std::memcpy(record, p, 4);
-    const uint32_t k = keys_.keyOfEntry(wire::le32(record));
     // An entry index outside the list reads as an empty word, as entryWord gives it.
+    const uint32_t k = keys_.keyOfEntry(wire::le32(record));
     if (range.stopsAt(k)) break;
     p = in.take(kStoredRecordSize - 4);
-    if (!p) break;
-    if (k == kNoKey || k < range.low || k >= range.high) continue;
+    if (!p) {
+      cut = true;
+      break;
+    }
     std::memcpy(record + 4, p, kStoredRecordSize - 4);
     records_.emplace_back(k, makeClueEntry(record));
+  }
+  const auto where = [&] {
+    return "entry block " + std::to_string(block + 1) + " at byte " + std::to_string(offset);
+  };
+  if (cut) {
+    file_.report(loadProblem(LoadCause::Truncated, DatabaseFile::Data,
+                             where() + " ends inside a record", file_.size));
+  } else if (records_.empty()) {
+    // The index gives this block a place where its records are not: the records there belong
+    // to another block or another database, so none of them is taken.
+    file_.report(loadProblem(LoadCause::Mismatched, DatabaseFile::Data,
+                             where() + " starts with a record of an entry outside it"));
+    return;
   }
   // A key's records keep their file order; in a valid file they already come key by key.
   const auto byKey = [](const auto& a, const auto& c) { return a.first < c.first; };
@@ -294,9 +311,10 @@ void EntryBlocks::readPlainly(Block& b, uint64_t offset, std::string_view piece,
 }
 
 // Lists the keys of a normal block read whole into `bytes` (`atEnd`: they run to the end of the
-// file), each with its stored records: true when every record up to the one that stops the block
-// lies in the bytes and belongs to a key of the block's range, the keys ascending, as in a
-// normal file. Otherwise false, having listed nothing, and the plain reading takes over.
+// file), each with its stored records: true when the block starts with a record of its range,
+// every record up to the one that stops the block lies whole in the bytes, and the keys ascend,
+// as in a normal file. Otherwise false, having listed nothing, and the plain reading takes over
+// (which also reports a block that does not start with a record of its range or is cut short).
 bool EntryBlocks::keepStoredRecords(Block& b, const unsigned char* bytes, size_t size, bool atEnd,
                                     const Range& range) {
   size_t pos = 0;
@@ -304,20 +322,17 @@ bool EntryBlocks::keepStoredRecords(Block& b, const unsigned char* bytes, size_t
   uint32_t previous = kNoKey;
   for (;; pos += kStoredRecordSize) {
     if (size - pos < 4) {
-      if (!atEnd) return false;
+      if (!atEnd || size != pos) return false;
       break;
     }
     const uint32_t k = keys_.keyOfEntry(wire::le32(bytes + pos));
     if (range.stopsAt(k)) break;
-    if (size - pos < kStoredRecordSize) {
-      if (!atEnd) return false;
-      break;
-    }
-    if (k == kNoKey || k < range.low || k >= range.high) return false;
+    if (size - pos < kStoredRecordSize) return false;
     if (previous != kNoKey && k < previous) return false;
     groups += k != previous;
     previous = k;
   }
+  if (pos == 0) return false;
   b.lists.reserve(groups);
   for (size_t at = 0; at < pos;) {
     const uint32_t k = keys_.keyOfEntry(wire::le32(bytes + at));

@@ -57,18 +57,14 @@ class EntryBlocks {
     std::vector<KeyClues> lists;
   };
 
-  // Which records a block takes: it stops at the first record of the key `stop` (stopKey, or
-  // kNoKey where `stop` is no key), or of an empty word when `stop` is empty, or of a key below
-  // stopBelow, and keeps those of keys in [low, high).
+  // Which records a block takes: those of the keys [low, high), its key range, up to the first
+  // record of any other key, of an entry index outside the list, or of `emptyKey` (the stop
+  // rule), or the end of the file.
   struct Range {
-    std::string_view stop;
-    uint32_t stopKey;
-    size_t stopBelow;
     size_t low, high;
+    uint32_t emptyKey;  // the key of an empty entry word in the last block, else kNoKey
 
-    bool stopsAt(uint32_t k) const {
-      return k == kNoKey ? stop.empty() : k == stopKey || k < stopBelow;
-    }
+    bool stopsAt(uint32_t k) const { return k == kNoKey || k == emptyKey || k < low || k >= high; }
   };
 
   // The block holding `word`'s records, or blocks_.size() when the word sorts before them all.
@@ -88,7 +84,9 @@ class EntryBlocks {
   bool fetchBlock(Block& b, unsigned char* bytes, size_t want, const Range& range, size_t& got);
   bool keepStoredRecords(Block& b, const unsigned char* bytes, size_t size, bool atEnd,
                          const Range& range);
-  void readPlainly(Block& b, uint64_t offset, std::string_view piece, const Range& range);
+  // The plain reading of block number `block`, which reports a block that does not start with a
+  // record of its range (and reads it as absent) or whose records the end of the file cuts.
+  void readPlainly(size_t block, Block& b, std::string_view piece, const Range& range);
 
   const KeyOrder& keys_;
   BlockFile& file_;

@@ -5,7 +5,7 @@
 
 #include "db/wire.h"
 
-void KeyOrder::read(ByteSource& data, uint64_t dataSize, int32_t clueSectionOffset) {
+void KeyOrder::read(ByteSource& data, uint64_t dataSize, uint64_t wordsEnd) {
   identityKeys_ = true;
   storedCount_ = 0;
   keyEntry_.clear();
@@ -16,11 +16,9 @@ void KeyOrder::read(ByteSource& data, uint64_t dataSize, int32_t clueSectionOffs
   storedCount_ = n;
   // Offsets into the words are 32-bit.
   const uint64_t available = std::min<uint64_t>(dataSize - 4, UINT32_MAX - (uint64_t{1} << 21));
-  // The words normally fill the bytes up to the clue section.
+  // The words normally fill the bytes up to the next section.
   uint64_t expected = available;
-  if (clueSectionOffset > 4 && static_cast<uint64_t>(clueSectionOffset) <= dataSize) {
-    expected = std::min<uint64_t>(expected, static_cast<uint64_t>(clueSectionOffset) - 4);
-  }
+  if (wordsEnd > 4 && wordsEnd <= dataSize) expected = std::min<uint64_t>(expected, wordsEnd - 4);
   entries_.read(data, 4, n, expected, available);
   identityKeys_ = entries_.ascending();
   if (!identityKeys_) buildKeys();

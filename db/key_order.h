@@ -18,8 +18,9 @@ constexpr uint32_t kNoKey = UINT32_MAX;
 class KeyOrder {
  public:
   // Reads the entry list at the start of `data` (`dataSize` bytes), whose words normally end at
-  // `clueSectionOffset`, and orders its words. Replaces any earlier content.
-  void read(ByteSource& data, uint64_t dataSize, int32_t clueSectionOffset);
+  // `wordsEnd` (where the next section starts; 0 when not known), and orders its words. Replaces
+  // any earlier content.
+  void read(ByteSource& data, uint64_t dataSize, uint64_t wordsEnd);
 
   uint32_t entryCount() const { return entries_.size(); }
   // Empty for an index outside the list.

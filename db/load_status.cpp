@@ -32,6 +32,9 @@ std::string whatIsWrong(const LoadStatus& status) {
     case LoadCause::Mismatched:
       what = "damaged database, clueptrs and cluedata do not belong together";
       break;
+    case LoadCause::Changed:
+      what = "changed while it was read";
+      break;
   }
   if (!status.detail.empty()) what += " (" + status.detail + ")";
   return what;
@@ -48,27 +51,29 @@ LoadStatus loadProblem(LoadCause cause, DatabaseFile file, std::string detail, u
   return status;
 }
 
-std::string loadFailureLine(const LoadStatus& status, std::string_view program) {
+std::string loadFailureLine(const LoadStatus& status, std::string_view program,
+                            IndexLine indexLine) {
   if (status.ok()) return {};
-  // The index's line keeps the wording every earlier version wrote, which scripts may match.
-  if (status.file == DatabaseFile::Index && cannotOpen(status.cause)) {
-    return "cannot find clueptrs from dir " + status.dir + " and adjfile " + status.path + "\n";
-  }
   std::string line(program);
   line += ": ";
+  // The index's line keeps the wording every earlier version wrote, which scripts may match.
+  if (status.file == DatabaseFile::Index && cannotOpen(status.cause)) {
+    if (indexLine == IndexLine::Bare) line.clear();
+    return line + "cannot find clueptrs from dir " + status.dir + " and adjfile " + status.path +
+           "\n";
+  }
   line += status.path;
-  line += ": ";
+  line += status.cause == LoadCause::Changed ? " " : ": ";
   line += whatIsWrong(status);
   line += '\n';
   return line;
 }
 
-std::string dataChangedLine(std::string_view program, std::string_view path) {
-  std::string line(program);
-  line += ": ";
-  line += path;
-  line += " changed while it was read\n";
-  return line;
+std::string readFaultLine(const LoadStatus& fault, std::string_view program,
+                          std::string_view path) {
+  LoadStatus status = fault;
+  status.path = path;
+  return loadFailureLine(status, program);
 }
 
 std::string loadFailureHint(std::string_view program) {

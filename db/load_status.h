@@ -1,5 +1,6 @@
-// What loading the database found wrong, as a value with a named cause, and the lines a program
-// writes for it. The loader only reports; the programs decide what to print and when to stop.
+// What loading the database, or a later block read, found wrong, as a value with a named cause,
+// and the lines a program writes for it. The loader only reports; the programs decide what to
+// print and when to stop.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,7 @@ enum class LoadCause {
   Truncated,       // the file ends at byte `at`, before what its counts or the index need
   CountsDoNotFit,  // a count beyond what the format can hold
   Mismatched,      // the two files do not belong together: a damaged database
+  Changed,         // the file changed in place after it was loaded (found by a block read)
 };
 
 struct LoadStatus {
@@ -33,14 +35,20 @@ struct LoadStatus {
 // A status with `cause` for `file` and `detail`, the paths left for the caller to fill.
 LoadStatus loadProblem(LoadCause cause, DatabaseFile file, std::string detail, uint64_t at = 0);
 
-// The line (with its line end) a program writes for a status that is not ok: when the index
-// cannot be opened, "cannot find clueptrs from dir DIR and adjfile PATH"; otherwise
-// "PROGRAM: PATH: " and what is wrong. Empty for an ok status.
-std::string loadFailureLine(const LoadStatus& status, std::string_view program);
+// How the line for an index that cannot be opened begins: bare, in the wording the window has
+// always written, or with the program's name, as every other line of the command line does.
+enum class IndexLine { Bare, Prefixed };
 
-// The line a program writes when the data file at `path` was found changed in place while the
-// program read it: "PROGRAM: PATH changed while it was read", with its line end.
-std::string dataChangedLine(std::string_view program, std::string_view path);
+// The line (with its line end) a program writes for a status that is not ok: when the index
+// cannot be opened, "cannot find clueptrs from dir DIR and adjfile PATH" (after "PROGRAM: " when
+// Prefixed); for a changed file "PROGRAM: PATH changed while it was read"; otherwise
+// "PROGRAM: PATH: " and what is wrong. Empty for an ok status.
+std::string loadFailureLine(const LoadStatus& status, std::string_view program,
+                            IndexLine indexLine = IndexLine::Bare);
+
+// The line a program writes for a problem that a block read found in the data file at `path`
+// (ClueDatabase::readFault): loadFailureLine for it, with that path.
+std::string readFaultLine(const LoadStatus& fault, std::string_view program, std::string_view path);
 
 // The line the command-line program writes after a load failure's: how a database is made.
 std::string loadFailureHint(std::string_view program);

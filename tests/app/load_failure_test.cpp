@@ -1,7 +1,8 @@
 // The window program and a database that does not load or changes under it: a `cluedata`
 // missing, cut short, a FIFO or from another database ends the program with the loader's line
 // and status 1 (the real program, as a child with a time limit); a `cluedata` changed in place
-// while the window runs leaves one line in the result area and nothing more is read from it.
+// while the window runs leaves one line in the result area and nothing more is read from it; a
+// block found damaged when first read leaves one line and reads as absent.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -87,7 +88,7 @@ TEST(LoadFailure, DataChangedInPlaceIsLoggedOnceAndNothingMoreIsRead) {
   }
   Session& session = windowtest::session();
   ASSERT_TRUE(loadDatabase(session.db, copy.path()).ok());
-  logDataChanges(session.db, copy.file("cluedata"));
+  logReadFaults(session.db, copy.file("cluedata"));
   wxTextCtrl& result = *windowtest::resultCtrl();
 
   // CAFE's entry block is read, then the file is rewritten in place.
@@ -121,7 +122,44 @@ TEST(LoadFailure, DataChangedInPlaceIsLoggedOnceAndNothingMoreIsRead) {
   EXPECT_EQ(result.GetValue(), cafe);
 
   ASSERT_TRUE(loadDatabase(session.db, original).ok());
-  logDataChanges(session.db, original + "/cluedata");
+  logReadFaults(session.db, original + "/cluedata");
+  windowtest::resetWindow();
+}
+
+TEST(LoadFailure, ADamagedBlockIsLoggedOnceAndReadsAsAbsent) {
+  testutil::TempDir copy;
+  DatabaseLayout layout = layoutDatabase(windowtest::testRecords(), LayoutOptions{4});
+  // The index sends the last block to the first block's records.
+  ASSERT_EQ(layout.entryBlocks.back().key, "ODDTEXT");
+  layout.entryBlocks.back().firstRecord = 0;
+  ASSERT_TRUE(writeDatabaseFiles(copy.path(), encodeDatabase(layout)));
+  Session& session = windowtest::session();
+  ASSERT_TRUE(loadDatabase(session.db, copy.path()).ok());
+  logReadFaults(session.db, copy.file("cluedata"));
+  wxTextCtrl& result = *windowtest::resultCtrl();
+
+  const wxString message = "wordlode: " + wxString::FromUTF8(copy.file("cluedata")) +
+                           ": damaged database, clueptrs and cluedata do not belong together "
+                           "(entry block 3 at byte ";
+  windowtest::submit("oddtext");
+  wxTheApp->ProcessPendingEvents();
+  const wxString odd = result.GetValue();
+  EXPECT_NE(odd.Find(message), wxNOT_FOUND) << odd;
+  EXPECT_EQ(odd.Find("Plain clue"), wxNOT_FOUND) << odd;
+  EXPECT_EQ(odd.find(message), odd.rfind(message)) << odd;
+  // The other blocks read as before, and the damaged one is not read again.
+  windowtest::submit("cafe");
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_NE(result.GetValue().Find("au lait"), wxNOT_FOUND) << result.GetValue();
+  EXPECT_EQ(result.GetValue().Find("damaged"), wxNOT_FOUND) << result.GetValue();
+  windowtest::submit("oddtext");
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_EQ(result.GetValue().Find("damaged"), wxNOT_FOUND) << result.GetValue();
+  EXPECT_EQ(session.db.readFault().cause, LoadCause::Mismatched);
+
+  const std::string original = pathBytes(startupProbe().dataDir.ToStdWstring());
+  ASSERT_TRUE(loadDatabase(session.db, original).ok());
+  logReadFaults(session.db, original + "/cluedata");
   windowtest::resetWindow();
 }
 

@@ -67,13 +67,25 @@ size_t entryOffsetAt(const std::string& clueptrs, size_t k) {
   return at + 1 + static_cast<unsigned char>(clueptrs[at]);
 }
 
+// Where a damage shows: in the checks at load, or only when the block it lies in is first read
+// (the checks at load hold for every layout the format allows, and a block in another place is
+// one of them).
+enum class Found { AtLoad, AtFirstRead };
+
 struct Case {
   const char* damage;
   std::function<void(EncodedDatabase&)> apply;
   LoadCause cause;
   DatabaseFile file;
   std::string what;  // the start of what the programs' line says is wrong
+  Found found = Found::AtLoad;
 };
+
+// Asks for every entry's clues and every clue, as a listing of everything would.
+void readEverything(ClueDatabase& db) {
+  for (size_t p = 0; p < db.keyCount(); ++p) db.cluesOfEntry(db.key(p));
+  for (uint32_t c = 0; c < db.clueCount(); ++c) db.clueText(c);
+}
 
 TEST(DatabaseCheck, EachDamageIsReportedWithItsCause) {
   const EncodedDatabase sound = encode(manyRecords());
@@ -85,8 +97,13 @@ TEST(DatabaseCheck, EachDamageIsReportedWithItsCause) {
       le32At(sound.clueptrs, entryOffsetAt(sound.clueptrs, entryBlocks - 1));
   const size_t secondClueBlock = le32At(sound.clueptrs, f.clueBlocksAt + 4);
   const std::string size = std::to_string(sound.cluedata.size());
+  const std::string last = std::to_string(entryBlocks);
+  const std::string cutAt = std::to_string(sound.cluedata.size() - 5);
 
   const auto cut = [](size_t n) { return [n](EncodedDatabase& d) { d.cluedata.resize(n); }; };
+  const auto setIndex = [](size_t at, uint32_t v) {
+    return [at, v](EncodedDatabase& d) { putLe32At(d.clueptrs, at, v); };
+  };
   const Case cases[] = {
       {"none", [](EncodedDatabase&) {}, LoadCause::Loaded, DatabaseFile::Index, ""},
       {"padded with zeros", [](EncodedDatabase& d) { d.cluedata.append(100000, '\0'); },
@@ -96,27 +113,44 @@ TEST(DatabaseCheck, EachDamageIsReportedWithItsCause) {
       {"cluedata cut to 60 bytes", cut(60), LoadCause::Truncated, DatabaseFile::Data,
        "truncated at byte 60 (the clue count lies at byte " + std::to_string(clueCountAt) + ")"},
       {"cut inside the second clue block", cut(secondClueBlock + 3), LoadCause::Truncated,
-       DatabaseFile::Data, "truncated at byte " + std::to_string(secondClueBlock + 3)},
+       DatabaseFile::Data,
+       "truncated at byte " + std::to_string(secondClueBlock + 3) + " (clue block 2 at byte " +
+           std::to_string(secondClueBlock) + " needs at least 1000 bytes)"},
       {"cut before the last entry block", cut(lastEntryBlock - 1), LoadCause::Truncated,
-       DatabaseFile::Data, "truncated at byte " + std::to_string(lastEntryBlock - 1)},
+       DatabaseFile::Data,
+       "truncated at byte " + std::to_string(lastEntryBlock - 1) + " (entry block " + last +
+           " at byte " + std::to_string(lastEntryBlock) + " needs at least 16 bytes)"},
+      {"cut inside the last record", cut(sound.cluedata.size() - 5), LoadCause::Truncated,
+       DatabaseFile::Data,
+       "truncated at byte " + cutAt + " (entry block " + last + " at byte " +
+           std::to_string(lastEntryBlock) + " ends inside a record)",
+       Found::AtFirstRead},
       {"clueptrs cut short", [](EncodedDatabase& d) { d.clueptrs.resize(d.clueptrs.size() - 3); },
        LoadCause::Truncated, DatabaseFile::Index,
        "truncated at byte " + std::to_string(sound.clueptrs.size() - 3)},
+      // Its entry blocks start where the index says, inside its longer clue section.
       {"cluedata of another database",
        [](EncodedDatabase& d) { d.cluedata = encode(manyRecords("Other clue ")).cluedata; },
-       LoadCause::Mismatched, DatabaseFile::Data, "damaged database"},
+       LoadCause::Mismatched, DatabaseFile::Data,
+       "damaged database, clueptrs and cluedata do not belong together (entry block 1 at byte",
+       Found::AtFirstRead},
       {"a clue count needing a third clue block",
        [&](EncodedDatabase& d) { putLe32At(d.cluedata, clueCountAt, 2500); }, LoadCause::Mismatched,
        DatabaseFile::Data,
        "damaged database, clueptrs and cluedata do not belong together (the clue count 2500 "
        "needs 3 clue blocks, clueptrs lists 2)"},
+      // The first block's thousand clues then start at the second's two hundred, and run on
+      // through the records past the end of the file.
       {"clue blocks out of order",
        [&](EncodedDatabase& d) {
          const uint32_t first = le32At(d.clueptrs, f.clueBlocksAt);
          putLe32At(d.clueptrs, f.clueBlocksAt, le32At(d.clueptrs, f.clueBlocksAt + 4));
          putLe32At(d.clueptrs, f.clueBlocksAt + 4, first);
        },
-       LoadCause::Mismatched, DatabaseFile::Data, "damaged database"},
+       LoadCause::Truncated, DatabaseFile::Data,
+       "truncated at byte " + size + " (clue block 1 at byte " + std::to_string(secondClueBlock) +
+           " ends before its 1000 clues)",
+       Found::AtFirstRead},
       {"entry blocks out of order",
        [&](EncodedDatabase& d) {
          const size_t a = entryOffsetAt(d.clueptrs, 1), b = entryOffsetAt(d.clueptrs, 2);
@@ -124,25 +158,44 @@ TEST(DatabaseCheck, EachDamageIsReportedWithItsCause) {
          putLe32At(d.clueptrs, a, le32At(d.clueptrs, b));
          putLe32At(d.clueptrs, b, first);
        },
-       LoadCause::Mismatched, DatabaseFile::Data, "damaged database"},
+       LoadCause::Mismatched, DatabaseFile::Data,
+       "damaged database, clueptrs and cluedata do not belong together (entry block 2 at byte " +
+           std::to_string(le32At(sound.clueptrs, entryOffsetAt(sound.clueptrs, 2))) +
+           " starts with a record of an entry outside it)",
+       Found::AtFirstRead},
       {"an entry block off a record boundary",
        [&](EncodedDatabase& d) {
          const size_t a = entryOffsetAt(d.clueptrs, 1);
          putLe32At(d.clueptrs, a, le32At(d.clueptrs, a) + 4);
        },
-       LoadCause::Mismatched, DatabaseFile::Data, "damaged database"},
+       LoadCause::Mismatched, DatabaseFile::Data, "damaged database", Found::AtFirstRead},
       {"an entry block inside the clue blocks",
-       [&](EncodedDatabase& d) {
-         putLe32At(d.clueptrs, entryOffsetAt(d.clueptrs, 0),
-                   static_cast<uint32_t>(secondClueBlock));
-       },
-       LoadCause::Mismatched, DatabaseFile::Data, "damaged database"},
-      {"the clue section inside the entry words",
-       [&](EncodedDatabase& d) { putLe32At(d.clueptrs, 0, f.clueSection - 5); },
-       LoadCause::Mismatched, DatabaseFile::Data, "damaged database"},
+       setIndex(entryOffsetAt(sound.clueptrs, 0), static_cast<uint32_t>(secondClueBlock)),
+       LoadCause::Mismatched, DatabaseFile::Data, "damaged database", Found::AtFirstRead},
+      {"an entry block on the entry words", setIndex(entryOffsetAt(sound.clueptrs, 1), 20),
+       LoadCause::Mismatched, DatabaseFile::Data,
+       "damaged database, clueptrs and cluedata do not belong together (entry block 2 at byte 20 "
+       "lies on the entry words)"},
+      {"a clue block on the clue count", setIndex(f.clueBlocksAt + 4, clueCountAt + 2),
+       LoadCause::Mismatched, DatabaseFile::Data,
+       "damaged database, clueptrs and cluedata do not belong together (clue block 2 at byte " +
+           std::to_string(clueCountAt + 2) + " lies on the clue count)"},
+      {"a negative entry block offset", setIndex(entryOffsetAt(sound.clueptrs, 2), 0xFFFFFFF0),
+       LoadCause::Mismatched, DatabaseFile::Data,
+       "damaged database, clueptrs and cluedata do not belong together (entry block 3 has the "
+       "offset -16)"},
+      {"the clue section inside the entry words", setIndex(0, f.clueSection - 5),
+       LoadCause::Mismatched, DatabaseFile::Data,
+       "damaged database, clueptrs and cluedata do not belong together (the clue count at byte " +
+           std::to_string(f.clueSection - 5) + " lies on the 40 entry words, which end at byte " +
+           std::to_string(f.clueSection) + ")"},
       {"one entry more than the words",
        [](EncodedDatabase& d) { putLe32At(d.cluedata, 0, le32At(d.cluedata, 0) + 1); },
        LoadCause::Mismatched, DatabaseFile::Data, "damaged database"},
+      {"more entries than the file holds",
+       [](EncodedDatabase& d) { putLe32At(d.cluedata, 0, 100000); }, LoadCause::Truncated,
+       DatabaseFile::Data,
+       "truncated at byte " + size + " (the 100000 entry words run past the end of the file)"},
       {"more entries than a record can name",
        [](EncodedDatabase& d) { putLe32At(d.cluedata, 0, 9000000); }, LoadCause::CountsDoNotFit,
        DatabaseFile::Data,
@@ -160,17 +213,30 @@ TEST(DatabaseCheck, EachDamageIsReportedWithItsCause) {
     ClueDatabase db;
     LoadStatus status;
     testutil::inDirectory(dir.path(), [&] { status = loadDatabase(db, dir.path()); });
+    std::string line;
+    if (c.found == Found::AtFirstRead || c.cause == LoadCause::Loaded) {
+      EXPECT_TRUE(status.ok()) << loadFailureLine(status, "wordlode-query");
+      int notices = 0;
+      db.onReadFault([&](const LoadStatus&) { ++notices; });
+      readEverything(db);
+      EXPECT_EQ(notices, c.cause == LoadCause::Loaded ? 0 : 1);
+      status = db.readFault();
+      line = readFaultLine(status, "wordlode-query", dir.file("cluedata"));
+    } else {
+      line = loadFailureLine(status, "wordlode-query");
+    }
     EXPECT_EQ(status.cause, c.cause);
     if (c.cause == LoadCause::Loaded) {
       EXPECT_EQ(db.keyCount(), 40u);
       EXPECT_EQ(db.cluesOfEntry("WORD139").size(), 30u);
-      EXPECT_EQ(loadFailureLine(status, "wordlode-query"), "");
+      EXPECT_EQ(line, "");
       continue;
     }
     EXPECT_EQ(status.file, c.file);
     const std::string path = dir.file(c.file == DatabaseFile::Index ? "clueptrs" : "cluedata");
-    EXPECT_EQ(status.path, path);
-    const std::string line = loadFailureLine(status, "wordlode-query");
+    if (c.found == Found::AtLoad) {
+      EXPECT_EQ(status.path, path);
+    }
     EXPECT_EQ(line.rfind("wordlode-query: " + path + ": " + c.what, 0), 0u) << line;
     EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
   }

@@ -241,7 +241,7 @@ TEST_F(CluedataFault, ChangeInPlaceIsNoticedAndNothingMoreIsRead) {
     ClueDatabase db;
     ASSERT_TRUE(load(db));
     int notices = 0;
-    db.onDataChanged([&] { ++notices; });
+    db.onReadFault([&](const LoadStatus&) { ++notices; });
     // The first half of the keys and the clues of the first clue block read before the change.
     const size_t half = db.keyCount() / 2;
     for (size_t p = 0; p < half; ++p) db.cluesOfEntry(db.key(p));

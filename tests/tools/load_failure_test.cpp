@@ -1,8 +1,9 @@
 // wordlode-query and a database that does not load or changes while a session reads it: every
 // problem gives the loader's line, the hint to wordlode-build, status 1 and no output, for one
 // query and for a session on standard input alike; a `cluedata` changed in place between two
-// queries ends the session after the query that noticed it. Each run is a child process killed
-// after 20 seconds, so that a file that blocks fails the test instead of hanging it.
+// queries, or a block found damaged when first read, ends the run after the query that noticed
+// it. Each run is a child process killed after 20 seconds, so that a file that blocks fails the
+// test instead of hanging it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -134,6 +135,21 @@ EncodedDatabase manyClues(const std::string& prefix = "Clue ") {
   return encodeDatabase(layoutDatabase(records, options));
 }
 
+uint32_t le32(const std::string& bytes, size_t at) {
+  uint32_t v = 0;
+  for (int k = 3; k >= 0; --k) v = (v << 8) | static_cast<unsigned char>(bytes[at + k]);
+  return v;
+}
+
+// Where the first entry block starts, as the index says: after the clue section offset, a
+// word, the publishers, the clue blocks and the entry block count, and the first block's key.
+uint32_t firstEntryBlockAt(const std::string& clueptrs) {
+  size_t at = 8;
+  at += 4 + 4 * size_t{le32(clueptrs, at)};
+  at += 4 + 4 * size_t{le32(clueptrs, at)} + 4;
+  return le32(clueptrs, at + 1 + static_cast<unsigned char>(clueptrs[at]));
+}
+
 class LoadFailureTool : public ::testing::Test {
  protected:
   LoadFailureTool() : data(root.file("data")), work(root.file("work")) {
@@ -179,13 +195,19 @@ TEST_F(LoadFailureTool, EveryProblemGivesItsLineTheHintAndStatusOne) {
        [&] { testutil::writeFile(cluedata, sound.cluedata.substr(0, 60)); },
        "wordlode-query: " + cluedata + ": truncated at byte 60 (the clue count lies at byte " +
            section + ")\n"},
-      {"cluedata of another database",
-       [&] { testutil::writeFile(cluedata, manyClues("Another ").cluedata); },
+      {"cluedata of another database, with more clues",
+       [&] {
+         std::string other = manyClues("Another ").cluedata;
+         // 2500 clues need three clue blocks; the index lists two.
+         const uint32_t at = le32(sound.clueptrs, 0);
+         for (int k = 0; k < 4; ++k) other[at + k] = static_cast<char>(2500 >> (8 * k));
+         testutil::writeFile(cluedata, other);
+       },
        "wordlode-query: " + cluedata +
            ": damaged database, clueptrs and cluedata do not belong "
            "together"},
       {"clueptrs a FIFO", replaceBy(clueptrs, [&] { mkfifo(clueptrs.c_str(), 0600); }),
-       "cannot find clueptrs from dir " + data + " and adjfile " + clueptrs + "\n"},
+       "wordlode-query: cannot find clueptrs from dir " + data + " and adjfile " + clueptrs + "\n"},
       {"clueptrs cut short",
        [&] { testutil::writeFile(clueptrs, sound.clueptrs.substr(0, sound.clueptrs.size() - 2)); },
        "wordlode-query: " + clueptrs + ": truncated at byte " +
@@ -207,6 +229,60 @@ TEST_F(LoadFailureTool, EveryProblemGivesItsLineTheHintAndStatusOne) {
       // The line, then the hint, and nothing else.
       EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
       EXPECT_EQ(err.substr(err.size() - std::min(err.size(), hint.size())), hint) << err;
+    }
+  }
+}
+
+TEST_F(LoadFailureTool, ADamagedBlockEndsTheRunAfterTheQueryThatReadIt) {
+  const std::string cluedata = data + "/cluedata";
+  const std::string end = "{\"end\": true}";
+  const struct {
+    const char* damage;
+    std::function<void()> apply;
+    std::string query;
+    std::string line;    // standard error, all of it
+    std::string listed;  // a clue the answer holds, or ""
+    std::string notListed;
+  } cases[] = {
+      // Its entry blocks start where this index says, inside its longer clue section.
+      {"cluedata of another database",
+       [&] { testutil::writeFile(cluedata, manyClues("Another ").cluedata); }, "WORD100",
+       "wordlode-query: " + cluedata +
+           ": damaged database, clueptrs and cluedata do not belong together (entry block 1 "
+           "at byte " +
+           std::to_string(firstEntryBlockAt(sound.clueptrs)) +
+           " starts with a record of an entry outside it)\n",
+       "", "Clue"},
+      {"cut inside its last record",
+       [&] { testutil::writeFile(cluedata, sound.cluedata.substr(0, sound.cluedata.size() - 5)); },
+       "WORD139",
+       "wordlode-query: " + cluedata + ": truncated at byte " +
+           std::to_string(sound.cluedata.size() - 5) + " (entry block ",
+       "Clue 2170", "Clue 2199"},
+  };
+  for (const auto& c : cases) {
+    for (bool once : {true, false}) {
+      SCOPED_TRACE(std::string(c.damage) + (once ? ", one query" : ", standard input"));
+      writeSound();
+      c.apply();
+      std::vector<std::string> args = {"--data", data, "--format", "runs"};
+      if (once) args.push_back(c.query);
+      Tool tool(args, work);
+      // The second query of the session is never answered.
+      if (!once) tool.write(c.query + "\nWORD120\n");
+      EXPECT_EQ(tool.finish(), 1);
+      const std::string& out = tool.out();
+      EXPECT_FALSE(out.empty());
+      size_t ends = 0;
+      for (size_t at = out.find(end); at != std::string::npos; at = out.find(end, at + 1)) ++ends;
+      EXPECT_EQ(ends, once ? 0u : 1u) << out;
+      if (!c.listed.empty()) {
+        EXPECT_NE(out.find(c.listed), std::string::npos) << out;
+      }
+      EXPECT_EQ(out.find(c.notListed), std::string::npos) << out;
+      const std::string err = tool.err();
+      EXPECT_EQ(err.rfind(c.line, 0), 0u) << err;
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     }
   }
 }

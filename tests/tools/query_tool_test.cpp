@@ -155,8 +155,8 @@ TEST_F(QueryToolTest, MissingIndexGivesTheLoaderMessageAndStatusOne) {
   const Outcome r = runProgram(WORDLODE_QUERY_PATH, {"--data", empty, "maned"}, work);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "cannot find clueptrs from dir " + empty + " and adjfile " + empty +
-                       "/clueptrs\n" + loadFailureHint("wordlode-query"));
+  EXPECT_EQ(r.err, "wordlode-query: cannot find clueptrs from dir " + empty + " and adjfile " +
+                       empty + "/clueptrs\n" + loadFailureHint("wordlode-query"));
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
 }
 
@@ -215,7 +215,9 @@ TEST_F(QueryToolTest, DefaultDataDirectoryFollowsTheExecutable) {
   const Outcome elsewhere = runProgram(prefix + "/libexec/wordlode-query", {"maned"}, work);
   EXPECT_EQ(elsewhere.status, 1);
   EXPECT_EQ(
-      elsewhere.err.rfind(std::string("cannot find clueptrs from dir ") + WORDLODE_DATA_DIR, 0), 0u)
+      elsewhere.err.rfind(
+          std::string("wordlode-query: cannot find clueptrs from dir ") + WORDLODE_DATA_DIR, 0),
+      0u)
       << elsewhere.err;
 }
 

@@ -70,11 +70,12 @@ void reportTooLong(std::string_view where) {
                static_cast<int>(where.size()), where.data(), kMaxQueryBytes);
 }
 
-// A `cluedata` changed in place since the load makes later answers lack clues: the answer
-// written stands, and the run ends with a failure status.
-void endIfDataChanged(const Session& session, const std::string& dataPath) {
-  if (!session.db.dataChanged()) return;
-  std::fputs(dataChangedLine("wordlode-query", dataPath).c_str(), stderr);
+// A `cluedata` changed in place since the load, or a block of it found damaged, makes answers
+// lack clues: the answer written stands, and the run ends with a failure status.
+void endOnReadFault(const Session& session, const std::string& dataPath) {
+  const LoadStatus& fault = session.db.readFault();
+  if (fault.ok()) return;
+  std::fputs(readFaultLine(fault, "wordlode-query", dataPath).c_str(), stderr);
   std::fflush(stderr);
   std::_Exit(EXIT_FAILURE);
 }
@@ -125,8 +126,8 @@ int main(int argc, char** argv) {
   const LoadStatus loaded =
       loadDatabase(session.db, dataDir, once ? EntryListMemory::Mapped : EntryListMemory::Copied);
   if (!loaded.ok()) {
-    const std::string report =
-        loadFailureLine(loaded, "wordlode-query") + loadFailureHint("wordlode-query");
+    const std::string report = loadFailureLine(loaded, "wordlode-query", IndexLine::Prefixed) +
+                               loadFailureHint("wordlode-query");
     std::fputs(report.c_str(), stderr);
     std::fflush(stderr);
     // Ends at once, as after the one query: the threads the load started may still be waiting.
@@ -146,7 +147,7 @@ int main(int argc, char** argv) {
     // The entry line holds a single line.
     const std::string& query = *options.query;
     runOne(session, buffer, std::string_view(query).substr(0, query.find('\n')));
-    endIfDataChanged(session, dataFilePath(dataDir, "cluedata"));
+    endOnReadFault(session, dataFilePath(dataDir, "cluedata"));
     // The answer is written; the database and the session go with the process, as freeing
     // megabytes of them one by one would only make a one-query run take longer.
     std::_Exit(EXIT_SUCCESS);
@@ -167,7 +168,7 @@ int main(int argc, char** argv) {
       continue;
     }
     runOne(session, buffer, line, trailer);
-    endIfDataChanged(session, dataFilePath(dataDir, "cluedata"));
+    endOnReadFault(session, dataFilePath(dataDir, "cluedata"));
   }
   return status;
 }
