@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -125,6 +127,11 @@ TEST(DatabaseCheck, EachDamageIsReportedWithItsCause) {
        "truncated at byte " + cutAt + " (entry block " + last + " at byte " +
            std::to_string(lastEntryBlock) + " ends inside a record)",
        Found::AtFirstRead},
+      {"cut inside the last record's entry index", cut(sound.cluedata.size() - 14),
+       LoadCause::Truncated, DatabaseFile::Data,
+       "truncated at byte " + std::to_string(sound.cluedata.size() - 14) + " (entry block " + last +
+           " at byte " + std::to_string(lastEntryBlock) + " ends inside a record)",
+       Found::AtFirstRead},
       {"clueptrs cut short", [](EncodedDatabase& d) { d.clueptrs.resize(d.clueptrs.size() - 3); },
        LoadCause::Truncated, DatabaseFile::Index,
        "truncated at byte " + std::to_string(sound.clueptrs.size() - 3)},
@@ -239,6 +246,65 @@ TEST(DatabaseCheck, EachDamageIsReportedWithItsCause) {
     }
     EXPECT_EQ(line.rfind("wordlode-query: " + path + ": " + c.what, 0), 0u) << line;
     EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
+  }
+}
+
+TEST(DatabaseCheck, ADamagedEntryBlockReadsAsAbsentAndTheOthersAsBefore) {
+  const EncodedDatabase sound = encode(manyRecords());
+  ClueDatabase whole;
+  testutil::loadFromMemory(whole, sound);
+  const struct {
+    const char* damage;
+    std::function<void(EncodedDatabase&)> apply;
+    std::vector<size_t> absent;  // the entry blocks read as absent
+    size_t lost;                 // records lost in the other blocks
+  } cases[] = {
+      {"entry blocks 2 and 3 swapped",
+       [](EncodedDatabase& d) {
+         const size_t a = entryOffsetAt(d.clueptrs, 1), b = entryOffsetAt(d.clueptrs, 2);
+         const uint32_t first = le32At(d.clueptrs, a);
+         putLe32At(d.clueptrs, a, le32At(d.clueptrs, b));
+         putLe32At(d.clueptrs, b, first);
+       },
+       {1, 2},
+       0},
+      {"cut inside the last record",
+       [](EncodedDatabase& d) { d.cluedata.resize(d.cluedata.size() - 5); },
+       {},
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.damage);
+    EncodedDatabase files = sound;
+    c.apply(files);
+    ClueDatabase db;
+    testutil::loadFromMemory(db, files);
+    // The blocks in key order and the keys each holds.
+    std::vector<size_t> blockOfKey;
+    const IndexFields f = fieldsOf(files.clueptrs);
+    size_t at = f.entryBlocksAt;
+    std::vector<std::string> blockKeys(le32At(files.clueptrs, f.entryBlocksAt - 4));
+    for (std::string& key : blockKeys) {
+      key = files.clueptrs.substr(at + 1, static_cast<unsigned char>(files.clueptrs[at]));
+      at += 1 + key.size() + 4;
+    }
+    size_t lost = 0;
+    for (size_t p = 0; p < whole.keyCount(); ++p) {
+      const std::string_view key = whole.key(p);
+      const size_t block = static_cast<size_t>(
+          std::upper_bound(blockKeys.begin(), blockKeys.end(), key) - blockKeys.begin() - 1);
+      const std::vector<ClueEntry>& got = db.cluesOfEntry(key);
+      const std::vector<ClueEntry>& want = whole.cluesOfEntry(key);
+      if (std::find(c.absent.begin(), c.absent.end(), block) != c.absent.end()) {
+        EXPECT_TRUE(got.empty()) << key;
+        continue;
+      }
+      ASSERT_LE(got.size(), want.size()) << key;
+      EXPECT_EQ(std::memcmp(got.data(), want.data(), got.size() * sizeof(ClueEntry)), 0) << key;
+      lost += want.size() - got.size();
+    }
+    EXPECT_EQ(lost, c.lost);
+    EXPECT_FALSE(db.readFault().ok());
   }
 }
 

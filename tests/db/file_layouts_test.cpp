@@ -15,6 +15,7 @@
 
 #include "db/clue_database.h"
 #include "db/database_files.h"
+#include "db/wire.h"
 #include "listing/text_sinks.h"
 #include "search/search.h"
 #include "tests/db/test_sources.h"
@@ -99,6 +100,12 @@ std::string listingOf(Session& session) {
   return out.str();
 }
 
+// Where the index says clue block `k` starts.
+uint32_t clueBlockAt(const std::string& clueptrs, size_t k) {
+  const auto* p = reinterpret_cast<const unsigned char*>(clueptrs.data());
+  return wire::le32(p + 8 + 4 + 4 * size_t{wire::le32(p + 8)} + 4 + 4 * k);
+}
+
 // "" when the texts are equal, else their first differing lines.
 std::string firstDifference(const std::string& got, const std::string& want) {
   if (got == want) return "";
@@ -120,6 +127,18 @@ struct Variant {
   FileLayout layout;
 };
 
+// The entry blocks in key order, then the clue count and the clue blocks in index order.
+std::vector<Section> recordsBeforeTheClues(const DatabaseLayout& layout) {
+  std::vector<Section> sections;
+  for (size_t k = 0; k < layout.entryBlocks.size(); ++k) {
+    sections.push_back({Section::EntryBlock, k});
+  }
+  sections.push_back({Section::ClueCount, 0});
+  for (size_t k = 0; k < clueBlockCount(layout); ++k) sections.push_back({Section::ClueBlock, k});
+  return sections;
+}
+
+// The builder's layout first, then the others.
 std::vector<Variant> variants(const DatabaseLayout& layout) {
   const size_t clueBlocks = clueBlockCount(layout);
   const size_t entryBlocks = layout.entryBlocks.size();
@@ -127,12 +146,9 @@ std::vector<Variant> variants(const DatabaseLayout& layout) {
   const auto entryBlock = [](size_t k) { return Section{Section::EntryBlock, k}; };
   const Section count{Section::ClueCount, 0};
   const auto gap = [](size_t n) { return Section{Section::Gap, n}; };
-  std::vector<Section> recordsFirst, clueBlocksBackwards, entryBlocksBackwards, interleaved,
-      countLast, gaps, everything;
-
-  for (size_t k = 0; k < entryBlocks; ++k) recordsFirst.push_back(entryBlock(k));
-  recordsFirst.push_back(count);
-  for (size_t k = 0; k < clueBlocks; ++k) recordsFirst.push_back(clueBlock(k));
+  const std::vector<Section> recordsFirst = recordsBeforeTheClues(layout);
+  std::vector<Section> clueBlocksBackwards, entryBlocksBackwards, interleaved, countLast, gaps,
+      everything;
 
   clueBlocksBackwards.push_back(count);
   for (size_t k = clueBlocks; k-- > 0;) clueBlocksBackwards.push_back(clueBlock(k));
@@ -232,10 +248,11 @@ TEST_F(FileLayouts, EveryLayoutAnswersAsTheBuildersDoes) {
   testutil::loadFromMemory(reference, plain);
   const std::string expected = answersOf(reference);
   ASSERT_GT(expected.size(), 100000u);
-  for (const Variant& v : variants(layout)) {
+  const std::vector<Variant> all = variants(layout);
+  for (const Variant& v : all) {
     SCOPED_TRACE(v.name);
     const EncodedDatabase files = encodeInLayout(layout, v.layout);
-    if (v.name != variants(layout).front().name) {
+    if (&v != &all.front()) {
       EXPECT_NE(files.clueptrs + files.cluedata, plain.clueptrs + plain.cluedata);
     }
     for (bool lent : {true, false}) {
@@ -246,6 +263,38 @@ TEST_F(FileLayouts, EveryLayoutAnswersAsTheBuildersDoes) {
       EXPECT_TRUE(db.readFault().ok()) << readFaultLine(db.readFault(), "test", "cluedata");
     }
   }
+}
+
+// With the clue blocks last, a cut file ends inside the last clue: the load cannot tell, the
+// read of that block does.
+TEST_F(FileLayouts, AClueBlockCutByTheEndOfTheFileIsReportedWhenRead) {
+  ClueDatabase reference;
+  testutil::loadFromMemory(reference, plain);
+  FileLayout file;
+  file.sections = recordsBeforeTheClues(layout);
+  EncodedDatabase cut = encodeInLayout(layout, file);
+  cut.cluedata.resize(cut.cluedata.size() - 3);
+  ClueDatabase db;
+  auto index = memorySource(cut.clueptrs);
+  EXPECT_TRUE(db.load(*index, memorySource(cut.cluedata), {}).ok());
+  // The first two blocks read as before.
+  for (uint32_t c = 0; c < 2 * kClueBlockSize; ++c) {
+    ASSERT_EQ(db.clueText(c), reference.clueText(c)) << c;
+  }
+  EXPECT_TRUE(db.readFault().ok());
+  // The last, all but the last clue's last answer.
+  const uint32_t last = db.clueCount() - 1;
+  for (uint32_t c = 2 * kClueBlockSize; c <= last; ++c) {
+    ASSERT_EQ(db.clueText(c), reference.clueText(c)) << c;
+  }
+  EXPECT_LT(db.clueAnswers(last).size(), reference.clueAnswers(last).size());
+  const LoadStatus& fault = db.readFault();
+  EXPECT_EQ(fault.cause, LoadCause::Truncated);
+  EXPECT_EQ(readFaultLine(fault, "wordlode-query", "db/cluedata"),
+            "wordlode-query: db/cluedata: truncated at byte " +
+                std::to_string(cut.cluedata.size()) + " (clue block 3 at byte " +
+                std::to_string(clueBlockAt(cut.clueptrs, 2)) + " ends before its " +
+                std::to_string(reference.clueCount() - 2000) + " clues)\n");
 }
 
 TEST_F(FileLayouts, EveryLayoutListsAsTheBuildersDoes) {
@@ -261,10 +310,11 @@ TEST_F(FileLayouts, EveryLayoutListsAsTheBuildersDoes) {
   }
   ASSERT_NE(expected.find("Shared clue 35"), std::string::npos);
   ASSERT_GT(expected.size(), 100000u);
-  for (const Variant& v : variants(layout)) {
+  const std::vector<Variant> all = variants(layout);
+  for (const Variant& v : all) {
     SCOPED_TRACE(v.name);
     // The builder's clue offset index stays beside the files, as one left from before would:
-    // it describes them no more and is not used.
+    // it describes no other layout, and is not used for one.
     ASSERT_TRUE(writeDatabaseFiles(dir.path(), encodeInLayout(layout, v.layout)));
     for (EntryListMemory memory : {EntryListMemory::Copied, EntryListMemory::Mapped}) {
       SCOPED_TRACE(memory == EntryListMemory::Mapped ? "mapped" : "copied");
@@ -273,6 +323,7 @@ TEST_F(FileLayouts, EveryLayoutListsAsTheBuildersDoes) {
       testutil::inDirectory(dir.path(),
                             [&] { status = loadDatabase(session.db, dir.path(), memory); });
       ASSERT_TRUE(status.ok()) << loadFailureLine(status, "test");
+      EXPECT_EQ(session.db.usesClueOffsets(), &v == &all.front());
       EXPECT_EQ(firstDifference(listingOf(session), expected), "");
       EXPECT_TRUE(session.db.readFault().ok())
           << readFaultLine(session.db.readFault(), "test", "cluedata");

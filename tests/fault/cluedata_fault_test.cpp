@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -193,8 +194,9 @@ TEST_F(CluedataFault, CutInsideTheBlocksKeepsWhatCameBeforeTheCut) {
     }
     EXPECT_EQ(textsKept == whole.texts.size(), c.allTexts);
     EXPECT_GT(textsKept, 0u);
-    // Each cut loses records, but only those at or past it.
+    // Each cut loses records, but only those at or past it, and says so.
     EXPECT_LT(totalRecords(s), totalRecords(whole));
+    EXPECT_EQ(db.readFault().cause, LoadCause::Truncated);
   }
 }
 
@@ -260,6 +262,39 @@ TEST_F(CluedataFault, ChangeInPlaceIsNoticedAndNothingMoreIsRead) {
       EXPECT_EQ(s.texts[i], i < kClueBlockSize ? whole.texts[i] : "") << i;
     }
   }
+}
+
+TEST_F(CluedataFault, TheFirstDamagedBlockAndALaterChangeAreToldOnceEach) {
+  // The index sends the first two entry blocks to each other's records.
+  const auto* p = reinterpret_cast<const unsigned char*>(files.clueptrs.data());
+  size_t at = 8;
+  at += 4 + 4 * wire::le32(p + at);
+  at += 4 + 4 * wire::le32(p + at) + 4;
+  const size_t first = at + 1 + p[at];
+  const size_t second = first + 4 + 1 + p[first + 4];
+  EncodedDatabase damaged = files;
+  std::copy(files.clueptrs.begin() + first, files.clueptrs.begin() + first + 4,
+            damaged.clueptrs.begin() + second);
+  std::copy(files.clueptrs.begin() + second, files.clueptrs.begin() + second + 4,
+            damaged.clueptrs.begin() + first);
+  ASSERT_TRUE(writeDatabaseFiles(dir.path(), damaged));
+  ClueDatabase db;
+  ASSERT_TRUE(load(db));
+  std::vector<LoadCause> told;
+  db.onReadFault([&](const LoadStatus& fault) { told.push_back(fault.cause); });
+
+  // Both damaged blocks and the one after them read; the first is told.
+  const size_t half = db.keyCount() / 2;
+  for (size_t p = 0; p < half; ++p) db.cluesOfEntry(db.key(p));
+  EXPECT_EQ(told, std::vector<LoadCause>{LoadCause::Mismatched});
+  EXPECT_TRUE(db.cluesOfEntry(db.key(0)).empty());
+  EXPECT_EQ(db.cluesOfEntry(db.key(half - 1)).size(), whole.clues[half - 1].size());
+
+  ASSERT_EQ(truncate(cluedata().c_str(), 1 << 20), 0);
+  readEverything(db);
+  EXPECT_EQ(told, (std::vector<LoadCause>{LoadCause::Mismatched, LoadCause::Changed}));
+  EXPECT_EQ(db.readFault().cause, LoadCause::Mismatched);
+  EXPECT_TRUE(db.dataChanged());
 }
 
 TEST_F(CluedataFault, FileReplacedByRenameKeepsBeingReadAsLoaded) {
