@@ -13,6 +13,7 @@
 #include "fuzz/fuzz_support.h"
 #include "settings/settings_file.h"
 #include "tests/builder/puzzle_writers.h"
+#include "tests/support/file_layouts.h"
 
 using namespace std::string_literals;
 
@@ -81,6 +82,14 @@ void loaderSeeds() {
        fuzzing::loaderInput(encodeDatabase(layoutDatabase(fuzzing::sampleRecords()))));
   seed("loader", "two-clue-blocks", fuzzing::loaderInput(encodeDatabase(twoClueBlocks())));
   seed("loader", "odd", fuzzing::loaderInput(encodeDatabase(oddLayout())));
+  // The same two clue blocks in a layout of another writer: the records first, each block
+  // ended by a stop record, then the clue blocks backwards after a gap, the count last.
+  FileLayout other;
+  other.sections = {{Section::EntryBlock, 1}, {Section::EntryBlock, 0}, {Section::Gap, 21},
+                    {Section::ClueBlock, 1},  {Section::ClueBlock, 0},  {Section::ClueCount, 0}};
+  other.stopEveryBlock = true;
+  other.descriptors = FileLayout::Descriptors::Reversed;
+  seed("loader", "other-layout", fuzzing::loaderInput(encodeInLayout(twoClueBlocks(), other)));
   EncodedDatabase indexOnly = fuzzing::sampleDatabase();
   indexOnly.cluedata.clear();
   seed("loader", "index-only", fuzzing::loaderInput(indexOnly));

@@ -297,6 +297,31 @@ TEST_F(FileLayouts, AClueBlockCutByTheEndOfTheFileIsReportedWhenRead) {
                 std::to_string(reference.clueCount() - 2000) + " clues)\n");
 }
 
+// An entry list walked in pieces on several threads, with noise between it and the next
+// section: the words end where their count says, not where the next section starts.
+TEST(FileLayoutsOfALargeList, WordsFollowedByAGapReadAsTheBuildersLayoutGivesThem) {
+  std::vector<DatabaseRecord> records;
+  for (int e = 0; e < 200000; ++e) {
+    records.push_back(testutil::TestRecord("W" + std::to_string(1000000 + e), "Clue"));
+  }
+  const DatabaseLayout layout = layoutDatabase(records);
+  FileLayout file;
+  file.sections = builderSections(layout);
+  file.sections.insert(file.sections.begin(), Section{Section::Gap, size_t{3} << 20});
+  testutil::TempDir dir;
+  ASSERT_TRUE(writeDatabaseFiles(dir.path(), encodeInLayout(layout, file)));
+  for (EntryListMemory memory : {EntryListMemory::Copied, EntryListMemory::Mapped}) {
+    SCOPED_TRACE(memory == EntryListMemory::Mapped ? "mapped" : "copied");
+    ClueDatabase db;
+    LoadStatus status;
+    testutil::inDirectory(dir.path(), [&] { status = loadDatabase(db, dir.path(), memory); });
+    ASSERT_TRUE(status.ok()) << loadFailureLine(status, "test");
+    ASSERT_EQ(db.keyCount(), layout.entries.size());
+    for (size_t p = 0; p < db.keyCount(); ++p) ASSERT_EQ(db.key(p), layout.entries[p]) << p;
+    EXPECT_EQ(db.cluesOfEntry(layout.entries.back()).size(), 1u);
+  }
+}
+
 TEST_F(FileLayouts, EveryLayoutListsAsTheBuildersDoes) {
   testutil::TempDir dir;
   ASSERT_TRUE(writeDatabaseFiles(dir.path(), plain));
