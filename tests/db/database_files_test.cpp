@@ -93,7 +93,8 @@ TEST(LoadDatabase, MissingClueDataLeavesNoEntriesAndNoClues) {
   EXPECT_EQ(db.databasePublishers(), (std::set<uint32_t>{10}));
 }
 
-// The programs print the line and end with a failure status (tests/tools, tests/app).
+// The programs print the line and end with a failure status (tests/tools, tests/app): the window
+// in the wording it has always written, the command line after its name.
 TEST(LoadDatabase, MissingIndexIsReportedWithTheLoadersLine) {
   testutil::TempDir root;
   const std::string dir = root.file("nowhere");
@@ -105,6 +106,9 @@ TEST(LoadDatabase, MissingIndexIsReportedWithTheLoadersLine) {
   EXPECT_EQ(status.cause, LoadCause::Missing);
   EXPECT_EQ(status.file, DatabaseFile::Index);
   EXPECT_EQ(loadFailureLine(status, "wordlode-query"), expected);
+  // The command line starts it with its name, as its other lines.
+  EXPECT_EQ(loadFailureLine(status, "wordlode-query", IndexLine::Prefixed),
+            "wordlode-query: " + expected);
 
   // A directory by the index's name cannot be read either.
   const std::string data = root.file("data");

@@ -110,7 +110,8 @@ Formats:
 
 Exit status:
   0  every query ran (a query that finds nothing is no failure)
-  1  the database could not be loaded, or a query was longer than 65536 bytes
+  1  the database could not be loaded, a query found it damaged or changed
+     (after its answer), or a query was longer than 65536 bytes
   2  bad usage: an unknown option, a bad value, or a settings file that
      cannot be read
 
