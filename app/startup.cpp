@@ -14,7 +14,9 @@
 #include <memory>
 #include <utility>
 
+#include "app/message_box.h"
 #include "app/my_frame.h"
+#include "app/text_encoding.h"
 #include "app/update_check.h"
 #include "db/database_files.h"
 #include "search/search.h"
@@ -58,6 +60,17 @@ void logDataChanges(ClueDatabase& db, const std::string& dataPath) {
   });
 }
 
+void reportLoadFailure(wxWindow* parent, const LoadStatus& status) {
+  const std::string line = loadFailureLine(status, "wordlode");
+  std::fputs(line.c_str(), stderr);
+  std::fflush(stderr);
+  // The cause and, after an empty line, the hint; the box needs no line end of its own.
+  std::string hint = loadFailureHint("wordlode");
+  hint.pop_back();
+  const std::string text = line + "\n" + hint;
+  showMessageBox(parent, toWx(text), "wordlode", wxOK | wxICON_ERROR);
+}
+
 MyFrame* startUp(const StartupOptions& options) {
   auto loaded = std::make_unique<Session>();
   loadSettings(loaded->settings, loaded->lastUpdateNotice, loaded->settingsPath);
@@ -82,8 +95,8 @@ MyFrame* startUp(const StartupOptions& options) {
   const std::string dataDir = pathBytes(options.dataDir.ToStdWstring());
   const LoadStatus status = loadDatabase(session.db, dataDir);
   if (!status.ok()) {
-    std::fputs(loadFailureLine(status, "wordlode").c_str(), stderr);
-    std::fflush(stderr);
+    wxEndBusyCursor();
+    reportLoadFailure(frame, status);
     // Ends at once: nothing is half done that exit handlers could finish.
     std::_Exit(EXIT_FAILURE);
   }

@@ -10,6 +10,8 @@
 
 class ClueDatabase;
 class MyFrame;
+class wxWindow;
+struct LoadStatus;
 
 // What the program sets before starting up: the user's locale for texts (LC_ALL from the
 // environment) with numbers kept in the "C" form, so that the number fields of the data files
@@ -26,8 +28,13 @@ struct StartupOptions {
 
 // Runs the whole sequence and returns the shown frame, which owns the session it made. Ends the
 // process with status 1 when the database does not load (a file missing, unreadable, no regular
-// file, cut short, or the two not belonging together), after writing the loader's line.
+// file, cut short, or the two not belonging together), after reportLoadFailure.
 MyFrame* startUp(const StartupOptions& options);
+
+// Says why the database did not load: the loader's line on standard error, then that line and
+// how a database is made in a modal message box "wordlode" over `parent` (through
+// showMessageBox), so that a window started from the desktop menu does not vanish without a word.
+void reportLoadFailure(wxWindow* parent, const LoadStatus& status);
 
 // From now on, the block read of `db` that first finds `cluedata` (at `dataPath`) changed in
 // place puts one line in the result area's log, once the running command is over; what was
