@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include <unistd.h>
 #include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/icon.h>
@@ -11,6 +12,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -60,6 +62,28 @@ void logDataChanges(ClueDatabase& db, const std::string& dataPath) {
   });
 }
 
+std::string failedSaveLine(const std::string& path, int error) {
+  std::string where = path;
+  if (where.empty() || where[0] != '/') {
+    const std::unique_ptr<char, decltype(&std::free)> cwd(getcwd(nullptr, 0), &std::free);
+    if (cwd) where = std::string(cwd.get()) + "/" + where;
+  }
+  return "wordlode: cannot save the settings in " + where + ": " + std::strerror(error);
+}
+
+void logFailedSaves(MyFrame& frame, int earlier) {
+  Session& session = frame.session();
+  session.onSaveFailed = [target = &frame, said = false](int error) mutable {
+    if (said) return;
+    said = true;
+    const wxString line = toWx(failedSaveLine(target->session().settingsPath, error));
+    // Once the command is over: the toolkit runs the call after the idle turns that write the
+    // rest of a long listing, so the line comes below it.
+    target->CallAfter([line] { wxLogMessage("%s", line); });
+  };
+  if (earlier != 0) session.onSaveFailed(earlier);
+}
+
 void reportLoadFailure(wxWindow* parent, const LoadStatus& status) {
   const std::string line = loadFailureLine(status, "wordlode");
   std::fputs(line.c_str(), stderr);
@@ -74,11 +98,15 @@ void reportLoadFailure(wxWindow* parent, const LoadStatus& status) {
 MyFrame* startUp(const StartupOptions& options) {
   auto loaded = std::make_unique<Session>();
   loadSettings(loaded->settings, loaded->lastUpdateNotice, loaded->settingsPath);
+  // No window yet to say it in: a failure here waits for the frame.
+  int startFailure = 0;
+  loaded->onSaveFailed = [&startFailure](int error) { startFailure = error; };
   applySettings(*loaded);
 
   auto* frame =
       new MyFrame(std::move(loaded), nullptr, "Clue database", wxPoint(50, 50), wxSize(700, 550));
   Session& session = frame->session();
+  logFailedSaves(*frame, startFailure);
   frame->SetSizeHints(500, 400, -1, -1, -1, -1);
   frame->buildMenus();
   setAppIcon(frame);

@@ -31,6 +31,17 @@ struct StartupOptions {
 // file, cut short, or the two not belonging together), after reportLoadFailure.
 MyFrame* startUp(const StartupOptions& options);
 
+// From now on, the first save of the settings file in this run that fails puts one line in the
+// result area's log, once the running command and its listing are done: the file's path and the
+// reason for `error`. Later failures say nothing more; the settings stay as changed for the
+// run. `earlier` is the errno of a save that failed before the frame existed (0: none), said
+// the same way.
+void logFailedSaves(MyFrame& frame, int earlier);
+
+// The line for a settings file at `path` that could not be written for `error`:
+// "wordlode: cannot save the settings in PATH: REASON", PATH made absolute.
+std::string failedSaveLine(const std::string& path, int error);
+
 // Says why the database did not load: the loader's line on standard error, then that line and
 // how a database is made in a modal message box "wordlode" over `parent` (through
 // showMessageBox), so that a window started from the desktop menu does not vanish without a word.
