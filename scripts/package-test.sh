@@ -2,8 +2,9 @@
 # Builds the Debian package (scripts/package.sh) and checks it: lintian finds no error; every
 # file the package must hold is in it; from the package unpacked into a temporary directory the
 # three programs give their versions, wordlode-query answers from the packaged default database,
-# the window opens on it under Xvfb, the man pages render, the completions, desktop entry and
-# metainfo pass their checks (tests/packaging). Run as
+# the window opens on it under Xvfb, the menu entry's launcher starts the program in its settings
+# directory, the man pages render, the completions, desktop entry and metainfo pass their checks
+# (tests/packaging). Run as
 # root where wordlode is not installed yet, it also installs the package with apt-get, runs
 # /usr/bin/wordlode-query and removes the package again. Prints how long the build and the
 # checks took.
@@ -46,6 +47,7 @@ contents=$(dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|')
 for file in /usr/bin/wordlode /usr/bin/wordlode-query /usr/bin/wordlode-build \
   /usr/share/wordlode/clueptrs /usr/share/wordlode/cluedata /usr/share/wordlode/longs \
   /usr/share/wordlode/LICENSE-data /usr/share/applications/wordlode.desktop \
+  /usr/libexec/wordlode/wordlode-launcher \
   /usr/share/icons/hicolor/48x48/apps/wordlode.png \
   /usr/share/icons/hicolor/scalable/apps/wordlode.svg \
   /usr/share/metainfo/org.wordlode.wordlode.metainfo.xml \
@@ -93,6 +95,29 @@ if command -v xvfb-run >/dev/null; then
   else
     fail "wordlode ended with status $status: $(cat "$work/window.log")"
   fi
+fi
+
+# The menu entry starts the packaged launcher, which must start the program in /usr/bin (the
+# check puts a stand-in where the launcher looks).
+launcher=$(sed -n 's/^Exec=//p' "$share/applications/wordlode.desktop")
+if [ -x "$work/pkg$launcher" ]; then
+  bash "$checks/launcher_check.sh" "$work/pkg$launcher" \
+    "$(realpath -m --relative-to="$(dirname "$launcher")" /usr/bin)" || fail "launcher"
+  # And with the real program: the window stays open, its settings file in ~/.config/wordlode.
+  if command -v xvfb-run >/dev/null; then
+    mkdir "$work/home"
+    status=0
+    (cd "$work/cwd" && HOME="$work/home" XDG_CONFIG_HOME='' xvfb-run -a timeout 5 \
+      "$work/pkg$launcher" >"$work/launcher.log" 2>&1) || status=$?
+    if [ "$status" -eq 124 ] && [ -f "$work/home/.config/wordlode/wordlode2.ini" ]; then
+      echo "launcher: the window stayed open with its settings in ~/.config/wordlode"
+    else
+      fail "launcher: status $status, $(ls -A "$work/home/.config/wordlode" 2>&1): \
+$(cat "$work/launcher.log")"
+    fi
+  fi
+else
+  fail "the menu entry's Exec=$launcher is no program of the package"
 fi
 
 bash "$checks/man_check.sh" "$share/man/man1" "$bin/wordlode" "$bin/wordlode-query" \
