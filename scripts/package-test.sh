@@ -135,15 +135,17 @@ if [ "$(id -u)" -ne 0 ]; then
 elif dpkg-query -W -f='${Status}' wordlode 2>/dev/null | grep -q 'install ok installed'; then
   echo "wordlode is installed already: left as it is, not installed again"
 else
-  if DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$deb" \
-    >"$work/install.log" 2>&1; then
+  # shellcheck source=scripts/apt.sh
+  source "$root/scripts/apt.sh"
+  apt_notice "Installing $deb"
+  if apt_get install -y -qq --no-install-recommends "$deb" >"$work/install.log" 2>&1; then
     installed=$(cd "$work/cwd" && /usr/bin/wordlode-query 'mane?') ||
       fail "/usr/bin/wordlode-query 'mane?' failed"
     grep -q '^MANES ' <<<"$installed" || fail "installed wordlode-query lists no MANES"
     [ "$(man -w wordlode-query)" = /usr/share/man/man1/wordlode-query.1.gz ] ||
       fail "man wordlode-query does not find the installed page"
     echo "installed: /usr/bin/wordlode-query 'mane?' lists $(grep -c '^[A-Z]' <<<"$installed") entries"
-    DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq wordlode >>"$work/install.log" 2>&1 ||
+    apt_get remove -y -qq wordlode >>"$work/install.log" 2>&1 ||
       fail "apt-get remove wordlode"
     ! [ -e /usr/bin/wordlode-query ] || fail "/usr/bin/wordlode-query is left after removal"
     echo "removed again"
