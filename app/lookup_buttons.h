@@ -17,5 +17,7 @@ struct LookupButtons {
 // Where "netdata" is read from: the resources directory, also when a data directory was given.
 std::string netdataPath();
 
-// Looks `text` up (only when it is letters and white space) and sets the three `buttons`.
+// Looks `text` up (only when it is letters and white space) and sets the three `buttons`. With
+// no file at netdataPath() nothing is known of any text: all three are enabled for every text,
+// Google with its plain label.
 void updateLookupButtons(const LookupButtons& buttons, std::string_view text);

@@ -17,7 +17,12 @@ wxTextCtrl* createResultCtrl(wxWindow* panel) {
   auto* ctrl =
       new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxPoint(5, 260), wxSize(630, 100),
                      wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH, wxDefaultValidator, "text");
-  ctrl->SetDefaultStyle(resultDefaultStyle());
+  const wxTextAttr style = resultDefaultStyle();
+  ctrl->SetDefaultStyle(style);
+  // The runs draw black on white: the area around and between them takes the same page colour,
+  // whatever the desktop theme's colours are (a dark theme would frame each run in a box).
+  ctrl->SetBackgroundColour(style.GetBackgroundColour());
+  ctrl->SetForegroundColour(style.GetTextColour());
   return ctrl;
 }
 

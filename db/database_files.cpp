@@ -1,5 +1,6 @@
 #include "db/database_files.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -48,6 +49,12 @@ std::string dataFilePath(const std::string& dir, const std::string& name) {
   return dir + "/" + name;
 }
 
+std::string themeGroupsPath(const std::string& dir) {
+  struct stat st;
+  if (::stat("longs", &st) == 0 && S_ISREG(st.st_mode)) return "longs";
+  return dataFilePath(dir, "longs");
+}
+
 LoadStatus loadDatabase(ClueDatabase& db, const std::string& dir, EntryListMemory memory) {
   LoadStatus status;
   status.dir = dir;
@@ -80,7 +87,7 @@ LoadStatus loadDatabase(ClueDatabase& db, const std::string& dir, EntryListMemor
     status.path = dataPath;
   }
   const bool withData = data != nullptr;
-  LoadStatus found = db.load(*index, std::move(data), readThemeGroups("longs"));
+  LoadStatus found = db.load(*index, std::move(data), readThemeGroups(themeGroupsPath(dir)));
   // The clue offset index is optional: one that is missing or not this database's is left out.
   if (withData && set[2] >= 0) {
     db.useClueOffsets(fileSourceOf(set[2]));

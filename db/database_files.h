@@ -1,6 +1,6 @@
 // Finding and opening the database files of a data directory: `clueptrs` and `cluedata` in the
-// directory, the theme groups from `longs` in the current directory. Paths are byte strings, as
-// the system takes them.
+// directory, the theme groups from `longs` in the current directory or else in the directory.
+// Paths are byte strings, as the system takes them.
 #pragma once
 
 #include <string>
@@ -12,6 +12,11 @@
 // separator is always added).
 std::string dataFilePath(const std::string& dir, const std::string& name);
 
+// Where the theme groups of the database in `dir` are read from: `longs` in the current
+// directory when a regular file of that name is there (it wins, as it always did), else
+// dataFilePath(dir, "longs").
+std::string themeGroupsPath(const std::string& dir);
+
 // The bytes of a path held as wide characters, for a program that holds its paths so: converted
 // with the current locale, or as UTF-8 where the locale cannot represent it.
 std::string pathBytes(const std::wstring& path);
@@ -22,10 +27,11 @@ std::string pathBytes(const std::wstring& path);
 // one query on the command line, which must guard its mapped views).
 enum class EntryListMemory { Copied, Mapped };
 
-// The start-up load: opens `clueptrs` and `cluedata` in `dir` and `longs` in the current
-// directory, and says what was wrong: a file that cannot be opened, or the first problem that
-// the checks of db/database_check.h find. When `clueptrs` cannot be opened nothing is loaded
-// and `db` is left as it was; otherwise the database is loaded as far as the files allow (from
-// the index alone when `cluedata` cannot be opened). Never ends the process and writes nothing.
+// The start-up load: opens `clueptrs` and `cluedata` in `dir` and `longs` at
+// themeGroupsPath(dir), and says what was wrong: a file that cannot be opened, or the first
+// problem that the checks of db/database_check.h find. When `clueptrs` cannot be opened nothing is
+// loaded and `db` is left as it was; otherwise the database is loaded as far as the files allow
+// (from the index alone when `cluedata` cannot be opened). Never ends the process and writes
+// nothing.
 LoadStatus loadDatabase(ClueDatabase& db, const std::string& dir,
                         EntryListMemory memory = EntryListMemory::Copied);

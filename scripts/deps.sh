@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the default database need, when any
-# of them is missing. Uses sudo when not run as root.
+# of them is missing. Uses sudo when not run as root, and waits for the dpkg lock when another
+# package manager holds it (scripts/apt.sh).
 set -euo pipefail
 
 packages=(
@@ -25,8 +26,8 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# shellcheck source=scripts/apt.sh
+source "$(dirname "$0")/apt.sh"
+apt_notice "Installing: ${missing[*]}"
+apt_get update -qq
+apt_get install -y -qq --no-install-recommends "${missing[@]}"

@@ -2,8 +2,9 @@
 # Builds the Debian package (scripts/package.sh) and checks it: lintian finds no error; every
 # file the package must hold is in it; from the package unpacked into a temporary directory the
 # three programs give their versions, wordlode-query answers from the packaged default database,
-# the window opens on it under Xvfb, the man pages render, the completions, desktop entry and
-# metainfo pass their checks (tests/packaging). Run as
+# the window opens on it under Xvfb, the menu entry's launcher starts the program in its settings
+# directory, the man pages render, the completions, desktop entry and metainfo pass their checks
+# (tests/packaging). Run as
 # root where wordlode is not installed yet, it also installs the package with apt-get, runs
 # /usr/bin/wordlode-query and removes the package again. Prints how long the build and the
 # checks took.
@@ -46,6 +47,7 @@ contents=$(dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|')
 for file in /usr/bin/wordlode /usr/bin/wordlode-query /usr/bin/wordlode-build \
   /usr/share/wordlode/clueptrs /usr/share/wordlode/cluedata /usr/share/wordlode/longs \
   /usr/share/wordlode/LICENSE-data /usr/share/applications/wordlode.desktop \
+  /usr/libexec/wordlode/wordlode-launcher \
   /usr/share/icons/hicolor/48x48/apps/wordlode.png \
   /usr/share/icons/hicolor/scalable/apps/wordlode.svg \
   /usr/share/metainfo/org.wordlode.wordlode.metainfo.xml \
@@ -95,6 +97,29 @@ if command -v xvfb-run >/dev/null; then
   fi
 fi
 
+# The menu entry starts the packaged launcher, which must start the program in /usr/bin (the
+# check puts a stand-in where the launcher looks).
+launcher=$(sed -n 's/^Exec=//p' "$share/applications/wordlode.desktop")
+if [ -x "$work/pkg$launcher" ]; then
+  bash "$checks/launcher_check.sh" "$work/pkg$launcher" \
+    "$(realpath -m --relative-to="$(dirname "$launcher")" /usr/bin)" || fail "launcher"
+  # And with the real program: the window stays open, its settings file in ~/.config/wordlode.
+  if command -v xvfb-run >/dev/null; then
+    mkdir "$work/home"
+    status=0
+    (cd "$work/cwd" && HOME="$work/home" XDG_CONFIG_HOME='' xvfb-run -a timeout 5 \
+      "$work/pkg$launcher" >"$work/launcher.log" 2>&1) || status=$?
+    if [ "$status" -eq 124 ] && [ -f "$work/home/.config/wordlode/wordlode2.ini" ]; then
+      echo "launcher: the window stayed open with its settings in ~/.config/wordlode"
+    else
+      fail "launcher: status $status, $(ls -A "$work/home/.config/wordlode" 2>&1): \
+$(cat "$work/launcher.log")"
+    fi
+  fi
+else
+  fail "the menu entry's Exec=$launcher is no program of the package"
+fi
+
 bash "$checks/man_check.sh" "$share/man/man1" "$bin/wordlode" "$bin/wordlode-query" \
   "$bin/wordlode-build" || fail "man pages"
 bash "$checks/completion_check.sh" "$share/bash-completion/completions" "$bin/wordlode-query" \
@@ -110,15 +135,17 @@ if [ "$(id -u)" -ne 0 ]; then
 elif dpkg-query -W -f='${Status}' wordlode 2>/dev/null | grep -q 'install ok installed'; then
   echo "wordlode is installed already: left as it is, not installed again"
 else
-  if DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$deb" \
-    >"$work/install.log" 2>&1; then
+  # shellcheck source=scripts/apt.sh
+  source "$root/scripts/apt.sh"
+  apt_notice "Installing $deb"
+  if apt_get install -y -qq --no-install-recommends "$deb" >"$work/install.log" 2>&1; then
     installed=$(cd "$work/cwd" && /usr/bin/wordlode-query 'mane?') ||
       fail "/usr/bin/wordlode-query 'mane?' failed"
     grep -q '^MANES ' <<<"$installed" || fail "installed wordlode-query lists no MANES"
     [ "$(man -w wordlode-query)" = /usr/share/man/man1/wordlode-query.1.gz ] ||
       fail "man wordlode-query does not find the installed page"
     echo "installed: /usr/bin/wordlode-query 'mane?' lists $(grep -c '^[A-Z]' <<<"$installed") entries"
-    DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq wordlode >>"$work/install.log" 2>&1 ||
+    apt_get remove -y -qq wordlode >>"$work/install.log" 2>&1 ||
       fail "apt-get remove wordlode"
     ! [ -e /usr/bin/wordlode-query ] || fail "/usr/bin/wordlode-query is left after removal"
     echo "removed again"

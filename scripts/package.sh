@@ -2,7 +2,8 @@
 # Builds the Debian package wordlode_VERSION_ARCH.deb with dpkg-buildpackage from a clean copy
 # of the source tree (the files git knows, committed or not), so that the package build neither
 # sees nor disturbs the build directories of the working tree. Installs the build dependencies
-# of debian/control first when any is missing (apt-get, with sudo when not run as root).
+# of debian/control first when any is missing (apt-get, with sudo when not run as root, waiting
+# for the dpkg lock when another package manager holds it: scripts/apt.sh).
 #
 #   scripts/package.sh [OUTDIR]    (default: build-package; the .deb and its .buildinfo and
 #                                   .changes files land there, the copy in OUTDIR/src)
@@ -13,20 +14,19 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$root/build-package}")
 jobs=${JOBS:-$(nproc)}
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
+# shellcheck source=scripts/apt.sh
+source "$root/scripts/apt.sh"
 if ! command -v dpkg-checkbuilddeps >/dev/null || ! command -v dh >/dev/null; then
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
-    dpkg-dev debhelper
+  apt_notice "Installing dpkg-dev and debhelper"
+  apt_get update -qq
+  apt_get install -y -qq --no-install-recommends dpkg-dev debhelper
 fi
 if ! (cd "$root" && dpkg-checkbuilddeps 2>/dev/null); then
-  echo "Installing the build dependencies of debian/control"
-  $sudo apt-get update -qq
+  apt_notice "Installing the build dependencies of debian/control"
+  apt_get update -qq
   profiles=()
   [ -z "${DEB_BUILD_PROFILES:-}" ] || profiles=(-P "${DEB_BUILD_PROFILES// /,}")
-  (cd "$root" && DEBIAN_FRONTEND=noninteractive $sudo apt-get build-dep -y -qq \
-    --no-install-recommends "${profiles[@]}" ./)
+  (cd "$root" && apt_get build-dep -y -qq --no-install-recommends "${profiles[@]}" ./)
 fi
 
 version=$(cd "$root" && dpkg-parsechangelog -SVersion)

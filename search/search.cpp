@@ -1,6 +1,7 @@
 #include "search/search.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <string_view>
 
@@ -110,7 +111,9 @@ void applySettings(Session& session) {
     session.sink->clear();
     runQuery(session, session.currentQuery);
   }
-  if (session.saveEnabled) {
-    saveSettings(session.settings, session.lastUpdateNotice, session.settingsPath);
+  if (session.saveEnabled &&
+      !saveSettings(session.settings, session.lastUpdateNotice, session.settingsPath) &&
+      session.onSaveFailed) {
+    session.onSaveFailed(errno);
   }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,8 @@ struct Session {
   ResultSink* sink = nullptr;  // the result area
   std::string settingsPath = kSettingsFileName;
   bool saveEnabled = true;  // false: applySettings never writes the settings file
+  // Told the errno of each save of applySettings that fails; the settings stay as changed.
+  std::function<void(int error)> onSaveFailed;
 };
 
 // Runs one query text into the sink (callers clear it first). An empty text only moves the
@@ -27,5 +30,5 @@ struct Session {
 void runQuery(Session& session, std::string_view text);
 
 // Ends every option change: when a query has been run, clears the sink and runs it again;
-// then saves the settings.
+// then saves the settings, calling onSaveFailed (when set) if that fails.
 void applySettings(Session& session);

@@ -186,9 +186,18 @@ bool saveSettings(const UserSettings& settings, int64_t lastUpdateNotice, const 
     (void)::fchmod(fd, old.st_mode & 07777);
 
   bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
+  int error = ok ? 0 : errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
+    ok = false;
+    error = errno;
+  }
   if (!ok) ::unlink(temporary.c_str());
   removeDeadTemporaries(path);
+  // The clean-up must not hide why the save failed.
+  if (!ok) errno = error;
   return ok;
 }

@@ -14,6 +14,7 @@ void loadSettings(UserSettings& settings, int64_t& lastUpdateNotice,
                   const std::string& path = kSettingsFileName);
 
 // Writes the 180-byte file through a temporary file in the same directory renamed over `path`,
-// so an interrupted save keeps the previous file whole. Returns false when nothing was saved.
+// so an interrupted save keeps the previous file whole. Returns false when nothing was saved;
+// errno then says why.
 bool saveSettings(const UserSettings& settings, int64_t lastUpdateNotice,
                   const std::string& path = kSettingsFileName);

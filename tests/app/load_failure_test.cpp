@@ -17,10 +17,14 @@
 #include <functional>
 #include <string>
 
+#include "app/message_box.h"
+#include "app/my_frame.h"
 #include "app/startup.h"
 #include "db/database_files.h"
+#include "db/load_status.h"
 #include "search/search.h"
 #include "settings/settings_file.h"
+#include "tests/app/child_program.h"
 #include "tests/app/startup_probe.h"
 #include "tests/app/window_helpers.h"
 #include "tests/support/testutil.h"
@@ -29,14 +33,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs the program in `dir` on the data directory `data`, killed after 20 seconds, and gives
-// its exit status (-1 when killed) and what it wrote to standard error.
-int runWindow(const std::string& dir, const std::string& data, std::string* err) {
+// Runs the program in `dir` on the data directory `data`, killed after 20 seconds, closing the
+// message box it shows, and gives its exit status (-1 when killed), the number of boxes closed
+// and what it wrote to standard error.
+int runWindow(const std::string& dir, const std::string& data, std::string* err,
+              int* boxes = nullptr) {
   const std::string errFile = dir + "/stderr.txt";
   const std::string cmd = "cd '" + dir + "' && timeout -s KILL 20 '" WORDLODE_BINARY "' '" + data +
                           "' 2>'" + errFile + "' >/dev/null </dev/null";
-  const int status = std::system(cmd.c_str());
+  const ChildOutcome child = runClosingBoxes(cmd, "wordlode");
   *err = testutil::readFile(errFile);
+  if (boxes) *boxes = child.boxesClosed;
+  const int status = child.status;
   return WIFEXITED(status) && WEXITSTATUS(status) != 137 ? WEXITSTATUS(status) : -1;
 }
 
@@ -67,6 +75,13 @@ TEST(LoadFailure, DamagedDataEndsTheProgramWithTheLoadersLine) {
        "not a regular file"},
       {"from another database", [&] { testutil::writeFile(cluedata, other.cluedata); },
        "damaged database"},
+      {"empty", [&] { testutil::writeFile(cluedata, ""); }, "truncated at byte 0"},
+      {"a directory",
+       [&] {
+         fs::remove(cluedata);
+         fs::create_directory(cluedata);
+       },
+       "not a regular file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.damage);
@@ -75,9 +90,50 @@ TEST(LoadFailure, DamagedDataEndsTheProgramWithTheLoadersLine) {
     ASSERT_TRUE(writeDatabaseFiles(data, sound));
     c.apply();
     std::string err;
-    EXPECT_EQ(runWindow(dir.path(), data, &err), 1) << err;
+    int boxes = 0;
+    EXPECT_EQ(runWindow(dir.path(), data, &err, &boxes), 1) << err;
     EXPECT_NE(err.find("wordlode: " + cluedata + ": " + c.line), std::string::npos) << err;
+    EXPECT_EQ(boxes, 1) << "the window must say why before it goes";
   }
+}
+
+// What the box says: the loader's line and how a database is made, as an error; standard error
+// gets the line alone.
+TEST(LoadFailure, MessageBoxHoldsTheCauseAndTheHint) {
+  testutil::TempDir dir;
+  LoadStatus status = loadProblem(LoadCause::Truncated, DatabaseFile::Data, "", 60);
+  status.dir = dir.path();
+  status.path = dir.file("caf\xc3\xa9/cluedata");
+  wxString message, caption;
+  long style = 0;
+  setMessageBoxHook([&](const wxString& m, const wxString& c, long s) {
+    message = m;
+    caption = c;
+    style = s;
+    return wxOK;
+  });
+  const std::string errFile = dir.file("stderr.txt");
+  std::fflush(stderr);
+  const int savedErr = dup(2);
+  const int errFd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(errFd, 0);
+  dup2(errFd, 2);
+  close(errFd);
+  reportLoadFailure(&windowtest::mainFrame(), status);
+  dup2(savedErr, 2);
+  close(savedErr);
+  setMessageBoxHook(nullptr);
+
+  const std::string line = "wordlode: " + status.path + ": truncated at byte 60\n";
+  EXPECT_EQ(testutil::readFile(errFile), line);
+  EXPECT_EQ(caption, "wordlode");
+  EXPECT_TRUE(style & wxICON_ERROR);
+  EXPECT_EQ(message,
+            wxString::FromUTF8(line + "\n" + loadFailureHint("wordlode")).BeforeLast('\n'));
+  EXPECT_NE(message.Find(wxString::FromUTF8("caf\xc3\xa9/cluedata: truncated at byte 60")),
+            wxNOT_FOUND)
+      << message;
+  EXPECT_NE(message.Find("wordlode-build --help"), wxNOT_FOUND) << message;
 }
 
 TEST(LoadFailure, DataChangedInPlaceIsLoggedOnceAndNothingMoreIsRead) {

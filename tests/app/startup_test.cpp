@@ -21,6 +21,7 @@
 #include "app/my_text_ctrl.h"
 #include "search/search.h"
 #include "settings/settings_file.h"
+#include "tests/app/child_program.h"
 #include "tests/app/startup_probe.h"
 #include "tests/app/window_helpers.h"
 #include "tests/support/testutil.h"
@@ -166,15 +167,17 @@ TEST(Startup, DataDirectoryIsTheFirstArgumentAsTypedElseTheResourcesDirectory) {
   EXPECT_EQ(resourcesDirectory(), wxString(WORDLODE_TEST_PREFIX) + "/share/wordlode");
 }
 
-// Runs the real program in `dir` with `args`, capturing its standard error.
-int runProgram(const std::string& dir, const std::vector<std::string>& args, std::string* err) {
+// Runs the real program in `dir` with `args` (killed after 20 seconds), capturing its standard
+// error and closing the message boxes it shows.
+ChildOutcome runProgram(const std::string& dir, const std::vector<std::string>& args,
+                        std::string* err) {
   const std::string errFile = dir + "/stderr.txt";
-  std::string cmd = "cd '" + dir + "' && '" WORDLODE_BINARY "'";
+  std::string cmd = "cd '" + dir + "' && timeout -s KILL 20 '" WORDLODE_BINARY "'";
   for (const std::string& a : args) cmd += " '" + a + "'";
   cmd += " 2>'" + errFile + "' >/dev/null </dev/null";
-  const int status = std::system(cmd.c_str());
+  const ChildOutcome outcome = runClosingBoxes(cmd, "wordlode");
   *err = testutil::readFile(errFile);
-  return status;
+  return outcome;
 }
 
 TEST(Startup, MissingIndexFileEndsTheProgramWithTheLoadersMessage) {
@@ -187,9 +190,11 @@ TEST(Startup, MissingIndexFileEndsTheProgramWithTheLoadersMessage) {
   std::filesystem::create_directory(empty);
 
   std::string err;
-  const int status = runProgram(dir.path(), {empty}, &err);
+  const ChildOutcome child = runProgram(dir.path(), {empty}, &err);
+  const int status = child.status;
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_NE(WEXITSTATUS(status), 0);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(child.boxesClosed, 1);
   EXPECT_NE(
       err.find("cannot find clueptrs from dir " + empty + " and adjfile " + empty + "/clueptrs\n"),
       std::string::npos)

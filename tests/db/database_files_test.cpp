@@ -1,12 +1,14 @@
 // Finding and opening the database files: paths in the data directory, `longs` in the current
-// directory, and what the loader reports for a missing index file.
+// directory or else in the data directory, and what the loader reports for a missing index file.
 #include "db/database_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <clocale>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "db/clue_database.h"
 #include "db/database_writer.h"
@@ -65,6 +67,37 @@ TEST(LoadDatabase, ReadsTheDataDirectoryAndLongsFromTheCurrentDirectory) {
   EXPECT_EQ(db.databasePublishers(), (std::set<uint32_t>{10}));
   // Only the `longs` of the current directory counts.
   EXPECT_EQ(db.themeGroups().groupsOfWord.at("OREO"), (std::vector<uint32_t>{2}));
+}
+
+// Without a `longs` file in the current directory, the one beside the database is read; a
+// directory of that name in the current directory is no `longs`.
+TEST(LoadDatabase, LongsBesideTheDatabaseWhenTheCurrentDirectoryHasNone) {
+  testutil::TempDir data;
+  const std::string groupsInDataDir = "7 OREO\n";
+  ASSERT_TRUE(writeDatabaseFiles(data.path(), smallDatabase(), &groupsInDataDir));
+  const struct {
+    const char* currentDirectory;
+    std::function<void(const std::string& work)> prepare;
+    std::vector<uint32_t> groups;
+  } cases[] = {
+      {"without longs", [](const std::string&) {}, {7}},
+      {"with a directory named longs",
+       [](const std::string& work) { ASSERT_EQ(mkdir((work + "/longs").c_str(), 0755), 0); },
+       {7}},
+      {"with an empty longs",
+       [](const std::string& work) { testutil::writeFile(work + "/longs", ""); },
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.currentDirectory);
+    testutil::TempDir work;
+    c.prepare(work.path());
+    ClueDatabase db;
+    testutil::inDirectory(work.path(), [&] { EXPECT_TRUE(loadDatabase(db, data.path()).ok()); });
+    const auto& groupsOfWord = db.themeGroups().groupsOfWord;
+    const auto found = groupsOfWord.find("OREO");
+    EXPECT_EQ(found == groupsOfWord.end() ? std::vector<uint32_t>{} : found->second, c.groups);
+  }
 }
 
 TEST(LoadDatabase, EmptyDirectoryOpensTheBareNames) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the desktop integration files with the desktop's own validators: the .desktop entry
 # (desktop-file-validate), the AppStream metainfo (appstreamcli validate --no-net, which fails
-# on warnings too), that the metainfo launches that entry and both name the installed icon, and
-# that the icon is a 48x48 PNG plus an SVG.
+# on warnings too), that the entry starts the window's launcher by its full path, that the
+# metainfo launches that entry and both name the installed icon, and that the icon is a 48x48
+# PNG plus an SVG.
 #
 #   desktop_check.sh DESKTOP_FILE METAINFO_FILE PNG_ICON SVG_ICON
 # Exits 77 (skipped) when desktop-file-validate or appstreamcli is not installed.
@@ -29,7 +30,8 @@ icon=$(sed -n 's/^Icon=//p' "$desktop")
 [ "$icon" = "$(basename "$png" .png)" ] || fail "Icon=$icon is not the PNG $(basename "$png")"
 [ "$icon" = "$(basename "$svg" .svg)" ] || fail "Icon=$icon is not the SVG $(basename "$svg")"
 grep -qF "<icon type=\"stock\">$icon</icon>" "$metainfo" || fail "metainfo names another icon"
-grep -qF "Exec=wordlode" "$desktop" || fail "$desktop does not start wordlode"
+grep -qE '^Exec=/.*/wordlode/wordlode-launcher$' "$desktop" ||
+  fail "$desktop does not start wordlode through its launcher"
 
 # PNG signature, then the IHDR chunk's width and height (big-endian) at bytes 16 to 23.
 [ "$(head -c 8 "$png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "$png: no PNG"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -335,6 +336,25 @@ TEST_F(ApplySettingsTest, ReRunsTheCurrentQueryIntoAClearedSinkAndSaves) {
   EXPECT_EQ(sink.text(), "MANED\nMAZED\n");
   EXPECT_EQ(session.currentQuery, query);
   EXPECT_FALSE(savedSettings().showClue);
+}
+
+// A save that fails is told with its reason each time; the change holds and the query still
+// re-runs. With saving off nothing is tried, so nothing fails.
+TEST_F(ApplySettingsTest, FailedSaveIsToldWithItsReason) {
+  std::vector<int> failures;
+  session.onSaveFailed = [&](int error) { failures.push_back(error); };
+  session.settingsPath = dir.file("gone/wordlode2.ini");
+  search("maned");
+  showEntriesOnly();
+  applySettings(session);
+  EXPECT_EQ(sink.text(), "MANED");
+  EXPECT_FALSE(session.settings.showClue);
+  applySettings(session);
+  EXPECT_EQ(failures, (std::vector<int>{ENOENT, ENOENT}));
+
+  session.saveEnabled = false;
+  applySettings(session);
+  EXPECT_EQ(failures.size(), 2u);
 }
 
 TEST_F(ApplySettingsTest, SavesNothingWhenSavingIsOff) {

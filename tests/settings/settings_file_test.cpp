@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -251,6 +253,46 @@ TEST_F(SettingsFile, SaveIntoAMissingDirectoryReportsFailure) {
   EXPECT_FALSE(saveSettings(defaultSettings(), 0,
                             dir.file("no/such/dir/" + std::string(kSettingsFileName))));
   EXPECT_TRUE(entriesOf(dir.path()).empty());
+}
+
+// A failed save leaves errno saying why, not what the clean-up after it last did: the window
+// shows that reason.
+TEST_F(SettingsFile, FailedSaveLeavesItsReasonInErrno) {
+  const std::string inMissingDir = dir.file("no/such/dir/" + std::string(kSettingsFileName));
+  std::filesystem::create_directories(dir.file("taken/" + std::string(kSettingsFileName) + "/x"));
+  const std::string overADirectory = dir.file("taken/" + std::string(kSettingsFileName));
+  // Beside it, the temporary of a save whose process is gone, which the clean-up removes.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(0);
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);
+  testutil::writeFile(overADirectory + ".tmp-" + std::to_string(child), "half");
+  const struct {
+    const char* failure;
+    std::string path;
+    rlim_t sizeLimit;  // RLIM_INFINITY: the limit the test runs with
+    int error;
+  } cases[] = {
+      {"no such directory", inMissingDir, RLIM_INFINITY, ENOENT},
+      {"a directory in the file's place", overADirectory, RLIM_INFINITY, EISDIR},
+      {"the write cut short", path, 100, EFBIG},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.failure);
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit limit = saved;
+    if (c.sizeLimit != RLIM_INFINITY) limit.rlim_cur = c.sizeLimit;
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    errno = 0;
+    const bool ok = saveSettings(defaultSettings(), 1, c.path);
+    const int error = errno;
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(error, c.error) << std::strerror(error);
+  }
 }
 
 TEST_F(SettingsFile, DefaultPathIsTheCurrentDirectory) {

@@ -194,6 +194,22 @@ TEST_F(QueryToolTest, ThemeGroupsComeFromTheCurrentDirectory) {
   EXPECT_EQ(grouped, inProcess("text", {"maned"}));
 }
 
+// With no `longs` in the current directory, the one beside the database: the builder writes it
+// there. One in the current directory still wins.
+TEST_F(QueryToolTest, ThemeGroupsBesideTheDatabaseUnlessTheCurrentDirectoryHasThem) {
+  writeSettings(entriesOnly());
+  testutil::writeFile(data + "/longs", encodeThemeGroups({{}, {"MANED", "WANED"}}));
+  const Outcome beside = tool({"--theme-conflicts", "maned"});
+  EXPECT_EQ(beside.status, 0) << beside.err;
+  EXPECT_NE(beside.out.find("WANED"), std::string::npos) << beside.out;
+  EXPECT_EQ(beside.out.find("MATED"), std::string::npos) << beside.out;
+
+  testutil::writeFile(work + "/longs", encodeThemeGroups({{}, {"MANED", "MATED"}}));
+  const std::string here = tool({"--theme-conflicts", "maned"}).out;
+  EXPECT_NE(here.find("MATED"), std::string::npos) << here;
+  EXPECT_EQ(here.find("WANED"), std::string::npos) << here;
+}
+
 // Without --data the tool looks in PREFIX/share/wordlode when it runs from PREFIX/bin.
 TEST_F(QueryToolTest, DefaultDataDirectoryFollowsTheExecutable) {
   const std::string prefix = root.file("prefix");

@@ -14,7 +14,8 @@ a query of its own. A query or line may hold at most 65536 bytes: a longer
 line is reported and skipped. The settings come from wordlode2.ini in the
 current directory, or from the file given to --settings, and are never
 written; the options below change them for this run only. Theme groups come
-from longs in the current directory.
+from longs in the database directory, or from longs in the current directory
+when there is one (it wins).
 
 Options:
   --data DIR            the database directory, holding clueptrs and cluedata

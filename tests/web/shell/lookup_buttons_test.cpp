@@ -9,6 +9,7 @@
 #include <wx/stdpaths.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -83,6 +84,27 @@ TEST_F(LookupButtons, EnabledAndLabelledPerQuery) {
     EXPECT_EQ(buttons_.wikipediaButton->IsEnabled(), c.wikipedia);
     EXPECT_EQ(buttons_.onelookButton->IsEnabled(), c.onelook);
   }
+}
+
+// Without a hit-count file nothing is known of any text: every query leaves the three buttons
+// enabled, Google with its plain label, and a file put back answers again.
+TEST_F(LookupButtons, NoHitFileEnablesAllThreeForEveryQuery) {
+  const std::string path = netdataPath();
+  const std::string counts = testutil::readFile(path);
+  ASSERT_EQ(std::remove(path.c_str()), 0);
+  for (const char* text : {"BAD WOLF", "sea lion", "maned : horse", "H?LLO", "NOWHERE", ""}) {
+    SCOPED_TRACE(text);
+    updateLookupButtons(buttons_, text);
+    EXPECT_TRUE(buttons_.googleButton->IsEnabled());
+    EXPECT_EQ(buttons_.googleButton->GetLabel().ToStdString(), "Google");
+    EXPECT_TRUE(buttons_.wikipediaButton->IsEnabled());
+    EXPECT_TRUE(buttons_.onelookButton->IsEnabled());
+  }
+  testutil::writeFile(path, counts);
+  updateLookupButtons(buttons_, "BAD WOLF");
+  EXPECT_EQ(buttons_.googleButton->GetLabel().ToStdString(), "Google (2.5K hits)");
+  EXPECT_FALSE(buttons_.wikipediaButton->IsEnabled());
+  EXPECT_TRUE(buttons_.onelookButton->IsEnabled());
 }
 
 // A stand-in for the desktop's opener on PATH records its arguments: the address of the last
