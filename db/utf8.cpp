@@ -111,7 +111,7 @@ std::string utf8FromEither(std::string_view text) {
   return utf8FromWindows1252(text);
 }
 
-void appendUtf8FromEither(std::string& out, std::string_view text) {
+void appendNonAsciiFromEither(std::string& out, std::string_view text) {
   if (isValidUtf8(text)) {
     out.append(text);
     return;
@@ -124,10 +124,4 @@ size_t utf8CutLength(std::string_view text, size_t maxBytes) {
   size_t cut = maxBytes;
   while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
   return cut;
-}
-
-size_t utf8Length(std::string_view text) {
-  size_t n = 0;
-  for (char ch : text) n += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
-  return n;
 }

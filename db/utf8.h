@@ -30,8 +30,9 @@ std::string utf8FromWindows1252(std::string_view text);
 // The text rule: `text` itself when it is valid UTF-8, else `text` decoded from Windows-1252.
 // Always valid UTF-8; a text it gave is given back unchanged.
 std::string utf8FromEither(std::string_view text);
-// Appends utf8FromEither(text) to `out`.
-void appendUtf8FromEither(std::string& out, std::string_view text);
+// Appends utf8FromEither(text) to `out`. Inline for the common case of a short ASCII text (an
+// entry word, a clue), which long listings append millions of times.
+inline void appendUtf8FromEither(std::string& out, std::string_view text);
 
 // Calls take(codePoint) for each character of `text` as the text rule reads it.
 template <typename Take>
@@ -42,9 +43,26 @@ void forEachCharacter(std::string_view text, Take take);
 size_t utf8CutLength(std::string_view text, size_t maxBytes);
 
 // The number of characters (code points) of the UTF-8 `text`.
-size_t utf8Length(std::string_view text);
+inline size_t utf8Length(std::string_view text) {
+  size_t n = 0;
+  for (char ch : text) n += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+  return n;
+}
 
-// The template declared above.
+// Appends `text`, which holds a byte above 0x7F, by the text rule.
+void appendNonAsciiFromEither(std::string& out, std::string_view text);
+
+// The inline function and the template declared above.
+inline void appendUtf8FromEither(std::string& out, std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      appendNonAsciiFromEither(out, text);
+      return;
+    }
+  }
+  out.append(text);
+}
+
 template <typename Take>
 void forEachCharacter(std::string_view text, Take take) {
   if (isValidUtf8(text)) {
