@@ -63,7 +63,7 @@ class RunBuffer : public ResultSink {
   void replay(ListingContext& context) const {
     ResultSink& sink = context.sink;
     if (textOnly_) {
-      if (!bytes_.empty()) sink.appendStyled(bytes_, {}, false);
+      if (!bytes_.empty()) sink.appendShownRuns(bytes_);
       return;
     }
     for (const Run& run : runs_) {

@@ -37,6 +37,9 @@ class ResultSink {
   // break only "\n": runs written ahead may then reach it as one run, their shown texts joined.
   // False by default.
   virtual bool textOnly() const { return false; }
+  // For a textOnly sink: writes `shown`, the runs written ahead, each shown and then joined. As
+  // one run of that text by default.
+  virtual void appendShownRuns(std::string_view shown) { appendStyled(shown, {}, false); }
   // Says that the runs up to the next finish() are the quip splitter's lines. Does nothing by
   // default.
   virtual void quipFollows() {}

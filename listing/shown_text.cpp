@@ -33,39 +33,71 @@ bool isMark(utf8proc_category_t category) {
 
 }  // namespace
 
-void appendShownText(std::string& out, std::string_view text) {
-  size_t plain = 0;
-  while (plain < text.size() && isPlainAscii(static_cast<unsigned char>(text[plain]))) ++plain;
-  out.append(text.substr(0, plain));
-  if (plain == text.size()) return;
+namespace {
+
+// appendShownText for a text that is valid UTF-8. The characters shown as they are, nearly
+// all, are appended a stretch at a time.
+void appendShownUtf8(std::string& out, std::string_view text) {
+  static constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
   // A mark sits on the character before it; -1 while there is none in this run to sit on.
-  int marks = plain > 0 && text[plain - 1] != '\t' && text[plain - 1] != '\n' ? 0 : -1;
-  forEachCharacter(text.substr(plain), [&](uint32_t c) {
+  int marks = -1;
+  size_t kept = 0;  // where the stretch not yet appended starts
+  size_t at = 0;
+  // Appends the stretch before `at`, then `instead` in place of the `length` bytes at `at`.
+  const auto replace = [&](size_t length, std::string_view instead) {
+    out.append(text.data() + kept, at - kept);
+    out.append(instead);
+    at += length;
+    kept = at;
+  };
+  while (at < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x80) {
+      if (isPlainAscii(byte)) {
+        marks = byte == '\t' || byte == '\n' ? -1 : 0;
+        ++at;
+      } else {
+        replace(1, kReplacementUtf8);
+        marks = 0;
+      }
+      continue;
+    }
+    uint32_t c = 0;
+    const size_t length = decodeUtf8At(text, at, c);
     if (isReplaced(c)) {
-      appendUtf8(out, kReplacement);
+      replace(length, kReplacementUtf8);
       marks = 0;
-      return;
+      continue;
     }
     const auto category = utf8proc_category(static_cast<utf8proc_int32_t>(c));
     if (isMark(category)) {
       if (marks < 0) {
-        appendUtf8(out, kReplacement);
+        replace(length, kReplacementUtf8);
         marks = 0;
-      } else if (marks < kMostMarksPerCharacter) {
-        appendUtf8(out, c);
+      } else if (marks == kMostMarksPerCharacter) {
+        replace(length, {});
+      } else {
         ++marks;
+        at += length;
       }
-      return;
+      continue;
     }
-    appendUtf8(out, c);
     // Format characters (joiners, the soft hyphen) carry the marks after them to the character
-    // before; tab and line feed carry none.
-    if (c == '\t' || c == '\n') {
-      marks = -1;
-    } else if (category != UTF8PROC_CATEGORY_CF) {
-      marks = 0;
-    }
-  });
+    // before.
+    if (category != UTF8PROC_CATEGORY_CF) marks = 0;
+    at += length;
+  }
+  out.append(text.data() + kept, text.size() - kept);
+}
+
+}  // namespace
+
+void appendShownText(std::string& out, std::string_view text) {
+  if (isValidUtf8(text)) {
+    appendShownUtf8(out, text);
+  } else {
+    appendShownUtf8(out, utf8FromWindows1252(text));
+  }
 }
 
 bool showsAsItIs(std::string_view text) {

@@ -28,9 +28,11 @@ std::string RecordingSink::text() const {
 void PlainTextSink::appendStyled(std::string_view text, std::string_view, bool) {
   if (showsAsItIs(text)) {
     out_ << text;
-  } else {
-    out_ << shownText(text);
+    return;
   }
+  shown_.clear();
+  appendShownText(shown_, text);
+  out_ << shown_;
 }
 
 void PlainTextSink::lineBreak() {

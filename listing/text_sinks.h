@@ -51,6 +51,10 @@ class PlainTextSink : public StreamSink {
   void appendStyled(std::string_view text, std::string_view colour, bool italic) override;
   void lineBreak() override;
   bool textOnly() const override { return true; }
+  void appendShownRuns(std::string_view shown) override { out_ << shown; }
+
+ private:
+  std::string shown_;  // the run being written, when it does not show as it is
 };
 
 // JSON Lines: {"text": "...", "colour": "RED", "italic": false} per run, {"text": "\n"} per
