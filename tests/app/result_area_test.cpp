@@ -190,6 +190,9 @@ TEST(TextEncoding, ResultTextReplacesWhatWouldBreakOrBlankALine) {
       {"e\xcc\x81\xcc\x81\xcc\x81\xcc\x81\xcc\x81\xcc\x81",
        wxString::FromUTF8("e\xcc\x81\xcc\x81\xcc\x81\xcc\x81")},
       {"\xcc\x81x", r + "x"},
+      // Noncharacters and characters outside the BMP are text like any other.
+      {"a\xef\xbf\xbe\xf4\x8f\xbf\xbf\xf0\x9f\x98\xba",
+       wxString("a") + wxUniChar(0xFFFE) + wxUniChar(0x10FFFF) + wxUniChar(0x1F63A)},
       {"", ""},
   };
   const std::string saved = std::setlocale(LC_ALL, nullptr);
