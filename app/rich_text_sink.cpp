@@ -11,6 +11,8 @@
 
 #include "app/font_size.h"
 #include "app/text_encoding.h"
+#include "db/utf8.h"
+#include "listing/shown_text.h"
 
 #ifdef WORDLODE_HAVE_GTK
 #include "app/gtk_text_buffer.h"
@@ -25,10 +27,6 @@ constexpr int kClearChunkLines = 64;
 
 // Clearing more lines than this gives the freed memory back to the system.
 constexpr int kTrimAfterLines = 20000;
-
-bool isPlainAscii(char c) {
-  return c >= 0x20 && c < 0x7F;
-}
 
 wxColour namedColour(std::string_view name) {
   const wxColour colour = wxTheColourDatabase->Find(wxString::FromUTF8(name.data(), name.size()));
@@ -94,14 +92,13 @@ void RichTextSink::setBusy(bool busy) {
 void RichTextSink::append(std::string_view text, int style) {
   if (text.empty()) return;
   setBusy(true);
-  // Most runs are printable ASCII, the same characters in every locale: no conversion needed.
-  if (std::all_of(text.begin(), text.end(), isPlainAscii)) {
+  // Most runs are printable ASCII, shown as they are: no conversion needed.
+  if (showsAsItIs(text)) {
     runs_.append(text, text.size(), style);
     return;
   }
-  const wxString shown = toResultText(text);
-  const wxScopedCharBuffer utf8 = shown.utf8_str();
-  runs_.append(std::string_view(utf8.data(), utf8.length()), shown.length(), style);
+  const std::string shown = shownText(text);
+  runs_.append(shown, utf8Length(shown), style);
 }
 
 void RichTextSink::appendStyled(std::string_view text, std::string_view colour, bool italic) {

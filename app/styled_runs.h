@@ -19,8 +19,8 @@ class StyledRuns {
     int style;
   };
 
-  // Appends `text` (the result area's characters, see toResultText) in `style`; a run of the
-  // same style as the last one not yet written joins it.
+  // Appends `utf8` (the result area's characters, see toResultText), `chars` characters long,
+  // in `style`; a run of the same style as the last one not yet written joins it.
   void append(std::string_view utf8, size_t chars, int style);
 
   bool empty() const { return spans_.size() == written_; }

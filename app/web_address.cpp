@@ -1,7 +1,5 @@
 #include "app/web_address.h"
 
-#include <cwchar>
-
 #include "db/utf8.h"
 
 namespace {
@@ -24,29 +22,6 @@ ServiceAddress serviceAddress(WebService service) {
   }
 }
 
-// The typed text as characters: through the current locale like every text that comes from the
-// window, or byte for byte as Latin-1 when the locale cannot read it.
-std::u32string decodeTyped(std::string_view text) {
-  std::u32string chars;
-  std::mbstate_t state{};
-  const char* p = text.data();
-  size_t left = text.size();
-  while (left > 0) {
-    wchar_t wc;
-    size_t n = std::mbrtowc(&wc, p, left, &state);
-    if (n == static_cast<size_t>(-1) || n == static_cast<size_t>(-2)) {
-      chars.clear();
-      for (char c : text) chars.push_back(static_cast<unsigned char>(c));
-      return chars;
-    }
-    if (n == 0) n = 1;  // an embedded zero byte
-    chars.push_back(static_cast<char32_t>(wc));
-    p += n;
-    left -= n;
-  }
-  return chars;
-}
-
 bool isUnreserved(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
          c == '.' || c == '_' || c == '~';
@@ -62,8 +37,7 @@ std::string webLookupAddress(WebService service, std::string_view currentQuery) 
   const ServiceAddress address = serviceAddress(service);
   std::string_view word = currentQuery.substr(0, currentQuery.find(':'));
 
-  std::string utf8;
-  for (char32_t c : decodeTyped(word)) appendUtf8(utf8, c);
+  const std::string utf8 = utf8FromEither(word);
 
   static const char hex[] = "0123456789ABCDEF";
   std::string result = "https://";

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "db/publishers.h"
+#include "db/utf8.h"
 #include "listing/colours.h"
 
 namespace {
@@ -96,7 +97,7 @@ void appendTrickiness(const ClueDatabase& db, const UserSettings& settings,
                       const AnswerList& answers, std::string_view word, std::string& text) {
   forEachOtherAnswer(db, settings, answers, word, [&](std::string_view answer) {
     text += ' ';
-    text += answer;
+    appendUtf8FromEither(text, answer);
   });
 }
 
@@ -135,14 +136,16 @@ void writeWord(ListingContext& context, std::string_view word, const std::vector
   const std::string suffix = totalSuffix(settings, working);
   if (cut.empty()) return;
   sink.wordListed(context, word, working, cut);
-  const std::string indent(word.size() + suffix.size(), ' ');
+  const std::string heading = utf8FromEither(word) + suffix;
+  // As wide as the heading: one place for each character.
+  const std::string indent(utf8Length(heading), ' ');
   const bool allTheme = std::all_of(working.begin(), working.end(),
                                     [](const KeptClue& clue) { return clue.isThemeEntry(); });
   const bool columns = anyColumnShown(settings);
   for (size_t i = 0; i < cut.size(); ++i) {
     const KeptClue& clue = cut[i];
     if (i == 0) {
-      sink.appendStyled(std::string(word) + suffix, colour::black, allTheme);
+      sink.appendStyled(heading, colour::black, allTheme);
     } else {
       sink.appendStyled(indent, colour::black, true);
     }
@@ -159,7 +162,7 @@ void writeWord(ListingContext& context, std::string_view word, const std::vector
       thread_local std::string column;
       if (settings.showClue) {
         column.assign(1, ' ');
-        column.append(stored.text);
+        appendUtf8FromEither(column, stored.text);
         sink.appendStyled(column, clueColour(settings, clue), italic);
       }
       if (settings.showTrickiness) {

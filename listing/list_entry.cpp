@@ -7,6 +7,7 @@
 #include "listing/format.h"
 #include "listing/ordering.h"
 #include "listing/select.h"
+#include "listing/shown_text.h"
 
 struct ListingContext::CompiledFilters {
   ClueTextFilters texts;
@@ -20,7 +21,9 @@ constexpr size_t kWordsPerPiece = 256;
 
 // Keeps what a listing writes, to be written into `target` later in the same order: the runs
 // and line breaks, and the words listed when the target takes them. For a target that writes
-// only text (and takes no words), just the bytes it would write, given to it as one run.
+// only text (and takes no words), just the bytes it would write, given to it as one run: each
+// run is shown by itself first, since joined a run would no longer keep its combining marks to
+// itself.
 class RunBuffer : public ResultSink {
  public:
   void writeFor(const ResultSink& target) {
@@ -29,7 +32,7 @@ class RunBuffer : public ResultSink {
   }
   void appendStyled(std::string_view text, std::string_view colour, bool italic) override {
     if (textOnly_) {
-      bytes_.append(text);
+      appendShownText(bytes_, text);
       return;
     }
     runs_.push_back({Run::kText, bytes_.size(), text.size(), colour.size(), italic});
@@ -60,7 +63,7 @@ class RunBuffer : public ResultSink {
   void replay(ListingContext& context) const {
     ResultSink& sink = context.sink;
     if (textOnly_) {
-      if (!bytes_.empty()) sink.appendStyled(bytes_, {}, false);
+      if (!bytes_.empty()) sink.appendShownRuns(bytes_);
       return;
     }
     for (const Run& run : runs_) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "db/utf8.h"
 #include "listing/colours.h"
 #include "listing/result_sink.h"
 
@@ -41,7 +42,14 @@ std::string lettersBetween(std::string_view text, size_t a, size_t b) {
   return std::string(text.substr(start, end - start));
 }
 
-void splitQuip(ResultSink& sink, std::string_view text) {
+void splitQuip(ResultSink& sink, std::string_view typed) {
+  // Pieces are cut before letters, which are ASCII: never inside a character of the text.
+  std::string converted;
+  std::string_view text = typed;
+  if (!isValidUtf8(typed)) {
+    converted = utf8FromWindows1252(typed);
+    text = converted;
+  }
   // One pass finds every letter and every word end; the pieces are then cut from byte
   // positions, so the whole split is linear in the text.
   std::vector<size_t> at;  // byte position of each letter
@@ -70,16 +78,19 @@ void splitQuip(ResultSink& sink, std::string_view text) {
   }
   pieces.push_back({first < n ? at[first] : text.size(), text.size(), n - first});
 
+  // Widths in characters, one place each.
+  std::vector<size_t> widths(pieces.size());
   size_t width = 0;
-  for (const Piece& piece : pieces) {
-    width = std::max(width, std::min(piece.end - piece.start, kLongestPaddedPiece));
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    widths[i] = utf8Length(text.substr(pieces[i].start, pieces[i].end - pieces[i].start));
+    width = std::max(width, std::min(widths[i], kLongestPaddedPiece));
   }
   width += 2;
   const size_t count = pieces.size();
   std::string padded;
   for (size_t i = 0; i < pieces.size(); ++i) {
     padded.assign(text.substr(pieces[i].start, pieces[i].end - pieces[i].start));
-    if (padded.size() < width) padded.resize(width, ' ');
+    if (widths[i] < width) padded.append(width - widths[i], ' ');
     const bool middle = 2 * i <= count && count <= 2 * i + 2;
     sink.appendStyled(padded, middle ? colour::red : colour::black, false);
     sink.appendStyled("Quip, part " + std::to_string(i + 1), colour::blue, false);

@@ -7,7 +7,9 @@
 
 class ResultSink;
 
-// Writes the letter count line and one line per piece to `sink`.
+// Writes the letter count line and one line per piece to `sink`; `text` is read by the text
+// rule (UTF-8, else Windows-1252: db/utf8.h) and the pieces are padded to one width in
+// characters.
 void splitQuip(ResultSink& sink, std::string_view text);
 
 // The text from letter `a` up to letter `b` - 1 (letters are ASCII letters and digits,

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "db/publishers.h"
+#include "db/utf8.h"
 #include "listing/format.h"
 #include "listing/list_entry.h"
 
@@ -93,7 +94,7 @@ void WordsSink::wordListed(ListingContext&, std::string_view word,
     daySum += clue.difficultySum();
     dayUses += clue.useCount();
   }
-  std::string line(word);
+  std::string line = utf8FromEither(word);
   line += '\t' + std::to_string(uses) + '\t' + std::to_string(cut.size()) + '\t';
   if (latest >= 0) line += std::to_string(1900 + latest);
   line += '\t';

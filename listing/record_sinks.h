@@ -16,7 +16,8 @@
 // with "difficulty" the average day (null without difficulty data), "day" the weekday and mark
 // of the difficulty column (null where it is blank), "publisher" the code (null for several),
 // "year" the full year of the latest use (null when unknown); and {"quip": [pieces]} for a
-// quip request, each piece without the spaces that end it. Nothing for "NO CLUES".
+// quip request, each piece without the spaces that end it. Nothing for "NO CLUES". Texts are
+// written as jsonString writes them (UTF-8 by the text rule).
 class RecordsSink : public StreamSink {
  public:
   using StreamSink::StreamSink;
@@ -35,8 +36,9 @@ class RecordsSink : public StreamSink {
   std::vector<std::string> lineStarts_;  // the first run of each quip line
 };
 
-// One line per listed word: WORD, total uses, listed clues, latest year, average day, separated
-// by tabs, with an empty field where the value is unknown. Total uses sums the uses of the
+// One line per listed word: WORD (in UTF-8 by the text rule), total uses, listed clues, latest
+// year, average day, separated by tabs, with an empty field where the value is unknown. Total
+// uses sums the uses of the
 // clues that count towards the heading's total; latest year and average day (two decimals, 1 =
 // Monday to 6 = Saturday, over every use with difficulty data) cover the clues that passed the
 // filters; listed clues counts those written after the cut. In listing order, or with `byUses`

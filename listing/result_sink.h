@@ -33,9 +33,13 @@ class ResultSink {
   // True when wordListed does something, so that a listing written ahead into a buffer must keep
   // those calls too. False by default.
   virtual bool takesWords() const { return false; }
-  // True when the sink writes of a run only its text, and of a line break only "\n": runs
-  // written ahead may then reach it joined, as one run of their texts. False by default.
+  // True when the sink writes of a run only its text as it shows (shownText), and of a line
+  // break only "\n": runs written ahead may then reach it as one run, their shown texts joined.
+  // False by default.
   virtual bool textOnly() const { return false; }
+  // For a textOnly sink: writes `shown`, the runs written ahead, each shown and then joined. As
+  // one run of that text by default.
+  virtual void appendShownRuns(std::string_view shown) { appendStyled(shown, {}, false); }
   // Says that the runs up to the next finish() are the quip splitter's lines. Does nothing by
   // default.
   virtual void quipFollows() {}

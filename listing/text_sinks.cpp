@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "db/utf8.h"
+#include "listing/shown_text.h"
 #include "listing/terminal_colours.h"
 
 void RecordingSink::appendStyled(std::string_view text, std::string_view colour, bool italic) {
@@ -24,7 +26,13 @@ std::string RecordingSink::text() const {
 }
 
 void PlainTextSink::appendStyled(std::string_view text, std::string_view, bool) {
-  out_ << text;
+  if (showsAsItIs(text)) {
+    out_ << text;
+    return;
+  }
+  shown_.clear();
+  appendShownText(shown_, text);
+  out_ << shown_;
 }
 
 void PlainTextSink::lineBreak() {
@@ -32,10 +40,12 @@ void PlainTextSink::lineBreak() {
 }
 
 std::string jsonString(std::string_view text) {
+  const std::string utf8 = utf8FromEither(text);
   std::string out;
-  out.reserve(text.size() + 2);
+  out.reserve(utf8.size() + 2);
   out += '"';
-  for (char c : text) {
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const char c = utf8[i];
     const auto byte = static_cast<unsigned char>(c);
     switch (c) {
       case '"':
@@ -59,15 +69,20 @@ std::string jsonString(std::string_view text) {
       case '\f':
         out += "\\f";
         break;
-      default:
-        // Texts are 8-bit, one character per byte; 0x7F is not a JSON control character.
-        if (byte < 0x20 || byte >= 0x80) {
+      default: {
+        // The control characters: C0, DEL, and C1 (U+0080-U+009F, in UTF-8 0xC2 0x80-0x9F).
+        unsigned code = byte;
+        const bool c1 =
+            byte == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) <= 0x9F;
+        if (c1) code = static_cast<unsigned char>(utf8[++i]);
+        if (byte < 0x20 || byte == 0x7F || c1) {
           char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(byte));
+          std::snprintf(escaped, sizeof escaped, "\\u%04x", code);
           out += escaped;
         } else {
           out += c;
         }
+      }
     }
   }
   out += '"';
@@ -86,8 +101,9 @@ void JsonRunsSink::lineBreak() {
 void AnsiSink::appendStyled(std::string_view text, std::string_view colour, bool italic) {
   if (text.empty()) return;
   const std::optional<Rgb> rgb = terminalColour(colour);
+  const std::string shown = showsAsItIs(text) ? std::string(text) : shownText(text);
   if (!rgb && !italic) {
-    out_ << text;
+    out_ << shown;
     return;
   }
   out_ << "\x1b[";
@@ -95,7 +111,7 @@ void AnsiSink::appendStyled(std::string_view text, std::string_view colour, bool
     out_ << "38;2;" << static_cast<int>(rgb->r) << ';' << static_cast<int>(rgb->g) << ';'
          << static_cast<int>(rgb->b) << (italic ? ";" : "");
   }
-  out_ << (italic ? "3" : "") << 'm' << text << "\x1b[0m";
+  out_ << (italic ? "3" : "") << 'm' << shown << "\x1b[0m";
 }
 
 void AnsiSink::lineBreak() {

@@ -44,17 +44,21 @@ class StreamSink : public ResultSink {
   std::ostream& out_;
 };
 
-// The result area's bytes exactly: run texts and "\n" for line breaks.
+// The result area's text: each run as it shows (shownText, in UTF-8) and "\n" for line breaks.
 class PlainTextSink : public StreamSink {
  public:
   using StreamSink::StreamSink;
   void appendStyled(std::string_view text, std::string_view colour, bool italic) override;
   void lineBreak() override;
   bool textOnly() const override { return true; }
+  void appendShownRuns(std::string_view shown) override { out_ << shown; }
+
+ private:
+  std::string shown_;  // the run being written, when it does not show as it is
 };
 
 // JSON Lines: {"text": "...", "colour": "RED", "italic": false} per run, {"text": "\n"} per
-// line break; bytes 0x80-0xFF written as \u0080-\u00ff.
+// line break; texts as jsonString writes them.
 class JsonRunsSink : public StreamSink {
  public:
   using StreamSink::StreamSink;
@@ -62,9 +66,9 @@ class JsonRunsSink : public StreamSink {
   void lineBreak() override;
 };
 
-// The text with each run in its terminal colour (24-bit SGR, see terminalColour) and italic
-// (SGR 3), reset after each run; a run in the terminal's own foreground and upright is written
-// bare, an empty run not at all.
+// The text with each run as it shows (shownText) in its terminal colour (24-bit SGR, see
+// terminalColour) and italic (SGR 3), reset after each run; a run in the terminal's own
+// foreground and upright is written bare, an empty run not at all.
 class AnsiSink : public StreamSink {
  public:
   using StreamSink::StreamSink;
@@ -72,5 +76,7 @@ class AnsiSink : public StreamSink {
   void lineBreak() override;
 };
 
-// A JSON string literal (with quotes) for 8-bit text: bytes 0x80-0xFF as \u0080-\u00ff.
+// A JSON string literal (with quotes) of `text` read by the text rule (UTF-8, else
+// Windows-1252), in UTF-8: characters outside ASCII as themselves, the control characters
+// (U+0000-U+001F, U+007F-U+009F) escaped.
 std::string jsonString(std::string_view text);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "db/utf8.h"
 #include "listing/colours.h"
 #include "listing/list_entry.h"
 #include "listing/quip.h"
@@ -85,7 +86,7 @@ void searchEntries(Session& session, const std::string& text) {
     const bool listed = writeListings(context, listings, lastListed);
     anyListed = anyListed || listed;
   }
-  if (!anyListed) sink.appendStyled(text + ": NO CLUES\n", colour::black, false);
+  if (!anyListed) sink.appendStyled(utf8FromEither(text) + ": NO CLUES\n", colour::black, false);
 }
 
 }  // namespace

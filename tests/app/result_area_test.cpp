@@ -145,13 +145,9 @@ TEST_F(ResultArea, Latin1ClueTextIsShownWhereTheLocaleCannotDecodeIt) {
 // the other entries and the lines stay as they are, in every writer.
 TEST_F(ResultArea, TextTheViewWouldRefuseShowsAReplacementCharacterInItsRunOnly) {
   const wxString replacement(wxUniChar(0xFFFD));
-  windowtest::ExpectedListing expected = windowtest::expectedListing("*");
+  // The expected runs are toResultText's; the texts looked for below say what it must give.
+  const windowtest::ExpectedListing expected = windowtest::expectedListing("*");
   const size_t lines = expected.text.Freq('\n') + 1;
-  for (const wxString& bad :
-       {wxString(wxUniChar(0)), wxString("\r"), wxString(wxUniChar(0x2028))}) {
-    ASSERT_NE(expected.text.Find(bad), wxNOT_FOUND) << "the test database lost its odd texts";
-    expected.text.Replace(bad, replacement);
-  }
 
   windowtest::submit("*");
   windowtest::expectShows(*resultCtrl(), expected);
@@ -187,15 +183,25 @@ TEST(TextEncoding, ResultTextReplacesWhatWouldBreakOrBlankALine) {
       {"\x01\x1f\x7f", r + r + r},
       {"nel\xc2\x85", "nel" + r},
       {"sep\xe2\x80\xa8\xe2\x80\xa9", "sep" + r + r},
-      // Not UTF-8: read as Latin-1, where 0x85 is a control character too.
-      {"caf\xe9\x85", wxString::FromUTF8("caf\xc3\xa9") + r},
+      // Not UTF-8: read as Windows-1252, where 0x85 is an ellipsis and 0x81 a C1 control.
+      {"caf\xe9 \x85\x81", wxString::FromUTF8("caf\xc3\xa9 \xe2\x80\xa6") + r},
+      {"csi \xc2\x9b", "csi " + r},
+      {"bidi \xe2\x80\xae\xe2\x81\xa6", "bidi " + r + r},
+      {"e\xcc\x81\xcc\x81\xcc\x81\xcc\x81\xcc\x81\xcc\x81",
+       wxString::FromUTF8("e\xcc\x81\xcc\x81\xcc\x81\xcc\x81")},
+      {"\xcc\x81x", r + "x"},
+      // Noncharacters and characters outside the BMP are text like any other.
+      {"a\xef\xbf\xbe\xf4\x8f\xbf\xbf\xf0\x9f\x98\xba",
+       wxString("a") + wxUniChar(0xFFFE) + wxUniChar(0x10FFFF) + wxUniChar(0x1F63A)},
       {"", ""},
   };
   const std::string saved = std::setlocale(LC_ALL, nullptr);
-  ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "'" << c.bytes << "'");
-    EXPECT_EQ(toResultText(c.bytes), c.shown);
+  for (const char* locale : {"C.UTF-8", "C"}) {
+    ASSERT_NE(std::setlocale(LC_ALL, locale), nullptr);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << locale << " '" << c.bytes << "'");
+      EXPECT_EQ(toResultText(c.bytes), c.shown);
+    }
   }
   std::setlocale(LC_ALL, saved.c_str());
 }
@@ -254,35 +260,61 @@ TEST_F(ResultArea, QueriesRunUnderTheBusyCursor) {
   EXPECT_FALSE(wxIsBusy());
 }
 
-TEST(TextEncoding, LocaleFirstThenLatin1BothWays) {
+// One rule in every locale: UTF-8 as it is, anything else as Windows-1252; what is typed goes
+// back as UTF-8, the database's encoding.
+TEST(TextEncoding, TheTextRuleInEveryLocaleBothWays) {
   struct Case {
-    const char* locale;
     std::string bytes;
     wxString wide;
     std::string back;  // fromWx(wide)
   };
-  const wxString eAcute = wxString::FromUTF8("\xc3\xa9");
-  const wxString euro = wxString::FromUTF8("\xe2\x82\xac");
+  const auto utf8 = [](const char* text) { return wxString::FromUTF8(text); };
   const Case cases[] = {
-      {"C.UTF-8", "plain", "plain", "plain"},
-      {"C.UTF-8", "caf\xc3\xa9", "caf" + eAcute, "caf\xc3\xa9"},
-      {"C.UTF-8", "caf\xe9", "caf" + eAcute, "caf\xc3\xa9"},
-      {"C.UTF-8", "\xff\xfe", wxString::FromUTF8("\xc3\xbf\xc3\xbe"), "\xc3\xbf\xc3\xbe"},
-      {"C.UTF-8", "5 \xe2\x82\xac", "5 " + euro, "5 \xe2\x82\xac"},
-      {"C", "caf\xe9", "caf" + eAcute, "caf\xe9"},
-      {"C", "", "", ""},
+      {"plain", "plain", "plain"},
+      {"caf\xc3\xa9", utf8("caf\xc3\xa9"), "caf\xc3\xa9"},
+      {"caf\xe9", utf8("caf\xc3\xa9"), "caf\xc3\xa9"},
+      {"\x93q\x94 \x80", utf8("\xe2\x80\x9cq\xe2\x80\x9d \xe2\x82\xac"),
+       "\xe2\x80\x9cq\xe2\x80\x9d \xe2\x82\xac"},
+      {"\xff\xfe", utf8("\xc3\xbf\xc3\xbe"), "\xc3\xbf\xc3\xbe"},
+      {"5 \xe2\x82\xac \xf0\x9f\x98\xba", utf8("5 \xe2\x82\xac \xf0\x9f\x98\xba"),
+       "5 \xe2\x82\xac \xf0\x9f\x98\xba"},
+      {"\x81", utf8("\xc2\x81"), "\xc2\x81"},
+      {"", "", ""},
   };
   const std::string saved = std::setlocale(LC_ALL, nullptr);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.locale << " '" << c.bytes << "'");
-    ASSERT_NE(std::setlocale(LC_ALL, c.locale), nullptr);
-    EXPECT_EQ(toWx(c.bytes), c.wide);
-    EXPECT_EQ(fromWx(c.wide), c.back);
+  for (const char* locale : {"C.UTF-8", "C"}) {
+    ASSERT_NE(std::setlocale(LC_ALL, locale), nullptr);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << locale << " '" << c.bytes << "'");
+      EXPECT_EQ(toWx(c.bytes), c.wide);
+      EXPECT_EQ(fromWx(c.wide), c.back);
+    }
   }
-  // A character the locale cannot encode and Latin-1 cannot hold.
-  std::setlocale(LC_ALL, "C");
-  EXPECT_EQ(fromWx("a" + euro), "a?");
   std::setlocale(LC_ALL, saved.c_str());
+}
+
+// Run under C.UTF-8 and under C (ctest runs the program in both): the result area shows the
+// same texts, and what is typed is searched for in UTF-8.
+TEST_F(ResultArea, ShowsTheSameTextsInEveryLocale) {
+  const wxString r(wxUniChar(0xFFFD));
+  const wxString acute(wxUniChar(0x0301));
+  windowtest::submit("encoded");
+  const wxString shown = resultCtrl()->GetValue();
+  for (const wxString& text :
+       {wxString::FromUTF8("Caf\xc3\xa9 au lait \xe2\x80\x94 na\xc3\xafve \xe6\x97\xa5"),
+        wxString::FromUTF8("\xe2\x80\x9cquotes\xe2\x80\x9d \xe2\x80\x93"), "Right " + r + "to left",
+        "CSI " + r + "2J", "Piled e" + acute + acute + acute + acute + "\n"}) {
+    EXPECT_NE(shown.Find(text), wxNOT_FOUND) << text.utf8_str() << " in " << shown.utf8_str();
+  }
+  EXPECT_EQ(resultCtrl()->GetNumberOfLines(), 6) << shown.utf8_str();
+  windowtest::expectShows(*resultCtrl(), windowtest::expectedListing("encoded"));
+
+  windowtest::submit(wxString::FromUTF8("encoded : caf\xc3\xa9 au"));
+  EXPECT_NE(resultCtrl()->GetValue().Find(wxString::FromUTF8("Caf\xc3\xa9 au lait")), wxNOT_FOUND)
+      << resultCtrl()->GetValue().utf8_str();
+  EXPECT_EQ(session().currentQuery, "encoded : caf\xc3\xa9 au");
+  windowtest::submit(wxString::FromUTF8("encoded : \xe2\x80\x9cquotes"));
+  EXPECT_NE(resultCtrl()->GetValue().Find(wxString::FromUTF8("\xe2\x80\x9cquotes")), wxNOT_FOUND);
 }
 
 TEST_F(ResultArea, ToolkitLogLinesAppearInTheResultAreaUntilThePanelIsGone) {

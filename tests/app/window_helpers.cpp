@@ -29,6 +29,8 @@
 namespace windowtest {
 
 std::vector<DatabaseRecord> testRecords() {
+  std::string piled = "Piled e";
+  for (int i = 0; i < 12; ++i) piled += "\xcc\x81";  // U+0301, a combining mark
   // entry, clue, uses, difficulty sum, year, theme, publisher
   return {
       {"MANED", "Like a lion", 3, 12, 2008, false, 10},
@@ -48,6 +50,16 @@ std::vector<DatabaseRecord> testRecords() {
       {"ODDTEXT", "Carriage\rreturn", 1, 3, 2017, false, 10},
       {"ODDTEXT", "Line\xe2\x80\xa8separated", 1, 4, 2016, false, 10},
       {"ODDTEXT", "Plain clue", 1, 5, 2015, false, 10},
+      // Texts in UTF-8 and in Windows-1252, and texts that would act on the line around them.
+      {"ENCODED", "Caf\xc3\xa9 au lait \xe2\x80\x94 na\xc3\xafve \xe6\x97\xa5", 5, 5, 2020, false,
+       10},
+      {"ENCODED", "\x93quotes\x94 \x96", 4, 4, 2019, false, 10},
+      {"ENCODED", "Right \xe2\x80\xaeto left", 3, 3, 2018, false, 10},
+      {"ENCODED",
+       "CSI \xc2\x9b"
+       "2J",
+       2, 2, 2017, false, 10},
+      {"ENCODED", piled, 1, 1, 2016, false, 10},
   };
 }
 
@@ -261,7 +273,7 @@ ExpectedListing expectedListing(const std::string& query) {
   ExpectedListing expected;
   const CharStyle lineBreak = resolved(resultCtrl()->GetDefaultStyle());
   for (const RecordingSink::Run& run : recorder.runs()) {
-    const wxString text = toWx(run.text);
+    const wxString text = toResultText(run.text);
     CharStyle style = lineBreak;
     if (!run.isLineBreak()) {
       const Rgb rgb = colourValue(run.colour);

@@ -39,7 +39,9 @@ wxMenu* publishersMenu();
 wxMenu* displayMenu();
 
 // The clue records of the test database. Publishers present: 0, 3, 7, 10 (NY Times), 16, 17.
-// The entry ODDTEXT holds a NUL, a CR and a line separator in three of its clues.
+// The entry ODDTEXT holds a NUL, a CR and a line separator in three of its clues; ENCODED holds
+// texts in UTF-8 and in Windows-1252, a right-to-left override, a C1 control and a pile of
+// combining marks.
 std::vector<DatabaseRecord> testRecords();
 // The publisher indices the test database lists, ascending.
 std::vector<int> testPublishers();
@@ -88,7 +90,7 @@ std::vector<CharStyle> charStyles(wxTextCtrl& ctrl);
 // What the result area must show for `query` with the current settings: the listing run into
 // a recording sink, as text and as the style of every character (runs in their colour, italic
 // flag and font size on white; line breaks in the control's default style). Run texts are taken
-// as toWx gives them.
+// as toResultText gives them.
 struct ExpectedListing {
   wxString text;
   std::vector<CharStyle> styles;

@@ -97,8 +97,9 @@ class WindowTestApp : public wxApp {
 wxIMPLEMENT_APP_NO_MAIN(WindowTestApp);
 
 int main(int argc, char** argv) {
-  // The texts are checked under a UTF-8 locale, where a Latin-1 byte cannot be decoded.
-  setenv("LC_ALL", "C.UTF-8", 1);
+  // The locale the environment names, C.UTF-8 when it names none. ctest runs the program under
+  // C.UTF-8 and under C: the window must show the same texts in both.
+  setenv("LC_ALL", "C.UTF-8", 0);
   testing::InitGoogleTest(&argc, argv);
   return wxEntry(argc, argv);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <sstream>
@@ -177,6 +178,36 @@ TEST(BuildInput, RefusesControlBytesInCluesAndAnswersWithTheirLine) {
     ASSERT_EQ(r.status, 0);
     EXPECT_EQ(recordRows(tmp.file("db")), Rows{"OREO|Cookie|NYT|1|0|2020|0"});
     EXPECT_NE(r.out.find("1 skipped lines"), std::string::npos) << r.out;
+  }
+}
+
+// The database holds UTF-8: a clue that is not UTF-8 is read as Windows-1252, like answers, and
+// then is the same clue text as the one written in UTF-8.
+TEST(BuildInput, StoresCluesThatAreNotUtf8AsTheirWindows1252Reading) {
+  // 201 bytes that become 501, cut after 253: the next character would end at byte 256.
+  std::string longClue = "a", longUtf8 = "a";
+  for (int i = 0; i < 100; ++i) longClue += "\xE9\x96";
+  for (int i = 0; i < 50; ++i) longUtf8 += "é–";
+  longUtf8 += "é";
+  TempDir tmp;
+  writeFile(tmp.file("uses.tsv"),
+            "OLDHAT\tPass\xE9\tNYT\t2020\n"
+            "OLDHAT\tPass\xC3\xA9\tLAT\t2021\n"
+            "QUOTE\t\x93quotes\x94 \x96\tNYT\t2020\n"
+            "ODD\tUndefined \x81\x8D\x8F\x90\x9D\tNYT\t2020\n"
+            "LONG\t" +
+                longClue + "\tNYT\t2020\n");
+  for (const char* threads : {"1", "4"}) {
+    SCOPED_TRACE(threads);
+    const auto r =
+        runCommand({"-q", "--threads", threads, "-o", tmp.file("db"), tmp.file("uses.tsv")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    Rows rows = recordRows(tmp.file("db"));
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (Rows{"LONG|" + longUtf8 + "|NYT|1|0|2020|0",
+                          "ODD|Undefined \xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D|NYT|1|0|2020|0",
+                          "OLDHAT|Passé|LAT|1|0|2021|0", "OLDHAT|Passé|NYT|1|0|2020|0",
+                          "QUOTE|“quotes” –|NYT|1|0|2020|0"}));
   }
 }
 

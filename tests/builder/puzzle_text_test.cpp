@@ -48,7 +48,7 @@ TEST(PlainClueText, CutsTo255BytesAtASpaceAndNeverInsideACharacter) {
 }
 
 TEST(Windows1252, DecodesTheWholeRange) {
-  EXPECT_EQ(utf8FromWindows1252("Caf\xE9 \x80 \x93q\x94 \x9F \x81"), "Café € “q” Ÿ \xEF\xBF\xBD");
+  EXPECT_EQ(utf8FromWindows1252("Caf\xE9 \x80 \x93q\x94 \x9F \x81"), "Café € “q” Ÿ \xC2\x81");
   EXPECT_EQ(utf8FromEither("Café"), "Café");
   EXPECT_EQ(utf8FromEither("Caf\xE9"), "Café");
   EXPECT_FALSE(isValidUtf8("\xC0\xAF"));          // overlong

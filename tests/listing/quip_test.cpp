@@ -8,12 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "db/utf8.h"
 #include "listing/text_sinks.h"
 
 namespace {
 
 struct ExpectedPiece {
-  std::string text;  // before the padding
+  std::string text;  // before the padding, in UTF-8
   size_t letters;
   bool red;
 };
@@ -32,13 +33,14 @@ void expectQuip(const std::string& phrase, size_t letters,
   EXPECT_EQ(runs[0].colour, "DARK ORCHID");
   EXPECT_TRUE(runs[1].isLineBreak());
 
+  // Padded to one width in characters.
   size_t width = 0;
-  for (const ExpectedPiece& piece : pieces) width = std::max(width, piece.text.size());
+  for (const ExpectedPiece& piece : pieces) width = std::max(width, utf8Length(piece.text));
   width += 2;
   for (size_t i = 0; i < pieces.size(); ++i) {
     SCOPED_TRACE("piece " + std::to_string(i + 1));
     const RecordingSink::Run* line = &runs[2 + 4 * i];
-    EXPECT_EQ(line[0].text, pieces[i].text + std::string(width - pieces[i].text.size(), ' '));
+    EXPECT_EQ(line[0].text, pieces[i].text + std::string(width - utf8Length(pieces[i].text), ' '));
     EXPECT_EQ(line[0].colour, pieces[i].red ? "RED" : "BLACK");
     EXPECT_EQ(line[1].text, "Quip, part " + std::to_string(i + 1));
     EXPECT_EQ(line[1].colour, "BLUE");
@@ -111,10 +113,19 @@ TEST(SplitQuip, EdgeCases) {
        10,
        {{"AB-CD ", 4, false}, {"EF ", 2, true}, {"GH-IJ", 4, false}}},
       {"a tab is no boundary", "AB\tCD EF", 6, {{"AB\tCD EF", 6, true}}},
-      {"bytes above 0x7F are not letters",
-       "AB\xe9 CD EF",
+      {"characters outside ASCII are not letters",
+       "AB\xc3\xa9 CD EF",
        6,
-       {{"AB\xe9 ", 2, false}, {"CD ", 2, true}, {"EF", 2, false}}},
+       {{"AB\xc3\xa9 ", 2, false}, {"CD ", 2, true}, {"EF", 2, false}}},
+      {"a text that is not UTF-8 is read as Windows-1252",
+       "AB\xe9 CD \x93"
+       "EF\x94",
+       6,
+       {{"AB\xc3\xa9 ", 2, false}, {"CD \xe2\x80\x9c", 2, true}, {"EF\xe2\x80\x9d", 2, false}}},
+      {"pieces outside the BMP pad by characters",
+       "A\xf0\x9f\x98\xba\xf0\x9f\x98\xba B",
+       2,
+       {{"A\xf0\x9f\x98\xba\xf0\x9f\x98\xba ", 1, true}, {"B", 1, true}}},
       {"two pieces are both red", "ABC DEF", 6, {{"ABC ", 3, true}, {"DEF", 3, true}}},
       {"one letter", "  A  ", 1, {{"A  ", 1, true}}},
       {"no letters: one empty piece", "... !!! ???", 0, {{"", 0, true}}},
@@ -229,11 +240,16 @@ TEST(SplitQuip, CutsThePiecesOfTheFirstSplitterOnRandomAndEdgeTexts) {
     const auto& runs = sink.runs();
     ASSERT_EQ(runs.size(), 2 + 4 * expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
-      std::string padded = expected[i].first;
-      if (padded.size() < width) padded.resize(width, ' ');
+      // The bytes above 0x7F are Windows-1252 characters, one place each.
+      std::string padded = utf8FromEither(expected[i].first);
+      if (expected[i].first.size() < width) padded.append(width - expected[i].first.size(), ' ');
       ASSERT_EQ(runs[2 + 4 * i].text, padded) << "piece " << i + 1;
       ASSERT_EQ(runs[2 + 4 * i + 2].text, " (" + std::to_string(expected[i].second) + ")");
     }
+    // The same text typed in UTF-8 splits the same.
+    RecordingSink typed;
+    splitQuip(typed, utf8FromEither(text));
+    ASSERT_EQ(typed.text(), sink.text());
   }
 }
 

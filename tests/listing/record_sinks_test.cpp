@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -55,7 +56,7 @@ class TeeSink : public ResultSink {
 
 // Clues with and without difficulty data, year and single publisher, merged from two
 // publishers, of "other sources" and of the Thesaurus, theme clues, one text shared by three
-// entries of the same length, and an 8-bit byte.
+// entries of the same length, and a text in Windows-1252.
 std::vector<DatabaseRecord> records() {
   return {
       TestRecord("MANED", "Like a lion").uses(3).difficultySum(12).year(2008).publisher(NYT),
@@ -92,22 +93,6 @@ std::string trimmed(const std::string& text) {
   const size_t first = text.find_first_not_of(' ');
   if (first == std::string::npos) return {};
   return text.substr(first, text.find_last_not_of(' ') + 1 - first);
-}
-
-// A JSON string of 8-bit text (bytes 0x80-0xFF written as \u0080-\u00ff), parsed into UTF-8,
-// as the bytes it stands for.
-std::string bytesOf(const json& value) {
-  const std::string utf8 = value.get<std::string>();
-  std::string bytes;
-  for (size_t k = 0; k < utf8.size(); ++k) {
-    const auto b = static_cast<unsigned char>(utf8[k]);
-    if (b < 0x80 || k + 1 == utf8.size()) {
-      bytes += static_cast<char>(b);
-    } else {
-      bytes += static_cast<char>(((b & 0x1F) << 6) | (utf8[++k] & 0x3F));
-    }
-  }
-  return bytes;
 }
 
 // One clue line of the listing with every column shown: its runs after the line start.
@@ -180,7 +165,7 @@ TEST_F(RecordSinksTest, EachRecordHoldsWhatItsListedLineShows) {
 
     if (trimmed(line.heading) != "") entry = line.heading.substr(0, line.heading.find(' '));
     EXPECT_EQ(r.at("entry"), entry);
-    EXPECT_EQ(" " + bytesOf(r.at("clue")), clue);
+    EXPECT_EQ(" " + r.at("clue").get<std::string>(), clue);
     if (usage.empty()) {
       EXPECT_TRUE(r.at("year").is_null()) << "the usage column is blank only without a year";
     } else {
@@ -213,7 +198,7 @@ TEST_F(RecordSinksTest, EachRecordHoldsWhatItsListedLineShows) {
     EXPECT_EQ(joined, others);
   }
   // The cases the fixture was made for, as the listing shows them.
-  EXPECT_NE(out.str().find(R"("clue": "Caf\u00e9 word")"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("\"clue\": \"Caf\xC3\xA9 word\""), std::string::npos) << out.str();
   EXPECT_NE(out.str().find(R"("entry": "MANED", "clue": "Like a lion", "uses": 4, )"
                            R"("difficulty": 3.5, "day": "Th-", "publisher": null, "year": 2015, )"
                            R"("theme": false, "others": []})"),
@@ -302,6 +287,53 @@ TEST_F(RecordSinksTest, TheClueLimitCutsRecordsButNotTotals) {
   WordsSink words(wordsOut, false);
   list(words, {"MANED"});
   EXPECT_EQ(wordsOut.str(), "MANED\t11\t2\t2020\t4.73\n");
+}
+
+// JSON texts are UTF-8: a stored text read by the text rule, written with its characters as
+// themselves and the control characters escaped; the same in the runs format and in a quip.
+TEST_F(RecordSinksTest, WritesEachTextInUtf8ByTheTextRule) {
+  ClueDatabase texts;
+  testutil::loadRecords(texts,
+                        {TestRecord("OLDHAT", "Pass\xC3\xA9").year(2020).publisher(NYT),
+                         TestRecord("OLDHAT", "Pass\xE9 \x93old\x94").year(2019).publisher(NYT),
+                         TestRecord("OLDHAT", "Cat \xF0\x9F\x98\xBA, CSI \xC2\x9B, \xE2\x80\xAE")
+                             .year(2018)
+                             .publisher(NYT)});
+  std::ostringstream records, runs;
+  RecordsSink recordsSink(records);
+  JsonRunsSink runsSink(runs);
+  TeeSink tee(recordsSink, runsSink);
+  ListingContext context{texts, settings, tee};
+  listEntryClues(context, "OLDHAT", {});
+  tee.finish();
+
+  std::vector<std::string> clues;
+  for (const json& record : jsonLines(records.str())) clues.push_back(record.at("clue"));
+  std::sort(clues.begin(), clues.end());
+  EXPECT_EQ(clues,
+            (std::vector<std::string>{"Cat 😺, CSI \xC2\x9B, \u202E", "Passé", "Passé “old”"}));
+  for (const std::string& out : {records.str(), runs.str()}) {
+    EXPECT_NE(out.find("Pass\xC3\xA9 \xE2\x80\x9Cold\xE2\x80\x9D"), std::string::npos) << out;
+    EXPECT_NE(out.find("Cat \xF0\x9F\x98\xBA, CSI \\u009b, \xE2\x80\xAE"), std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("\\u00"), out.find("\\u009b")) << out;  // no byte as its own character
+  }
+
+  const struct {
+    const char* typed;
+    json pieces;
+  } quips[] = {{"PASS\xC3\x89 AB \xF0\x9F\x98\xBA CD", {"PASSÉ", "AB \xF0\x9F\x98\xBA CD"}},
+               {"PASS\xC9 AB \x93"
+                "CD\x94",
+                {"PASSÉ", "AB “CD”"}}};
+  for (const auto& q : quips) {
+    std::ostringstream quip;
+    RecordsSink quipSink(quip);
+    quipSink.quipFollows();
+    splitQuip(quipSink, q.typed);
+    quipSink.finish();
+    EXPECT_EQ(json::parse(quip.str()).at("quip"), q.pieces) << quip.str();
+  }
 }
 
 TEST(RecordsSink, QuipGivesItsPiecesAndNoCluesNothing) {

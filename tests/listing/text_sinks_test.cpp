@@ -29,7 +29,7 @@ TEST(RecordingSink, KeepsRunsAndLineBreaksInOrder) {
   EXPECT_EQ(sink.scrolls(), 1);
 }
 
-TEST(JsonString, EscapesQuotesControlsAndHighBytes) {
+TEST(JsonString, WritesUtf8AndEscapesQuotesAndControls) {
   const struct {
     std::string in, out;
   } cases[] = {
@@ -38,10 +38,15 @@ TEST(JsonString, EscapesQuotesControlsAndHighBytes) {
       {"say \"hi\"", R"("say \"hi\"")"},
       {"back\\slash", R"("back\\slash")"},
       {"a\nb\tc\rd", R"("a\nb\tc\rd")"},
-      {std::string("\x01\x1f\x7f", 3), "\"\\u0001\\u001f\x7f\""},
+      {std::string("\x01\x1f\x7f", 3), R"("\u0001\u001f\u007f")"},
       {std::string("nul\0end", 7), R"("nul\u0000end")"},
-      {"caf\xe9", R"("caf\u00e9")"},
-      {"\x80\xff", R"("\u0080\u00ff")"},
+      // UTF-8 as it is, outside the BMP too; C1 controls escaped.
+      {"Pass\xC3\xA9", "\"Pass\xC3\xA9\""},
+      {"\xF0\x9F\x98\xBA", "\"\xF0\x9F\x98\xBA\""},
+      {"csi \xC2\x9B nel \xC2\x85 nbsp \xC2\xA0", "\"csi \\u009b nel \\u0085 nbsp \xC2\xA0\""},
+      // Not UTF-8: read as Windows-1252, an undefined byte as its C1 control.
+      {"Pass\xE9", "\"Pass\xC3\xA9\""},
+      {"\x93q\x94 \x80 \x81 \xFF", "\"\xE2\x80\x9Cq\xE2\x80\x9D \xE2\x82\xAC \\u0081 \xC3\xBF\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);
@@ -63,13 +68,19 @@ TEST(JsonRunsSink, WritesOneObjectPerLine) {
             "{\"text\": \"\\n\"}\n");
 }
 
-TEST(PlainTextSink, WritesTheBytesOnly) {
+TEST(PlainTextSink, WritesTheTextOfEachRunAsItShows) {
   std::ostringstream out;
   PlainTextSink sink(out);
   sink.appendStyled("CAT", "RED", true);
   sink.appendStyled(" caf\xe9", "BLUE", false);
+  sink.appendStyled(
+      " \xC2\x9B"
+      "2J \xE2\x80\xAEtxet",
+      "BLUE", false);
   sink.lineBreak();
-  EXPECT_EQ(out.str(), "CAT caf\xe9\n");
+  EXPECT_EQ(out.str(),
+            "CAT caf\xC3\xA9 \xEF\xBF\xBD"
+            "2J \xEF\xBF\xBDtxet\n");
 }
 
 TEST(AnsiSink, ColoursEachRunAndResetsAfterIt) {
@@ -81,6 +92,21 @@ TEST(AnsiSink, ColoursEachRunAndResetsAfterIt) {
   EXPECT_EQ(out.str(),
             "\x1b[38;2;237;0;0mTh+\x1b[0m"
             "\x1b[38;2;32;133;99;3m Pet\x1b[0m\n");
+}
+
+// A clue must not speak to the terminal: its controls never reach it, in colour or not.
+TEST(AnsiSink, WritesTheTextOfEachRunAsItShows) {
+  std::ostringstream out;
+  AnsiSink sink(out);
+  sink.appendStyled("Caf\xE9 \x1b[2J", "BLACK", false);
+  sink.appendStyled(
+      " \xC2\x9B"
+      "2J",
+      "BLUE", false);
+  EXPECT_EQ(out.str(),
+            "Caf\xC3\xA9 \xEF\xBF\xBD[2J"
+            "\x1b[38;2;96;96;255m \xEF\xBF\xBD"
+            "2J\x1b[0m");
 }
 
 TEST(AnsiSink, BlackRunsKeepTheTerminalsForegroundAndEmptyRunsAreLeftOut) {

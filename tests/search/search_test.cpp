@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "db/utf8.h"
 #include "listing/list_entry.h"
 #include "listing/text_sinks.h"
 #include "query/match.h"
@@ -151,7 +152,7 @@ std::string everyMatchingKey(const ClueDatabase& db, const std::string& pattern)
   for (size_t p = 0; p < db.keyCount(); ++p) {
     if (!matchPattern(db.key(p), pattern)) continue;
     if (!listed.empty()) listed += '\n';
-    listed += db.key(p);
+    listed += utf8FromEither(db.key(p));  // a heading as the text rule reads it
   }
   return listed;
 }

@@ -33,6 +33,11 @@ const std::vector<DatabaseRecord>& toolRecords() {
       clue("MATED", "Paired off"),
       clue("MAZED", "Caf\xe9 horse, bewildered"),
       clue("WANED", "Grew smaller"),
+      clue("OLDHAT", "Pass\xC3\xA9"),
+      clue("OLDHAT",
+           "Cat \xF0\x9F\x98\xBA, CSI \xC2\x9B"
+           "2J, \xE2\x80\xAE"
+           "desrever"),
   };
   return records;
 }
@@ -52,12 +57,46 @@ TEST_F(QueryToolTest, EachFormatWritesTheResultAreaOfOneQuery) {
     EXPECT_EQ(r.out, inProcess(format, {query}));
     EXPECT_NE(r.out.find("MANED"), std::string::npos) << r.out;
   }
-  // 8-bit bytes pass through the text format and are escaped in runs.
-  EXPECT_NE(tool({"--format", "text", query}).out.find("Caf\xe9 horse"), std::string::npos);
+  // A stored text that is not UTF-8 is read as Windows-1252 and written in UTF-8.
+  EXPECT_NE(tool({"--format", "text", query}).out.find("Caf\xC3\xA9 horse"), std::string::npos);
   const std::string runs = tool({"--format=runs", query}).out;
-  EXPECT_NE(runs.find("Caf\\u00e9 horse"), std::string::npos) << runs;
+  EXPECT_NE(runs.find("Caf\xC3\xA9 horse"), std::string::npos) << runs;
   EXPECT_EQ(runs.find("\"end\""), std::string::npos) << "no end marker for an argument query";
   EXPECT_NE(tool({"--format", "ansi", query}).out.find("\x1b["), std::string::npos);
+}
+
+// Every format writes UTF-8: JSON with its characters as themselves and controls escaped, the
+// text formats with what would speak to the terminal or turn the line replaced.
+TEST_F(QueryToolTest, EveryFormatWritesTextsInUtf8) {
+  const std::string r = "\xEF\xBF\xBD";
+  const struct {
+    std::vector<std::string> args;
+    std::string shown;
+  } cases[] = {
+      {{"--format", "records", "oldhat : pass\xC3\xA9"}, "\"clue\": \"Pass\xC3\xA9\""},
+      {{"--format", "runs", "oldhat : pass\xC3\xA9"}, "\"text\": \" Pass\xC3\xA9\""},
+      {{"--format", "records", "oldhat : cat"},
+       "\"clue\": \"Cat \xF0\x9F\x98\xBA, CSI \\u009b2J, \xE2\x80\xAE"
+       "desrever\""},
+      {{"--format", "text", "oldhat : cat"},
+       " Cat \xF0\x9F\x98\xBA, CSI " + r + "2J, " + r + "desrever"},
+      {{"--format", "ansi", "oldhat : cat"},
+       " Cat \xF0\x9F\x98\xBA, CSI " + r + "2J, " + r + "desrever"},
+      // A query that is echoed goes through the same rule: here Windows-1252.
+      {{"--format", "text",
+        "caf\xE9 \x93"
+        "au lait\x94"},
+       "caf\xC3\xA9 \xE2\x80\x9C"
+       "au lait\xE2\x80\x9D: NO CLUES\n"},
+      {{"--format", "runs", "caf\xE9"}, "\"text\": \"caf\xC3\xA9: NO CLUES\\n\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[1] + " " + c.args[2]);
+    const Outcome out = tool(c.args);
+    EXPECT_EQ(out.status, 0) << out.err;
+    EXPECT_NE(out.out.find(c.shown), std::string::npos) << out.out;
+    EXPECT_EQ(out.out.find("\xC2\x9B"), std::string::npos) << "a C1 control reached the output";
+  }
 }
 
 TEST_F(QueryToolTest, WithoutATerminalTheDefaultIsText) {

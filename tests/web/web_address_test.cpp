@@ -74,30 +74,30 @@ TEST(WebLookupAddress, ReservedCharactersAreEncoded) {
             "https://en.wikipedia.org/wiki/Special:Search?search=a_b_c%2Bd");
 }
 
-TEST(WebLookupAddress, NonAsciiTextIsSentAsUtf8) {
+// The word is read by the text rule whatever the locale: UTF-8 as it is, anything else as
+// Windows-1252.
+TEST(WebLookupAddress, NonAsciiTextIsSentAsUtf8InEveryLocale) {
   const std::string prefix = "https://www.onelook.com/?w=";
-  {
-    // In the C locale a high byte cannot be decoded: it is taken as Latin-1.
-    CtypeLocale c("C");
-    ASSERT_TRUE(c.ok());
-    EXPECT_EQ(webLookupAddress(WebService::onelook, "caf\xE9"), prefix + "caf%C3%A9");
-  }
-  CtypeLocale utf8("C.UTF-8");
-  if (!utf8.ok()) GTEST_SKIP() << "no C.UTF-8 locale";
   struct Case {
     const char* query;
     const char* encoded;
   } cases[] = {
-      {"caf\xC3\xA9", "caf%C3%A9"},  // é typed in a UTF-8 locale
+      {"caf\xC3\xA9", "caf%C3%A9"},  // é typed
       {"\xE2\x82\xAC"
        "5",
-       "%E2%82%AC5"},                          // €
-      {"caf\xE9", "caf%C3%A9"},                // not UTF-8: Latin-1 again
-      {"\xC3\xA9\xE9", "%C3%83%C2%A9%C3%A9"},  // one bad byte: the whole text as Latin-1
+       "%E2%82%AC5"},  // €
+      {"\xF0\x9F\x98\xBA", "%F0%9F%98%BA"},
+      {"caf\xE9", "caf%C3%A9"},                // not UTF-8: Windows-1252
+      {"\x93q\x94", "%E2%80%9Cq%E2%80%9D"},    // Windows-1252 quotes, not C1 controls
+      {"\xC3\xA9\xE9", "%C3%83%C2%A9%C3%A9"},  // one bad byte: the whole text as Windows-1252
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.encoded);
-    EXPECT_EQ(webLookupAddress(WebService::onelook, c.query), prefix + c.encoded);
+  for (const char* locale : {"C", "C.UTF-8"}) {
+    CtypeLocale set(locale);
+    if (!set.ok()) GTEST_SKIP() << "no " << locale << " locale";
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << locale << " " << c.encoded);
+      EXPECT_EQ(webLookupAddress(WebService::onelook, c.query), prefix + c.encoded);
+    }
   }
 }
 

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "db/utf8.h"
+
 namespace {
 
 // Base letters of U+00C0 to U+017F; "" for the two signs (multiplication, division) among them.
@@ -38,92 +40,15 @@ const AsciiFold kAsciiFold;
 std::string_view foldCodePoint(uint32_t c) {
   if (c < 0x80) return {kAsciiFold.letters[c], kAsciiFold.letters[c][0] ? 1u : 0u};
   if (c >= 0xC0 && c < 0x180) return kLatinFold[c - 0xC0];
+  if (c == 0x0192) return "F";  // the florin sign, a letter f in Windows-1252
   return {};
 }
 
-// The letters of the Windows-1252 bytes 0x80-0x9F, which Latin-1 leaves to control codes.
-std::string_view foldWindowsByte(unsigned char b) {
-  switch (b) {
-    case 0x83:
-      return "F";
-    case 0x8A:
-    case 0x9A:
-      return "S";
-    case 0x8C:
-    case 0x9C:
-      return "OE";
-    case 0x8E:
-    case 0x9E:
-      return "Z";
-    case 0x9F:
-      return "Y";
-    default:
-      return "";
-  }
-}
-
-// Length of the valid UTF-8 sequence at `p` and its code point; 0 when it is not valid.
-size_t decodeUtf8(const unsigned char* p, size_t left, uint32_t& c) {
-  const unsigned char b = p[0];
-  if (b < 0x80) {
-    c = b;
-    return 1;
-  }
-  size_t n;
-  uint32_t min;
-  if ((b & 0xE0) == 0xC0) {
-    n = 2, c = b & 0x1F, min = 0x80;
-  } else if ((b & 0xF0) == 0xE0) {
-    n = 3, c = b & 0x0F, min = 0x800;
-  } else if ((b & 0xF8) == 0xF0) {
-    n = 4, c = b & 0x07, min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (left < n) return 0;
-  for (size_t i = 1; i < n; ++i) {
-    if ((p[i] & 0xC0) != 0x80) return 0;
-    c = (c << 6) | (p[i] & 0x3F);
-  }
-  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-  return n;
-}
-
-bool isValidUtf8(std::string_view text) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  size_t i = 0;
-  uint32_t c;
-  while (i < text.size()) {
-    if (p[i] < 0x80) {
-      ++i;
-      continue;
-    }
-    const size_t n = decodeUtf8(p + i, text.size() - i, c);
-    if (n == 0) return false;
-    i += n;
-  }
-  return true;
-}
-
 // Calls fn(letters) (a string_view, empty for a character that is dropped) for every character of
-// `text`, decoded as appendEntryWord says.
+// `text`, read by the text rule.
 template <typename Fn>
 void forEachFolded(std::string_view text, Fn fn) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  if (isValidUtf8(text)) {
-    size_t i = 0;
-    while (i < text.size()) {
-      uint32_t c = p[i];
-      size_t n = 1;
-      if (c >= 0x80) n = decodeUtf8(p + i, text.size() - i, c);
-      fn(foldCodePoint(c));
-      i += n;
-    }
-  } else {
-    for (size_t i = 0; i < text.size(); ++i) {
-      fn(p[i] >= 0x80 && p[i] < 0xA0 ? foldWindowsByte(p[i]) : foldCodePoint(p[i]));
-    }
-  }
+  forEachCharacter(text, [&](uint32_t c) { fn(foldCodePoint(c)); });
 }
 
 }  // namespace

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-// Appends the entry word of `raw` to `out` (which is not cleared). `raw` is read as UTF-8 when
-// it is valid UTF-8, else as 8-bit Latin-1 (with the letters of the Windows-1252 range
-// 0x80-0x9F). Letters of Latin-1 Supplement and Latin Extended-A fold to their base letters;
-// "ß" gives SS, "Æ" AE, "Œ" OE, "Þ" TH. Other characters are dropped.
+// Appends the entry word of `raw` to `out` (which is not cleared). `raw` is read by the text
+// rule (UTF-8 when it is valid UTF-8, else Windows-1252). Letters of Latin-1 Supplement and
+// Latin Extended-A fold to their base letters, and "ƒ" to F; "ß" gives SS, "Æ" AE, "Œ" OE, "Þ"
+// TH. Other characters are dropped.
 void appendEntryWord(std::string_view raw, std::string& out);
 
 // The entry word of `raw` (see appendEntryWord).

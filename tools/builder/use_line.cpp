@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "db/publishers.h"
+#include "db/utf8.h"
 #include "tools/builder/answer_text.h"
 #include "tools/builder/cross_reference.h"
 #include "tools/builder/publisher_names.h"
@@ -111,8 +112,10 @@ bool fail(std::string& error, std::string message) {
   return false;
 }
 
-// Sets use.clue from `clue`: not empty, at most kMaxTextBytes, without control bytes.
-bool readClue(std::string_view clue, ParsedUse& use, std::string& error) {
+// Sets use.clue from `clue`: not empty, at most kMaxTextBytes, without control bytes. A clue
+// that is not UTF-8 is read as Windows-1252 into `scratch`; where that makes it longer than
+// kMaxTextBytes, it is cut between characters.
+bool readClue(std::string_view clue, std::string& scratch, ParsedUse& use, std::string& error) {
   use.clue = clue;
   if (use.clue.empty()) return fail(error, "empty clue (expected a clue text)");
   if (use.clue.size() > kMaxTextBytes) {
@@ -121,6 +124,12 @@ bool readClue(std::string_view clue, ParsedUse& use, std::string& error) {
   }
   if (const int c = firstControlByte(use.clue); c >= 0) {
     return fail(error, "clue holds the control byte " + hexByte(c) + " (expected plain text)");
+  }
+  if (!isValidUtf8(clue)) {
+    scratch = utf8FromWindows1252(clue);
+    scratch.resize(utf8CutLength(scratch, kMaxTextBytes));
+    use.clue = scratch;
+    use.clueConverted = true;
   }
   return true;
 }
@@ -252,7 +261,7 @@ LineResult UseLineParser::parse(std::string_view line, ParsedUse& use, std::stri
   use = ParsedUse{};
   int weekday;
   if (!readEntry(fieldOf(Column::answer), scratch_, use, error) ||
-      !readClue(fieldOf(Column::clue), use, error) ||
+      !readClue(fieldOf(Column::clue), clueScratch_, use, error) ||
       !readPublisher(fieldOf(Column::publisher), rules_, columns_.of(Column::publisher) >= 0,
                      publisherOfName, use, error) ||
       !readDate(fieldOf(Column::date), use, weekday, error) ||

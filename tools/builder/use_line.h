@@ -21,13 +21,15 @@ constexpr size_t kMaxTextBytes = 255;
 // valid while both are unchanged (the parser's until its next parse).
 struct ParsedUse {
   std::string_view entry;   // the entry word (upper-case letters and digits, 1-255 bytes)
-  std::string_view clue;    // the clue text as given, 1-255 bytes, without control bytes
+  std::string_view clue;    // the clue text in UTF-8, 1-255 bytes, without control bytes
   std::string_view puzzle;  // the puzzle id, empty when none was given
   int publisher = 0;        // row of the publisher table
   int year = 0;             // 1900-2027, or 0 when unknown
   int difficulty = 0;       // 1 (Monday) to 6 (Saturday), or 0 when unknown
   bool theme = false;
-  bool yearDropped = false;  // the date had a year outside 1900-2027
+  bool yearDropped = false;    // the date had a year outside 1900-2027
+  bool clueConverted = false;  // the clue was not UTF-8: `clue` is its Windows-1252 reading,
+                               // held by the parser
 };
 
 // What the command line says about every use.
@@ -57,7 +59,8 @@ class UseLineParser {
 
   Columns columns_;
   UseLineRules rules_;
-  std::string scratch_;  // the entry word when it differs from the answer as written
+  std::string scratch_;      // the entry word when it differs from the answer as written
+  std::string clueScratch_;  // the clue when it had to be converted to UTF-8
   std::string_view fields_[kMaxColumns];
   struct KnownName {
     std::string text;

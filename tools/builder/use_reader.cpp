@@ -258,6 +258,16 @@ void readChunk(Chunk& chunk, const Columns& columns, const UseReadOptions& optio
       chunk.tableFull = true;
       return;
     }
+    if (use.clueConverted) {
+      // The parser's copy lasts until its next line; the table's as long as the files.
+      std::string_view kept;
+      if (tables.convertedClues.intern(use.clue, true, StringTable::hashOf(use.clue), &kept) ==
+          StringTable::kFull) {
+        chunk.tableFull = true;
+        return;
+      }
+      use.clue = kept;
+    }
     chunk.uses.clues.push_back(use.clue);
     chunk.uses.uses.push_back(UseRef{entry, static_cast<uint8_t>(use.publisher),
                                      static_cast<uint8_t>(use.year == 0 ? 0 : use.year - 1899),

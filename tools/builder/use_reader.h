@@ -18,12 +18,14 @@
 #include "tools/builder/use_line.h"
 
 struct UseTables {
-  StringTable entries;  // entry words (copied)
-  StringTable puzzles;  // puzzle ids of theme uses (copied)
+  StringTable entries;         // entry words (copied)
+  StringTable puzzles;         // puzzle ids of theme uses (copied)
+  StringTable convertedClues;  // clue texts read as Windows-1252, in UTF-8 (copied)
 };
 
 struct UseReading {
-  std::vector<UseBatch> uses;  // by chunk, in file and line order; clue texts point into the files
+  std::vector<UseBatch> uses;    // by chunk, in file and line order; clue texts point into the
+                                 // files or into UseTables::convertedClues
   std::vector<ThemeRef> themes;  // theme uses that name a puzzle
   uint64_t useCount = 0;
   LeftOut leftOut;  // bad lines, skipped files, cross-references, ignored columns, ...

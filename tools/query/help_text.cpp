@@ -108,6 +108,9 @@ Formats:
            nothing is known; in the order of the listing, or --by-uses
   After the answer to each line of standard input, runs and records write
   {"end": true}.
+  Every format writes UTF-8. A stored text or an echoed query that is not
+  UTF-8 is read as Windows-1252. JSON escapes control characters; the text
+  formats show them, and bidirectional controls, as U+FFFD.
 
 Exit status:
   0  every query ran (a query that finds nothing is no failure)

@@ -8,12 +8,6 @@
 
 namespace {
 
-// Windows-1252's 0x80-0x9F; 0 where the code page defines nothing.
-constexpr uint16_t kHighControls[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
 struct Entity {
   const char* name;
   uint16_t code;
@@ -183,65 +177,6 @@ bool isSpaceByte(unsigned char c) {
 }
 
 }  // namespace
-
-bool isValidUtf8(std::string_view text) {
-  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-  const size_t n = text.size();
-  for (size_t i = 0; i < n;) {
-    const unsigned char c = s[i];
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t extra;
-    uint32_t value;
-    if (c >= 0xC2 && c <= 0xDF) {
-      extra = 1;
-      value = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      extra = 2;
-      value = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      extra = 3;
-      value = c & 0x07;
-    } else {
-      return false;
-    }
-    if (n - i <= extra) return false;
-    for (size_t k = 1; k <= extra; ++k) {
-      if ((s[i + k] & 0xC0) != 0x80) return false;
-      value = (value << 6) | (s[i + k] & 0x3F);
-    }
-    if ((extra == 2 && value < 0x800) || (extra == 3 && (value < 0x10000 || value > 0x10FFFF)) ||
-        (value >= 0xD800 && value <= 0xDFFF)) {
-      return false;
-    }
-    i += extra + 1;
-  }
-  return true;
-}
-
-std::string utf8FromWindows1252(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 4);
-  for (char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x80) {
-      out += ch;
-    } else if (c < 0xA0) {
-      const uint16_t code = kHighControls[c - 0x80];
-      appendUtf8(out, code == 0 ? 0xFFFD : code);
-    } else {
-      appendUtf8(out, c);
-    }
-  }
-  return out;
-}
-
-std::string utf8FromEither(std::string_view text) {
-  if (isValidUtf8(text)) return std::string(text);
-  return utf8FromWindows1252(text);
-}
 
 std::string_view trimSpaces(std::string_view text) {
   while (!text.empty() && isSpaceByte(static_cast<unsigned char>(text.front()))) {

@@ -5,15 +5,8 @@
 #include <string>
 #include <string_view>
 
-// True when `text` is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
-bool isValidUtf8(std::string_view text);
-
-// `text` decoded from Windows-1252 into UTF-8 (the five bytes Windows-1252 leaves undefined
-// become U+FFFD).
-std::string utf8FromWindows1252(std::string_view text);
-
-// `text` as UTF-8: kept when it is valid UTF-8, else read as Windows-1252.
-std::string utf8FromEither(std::string_view text);
+// isValidUtf8, utf8FromWindows1252 and utf8FromEither: the program's one text rule.
+#include "db/utf8.h"
 
 // A clue (or title) as the database stores it: tags such as <i> or </span> removed, entities
 // such as &amp; &eacute; &#233; &#xE9; decoded, line breaks, tabs and other control characters
