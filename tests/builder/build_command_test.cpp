@@ -238,7 +238,7 @@ TEST(BuildCommand, ReportsOutputDirectoriesItCannotUse) {
   r = runCommand({"-o", tmp.file("db"), tmp.file("nothing.tsv")});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "wordlode-build: cannot open " + tmp.file("nothing.tsv") +
-                       ": No such file or directory\n");
+                       ": No such file or directory; --skip-invalid skips such files\n");
 }
 
 TEST(BuildCommand, ChecksItsCommandLine) {

@@ -120,6 +120,48 @@ TEST(IpuzReader, RefusesWhatIsNoCrosswordOrIsDamaged) {
   }
 }
 
+TEST(IpuzReader, SaysWhatIsWrongWithTheDimensions) {
+  const struct {
+    std::string dimensions;
+    std::string message;  // "" when the grid is read
+  } cases[] = {
+      {R"("width": "2", "height": 1)",
+       R"(damaged ipuz "dimensions" (its "width" is a string, expected a number))"},
+      {R"("width": 2, "height": true)",
+       R"(damaged ipuz "dimensions" (its "height" is a boolean, expected a number))"},
+      {R"("width": null, "height": 1)",
+       R"(damaged ipuz "dimensions" (its "width" is null, expected a number))"},
+      {R"("width": [2], "height": 1)",
+       R"(damaged ipuz "dimensions" (its "width" is an array, expected a number))"},
+      {R"("height": 1)", R"(ipuz "dimensions" without "width")"},
+      {R"("width": 18446744073709551615, "height": 1)",
+       "bad ipuz dimensions 18446744073709551615 x 1 (expected whole numbers from 1 to 1000)"},
+      {R"("width": 2, "height": -3)",
+       "bad ipuz dimensions 2 x -3 (expected whole numbers from 1 to 1000)"},
+      {R"("width": 1.5, "height": 1)",
+       "bad ipuz dimensions 1.5 x 1 (expected whole numbers from 1 to 1000)"},
+      {R"("width": 2, "height": 1e300)",
+       "bad ipuz dimensions 2 x 1e+300 (expected whole numbers from 1 to 1000)"},
+      {R"("width": 2.0, "height": 1)", ""},
+  };
+  for (const auto& c : cases) {
+    const std::string text = R"({"kind": ["http://ipuz.org/crossword#1"], "dimensions": {)" +
+                             c.dimensions + R"(}, "solution": [["O", "X"]],
+        "clues": {"Across": [[1, "Bovine"]]}})";
+    Puzzle read;
+    std::string error;
+    EXPECT_EQ(readIpuzFile(text, read, error), c.message.empty()) << c.dimensions;
+    EXPECT_EQ(error, c.message) << c.dimensions;
+  }
+  Puzzle read;
+  std::string error;
+  EXPECT_FALSE(readIpuzFile(R"({"kind": ["http://ipuz.org/crossword#1"], "dimensions": [2, 1]})",
+                            read, error));
+  EXPECT_EQ(
+      error,
+      R"(damaged ipuz "dimensions" (an array, expected an object with "width" and "height"))");
+}
+
 TEST(IpuzReader, ReadsWhatTheWriterWrites) {
   puzzletest::TestPuzzle p;
   p.rows = {"CATS", "O#RE", "BEAN", "SNOW"};

@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -383,6 +384,76 @@ std::string xdText(const TestPuzzle& p, const std::string& date) {
     x += "\n";
   }
   return x;
+}
+
+std::string acrossText(const TestPuzzle& p, const AcrossTextOptions& o) {
+  std::string t;
+  const auto tag = [&](std::string name) {
+    if (o.lowerCaseTags) {
+      for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    t += "<" + name + ">" + o.lineEnd;
+  };
+  const auto line = [&](const std::string& text) { t += o.indent + text + o.lineEnd; };
+  const auto end = [&] {
+    if (o.blankLines) t += o.lineEnd;
+  };
+  tag(o.version == 2 ? "ACROSS PUZZLE V2" : "ACROSS PUZZLE");
+  end();
+  for (const auto& [name, text] : {std::pair<const char*, const std::string*>{"TITLE", &p.title},
+                                   {"AUTHOR", &p.author},
+                                   {"COPYRIGHT", &p.copyright}}) {
+    tag(name);
+    line(*text);
+    end();
+  }
+  if (o.withSize) {
+    tag("SIZE");
+    line(std::to_string(p.rows.empty() ? 0 : p.rows[0].size()) + "x" +
+         std::to_string(p.rows.size()));
+    end();
+  }
+  // Rebus squares get the keys 1, 2, ... in the grid.
+  std::map<std::string, char> keys;
+  if (o.version == 2) {
+    for (const auto& [square, text] : p.rebus)
+      keys.emplace(text, static_cast<char>('1' + keys.size()));
+  }
+  tag("GRID");
+  for (size_t y = 0; y < p.rows.size(); ++y) {
+    std::string row;
+    for (size_t x = 0; x < p.rows[y].size(); ++x) {
+      const std::pair<int, int> square{static_cast<int>(x), static_cast<int>(y)};
+      const auto r = p.rebus.find(square);
+      char c = p.rows[y][x] == '#' ? '.' : p.rows[y][x];
+      if (r != p.rebus.end() && o.version == 2) c = keys[r->second];
+      for (const auto& circle : o.circled) {
+        if (circle == square) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      }
+      row += c;
+    }
+    line(row);
+  }
+  end();
+  if (o.version == 2 && (!keys.empty() || !o.circled.empty())) {
+    tag("REBUS");
+    if (!o.circled.empty()) line("MARK;");
+    for (const auto& [text, key] : keys) line(std::string(1, key) + ":" + text + ":" + text[0]);
+    end();
+  }
+  const std::vector<TestWord> words = numberedWords(p);
+  for (const bool across : {true, false}) {
+    tag(across ? "ACROSS" : "DOWN");
+    for (size_t i = 0; i < words.size() && i < p.clues.size(); ++i) {
+      if (words[i].across == across) line(p.clues[i]);
+    }
+    end();
+  }
+  if (!o.notepad.empty()) {
+    tag("NOTEPAD");
+    line(o.notepad);
+  }
+  return t;
 }
 
 std::string zipped(const std::string& name, const std::string& bytes) {

@@ -1,7 +1,8 @@
 // Writers of small puzzle files for the builder's tests, its fuzz seeds and its benchmark: one
 // crossword (a grid, its rebus squares and its clues) written as .puz, .ipuz, .jpz (plain or
 // zipped) and .xd, with the numbering, checksums and scrambling done here, apart from the
-// readers, so that the readers are checked against an independent writer.
+// readers, so that the readers are checked against an independent writer. Also Across Lite's
+// text format, in the layouts that format allows.
 #pragma once
 
 #include <map>
@@ -52,6 +53,22 @@ std::string jpzText(const TestPuzzle& puzzle);
 
 // An xd document; `date` goes into a Date header when not empty.
 std::string xdText(const TestPuzzle& puzzle, const std::string& date = "");
+
+// How an Across Lite text file is laid out.
+struct AcrossTextOptions {
+  int version = 1;            // 1: <ACROSS PUZZLE>; 2: <ACROSS PUZZLE V2> with <REBUS>
+  std::string indent = "\t";  // before every line of a section
+  std::string lineEnd = "\n";
+  bool blankLines = false;                   // a blank line after every section
+  bool lowerCaseTags = false;                // <title> for <TITLE>
+  bool withSize = true;                      // the <SIZE> section
+  std::vector<std::pair<int, int>> circled;  // squares written lower case, with MARK; (version 2)
+  std::string notepad;                       // the <NOTEPAD> text, none when empty
+};
+
+// An Across Lite text document (rebus squares need version 2; version 1 writes their first
+// letter).
+std::string acrossText(const TestPuzzle& puzzle, const AcrossTextOptions& options = {});
 
 // A zip archive holding one file `name` with `bytes` (deflated).
 std::string zipped(const std::string& name, const std::string& bytes);

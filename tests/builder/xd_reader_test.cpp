@@ -108,4 +108,17 @@ TEST(XdReader, RefusesDamagedAndTruncatedFiles) {
   }
 }
 
+TEST(XdReader, SaysThatUtf16IsNoXdFile) {
+  const std::string message =
+      "UTF-16 text (xd files are UTF-8; convert it, for example with iconv -f UTF-16 -t UTF-8)";
+  const std::string text = "Title: x\n\n\nAB\nCD\n\n\nA1. Alone ~ AB\n";
+  std::string little = "\xFF\xFE", big = "\xFE\xFF", bare;
+  for (char c : text) {
+    little += std::string{c, '\0'};
+    big += std::string{'\0', c};
+    bare += std::string{c, '\0'};
+  }
+  for (const std::string& file : {little, big, bare}) EXPECT_EQ(readError(file), message);
+}
+
 }  // namespace

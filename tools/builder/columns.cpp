@@ -114,16 +114,22 @@ HeaderKind readHeader(std::string_view line, Columns& columns, std::string& erro
   return HeaderKind::columns;
 }
 
-bool looksLikeHeader(std::string_view line, std::string& message) {
+bool namesAnswerAndClue(std::string_view line) {
   bool answer = false, clue = false;
-  std::string unknown;
   forEachField(line, [&](std::string_view field) {
     const std::string name = nameOf(field);
     answer = answer || name == "answer";
     clue = clue || name == "clue";
+  });
+  return answer && clue;
+}
+
+bool looksLikeHeader(std::string_view line, std::string& message) {
+  if (!namesAnswerAndClue(line)) return false;
+  std::string unknown;
+  forEachField(line, [&](std::string_view field) {
     if (!findName(field)) unknown += (unknown.empty() ? "" : ", ") + quoteForMessage(field);
   });
-  if (!answer || !clue) return false;
   message = "header with unknown column names " + unknown + " (expected the column names " +
             columnNamesText() + " or " + ignoredColumnNamesText() + ")";
   return true;

@@ -44,6 +44,10 @@ enum class HeaderKind {
 // read and the second ignored.
 HeaderKind readHeader(std::string_view line, Columns& columns, std::string& error);
 
+// True when `line` has fields named "answer" and "clue" (in any letter case, spaces around):
+// whatever its other fields, it is the header of a clue-use file.
+bool namesAnswerAndClue(std::string_view line);
+
 // For a first line that `readHeader` took for data and that is no good data either: when it has
 // fields named "answer" and "clue" (in any letter case) it was meant as a header, and `message`
 // says which of its names are unknown. False otherwise.

@@ -68,8 +68,7 @@ bool InputFile::open(const std::string& path, std::string& error) {
     return false;
   }
   if (st.st_size > 0) {
-    void* map = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ,
-                     MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    void* map = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
     if (map == MAP_FAILED) {
       error = "cannot read " + path + ": " + std::strerror(errno);
       ::close(fd);
@@ -81,6 +80,14 @@ bool InputFile::open(const std::string& path, std::string& error) {
   }
   ::close(fd);
   return true;
+}
+
+void InputFile::prefetch(std::string_view part) const {
+  if (!map_ || part.empty()) return;
+  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto begin = reinterpret_cast<uintptr_t>(part.data()) & ~(page - 1);
+  const auto end = reinterpret_cast<uintptr_t>(part.data() + part.size());
+  madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_READ);
 }
 
 // Reads into `into` until it holds `wanted` bytes or the stream ends.

@@ -1,6 +1,7 @@
-// The builder's input files: a regular file is mapped whole; "-" is standard input, read as a
-// stream in blocks of whole lines. Anything else (a directory, a FIFO, a device) is refused, so
-// that no input can block the build or feed it without end.
+// The builder's input files: a regular file is mapped whole (its pages read as its parts are
+// asked for, so that a file that fails early is not read to its end); "-" is standard input,
+// read as a stream in blocks of whole lines. Anything else (a directory, a FIFO, a device) is
+// refused, so that no input can block the build or feed it without end.
 #pragma once
 
 #include <memory>
@@ -30,6 +31,10 @@ class InputFile {
 
   // A mapped file's bytes, valid for the object's lifetime (nothing for a stream).
   std::string_view bytes() const { return {data_, size_}; }
+
+  // Mapped files: reads the pages of `part` (a part of bytes()) in at once, before they are
+  // walked, instead of one fault at a time. Thread-safe; a failure only leaves them to the faults.
+  void prefetch(std::string_view part) const;
 
   // Streams only: the next block of about `wanted` bytes or more, ending after a line feed,
   // except for the stream's last bytes or a line longer than kMaxLineBytes, which ends the

@@ -29,6 +29,8 @@ struct UseReading {
   LeftOut leftOut;  // bad lines, skipped files, cross-references, ignored columns, ...
   std::vector<std::string> badLines;  // "FILE:LINE: message" of skipped lines and files, the
                                       // first ten
+  bool stoppedAtBadFile = false;      // readUses failed for a file it could not read on (a header
+                                      // it cannot use, a read error), not for a line
 };
 
 struct UseReadOptions {

@@ -117,20 +117,70 @@ bool isIpuzCrossword(const Json& doc) {
   return crossword;
 }
 
-// The grid's size from "dimensions", each side 1 to kMaxSide; false with what is wrong.
+// What is wrong with a JSON value given for a grid side, "" when it is a number.
+std::string sideTypeError(const Json* value) {
+  if (!value) return "missing";
+  switch (value->type()) {
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+    case Json::value_t::number_float:
+      return {};
+    case Json::value_t::string:
+      return "a string";
+    case Json::value_t::boolean:
+      return "a boolean";
+    case Json::value_t::null:
+      return "null";
+    case Json::value_t::array:
+      return "an array";
+    default:
+      return "an object";
+  }
+}
+
+// A grid side from a JSON number: a whole number from 1 to kMaxSide (15.0 is 15), else 0.
+long sideOf(const Json& value) {
+  if (value.is_number_unsigned()) {
+    const auto n = value.get<uint64_t>();
+    return n >= 1 && n <= static_cast<uint64_t>(kMaxSide) ? static_cast<long>(n) : 0;
+  }
+  if (value.is_number_integer()) {
+    const auto n = value.get<int64_t>();
+    return n >= 1 && n <= kMaxSide ? static_cast<long>(n) : 0;
+  }
+  const double d = value.get<double>();
+  return d >= 1 && d <= kMaxSide && d == static_cast<double>(static_cast<long>(d))
+             ? static_cast<long>(d)
+             : 0;
+}
+
+// The grid's size from "dimensions", each side a whole number from 1 to kMaxSide; false with
+// what is wrong: the member missing, a side missing or no number, or a side out of range (shown
+// as the file writes it).
 bool readDimensions(const Json& doc, long& width, long& height, std::string& error) {
   const auto dims = doc.find("dimensions");
-  const Json* widthValue = dims != doc.end() ? member(*dims, "width") : nullptr;
-  const Json* heightValue = dims != doc.end() ? member(*dims, "height") : nullptr;
-  if (!widthValue || !heightValue || !widthValue->is_number_integer() ||
-      !heightValue->is_number_integer()) {
-    return fail(error, "ipuz file without \"dimensions\"");
+  if (dims == doc.end()) return fail(error, "ipuz file without \"dimensions\"");
+  if (!dims->is_object()) {
+    return fail(error, "damaged ipuz \"dimensions\" (" + sideTypeError(&*dims) +
+                           ", expected an object with \"width\" and \"height\")");
   }
-  width = widthValue->get<long>();
-  height = heightValue->get<long>();
-  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
-    return fail(error,
-                "bad ipuz dimensions " + std::to_string(width) + " x " + std::to_string(height));
+  const Json* sides[2] = {member(*dims, "width"), member(*dims, "height")};
+  const char* names[2] = {"width", "height"};
+  for (int i = 0; i < 2; ++i) {
+    const std::string wrong = sideTypeError(sides[i]);
+    if (wrong == "missing") {
+      return fail(error, std::string("ipuz \"dimensions\" without \"") + names[i] + "\"");
+    }
+    if (!wrong.empty()) {
+      return fail(error, std::string("damaged ipuz \"dimensions\" (its \"") + names[i] + "\" is " +
+                             wrong + ", expected a number)");
+    }
+  }
+  width = sideOf(*sides[0]);
+  height = sideOf(*sides[1]);
+  if (width == 0 || height == 0) {
+    return fail(error, "bad ipuz dimensions " + sides[0]->dump() + " x " + sides[1]->dump() +
+                           " (expected whole numbers from 1 to " + std::to_string(kMaxSide) + ")");
   }
   return true;
 }

@@ -59,6 +59,12 @@ PuzzleKind puzzleKindOfContent(std::string_view bytes) {
       head.find("ipuz.org/") != std::string_view::npos) {
     return PuzzleKind::kIpuz;
   }
+  // Across Lite text: its signature, <ACROSS PUZZLE> or <ACROSS PUZZLE V2>, on the first line.
+  const std::string_view signature = "<ACROSS PUZZLE";
+  if (text.size() >= signature.size() &&
+      equalsIgnoringCase(text.substr(0, signature.size()), signature)) {
+    return PuzzleKind::kAcrossText;
+  }
   // xd: a "Key: value" first line and clue lines further on, or clue lines with answers.
   const size_t firstEnd = text.find('\n');
   const std::string_view first = text.substr(0, firstEnd);
@@ -84,6 +90,8 @@ const char* puzzleKindName(PuzzleKind kind) {
       return ".jpz";
     case PuzzleKind::kXd:
       return ".xd";
+    case PuzzleKind::kAcrossText:
+      return "Across Lite text";
     case PuzzleKind::kNone:
       break;
   }
@@ -100,6 +108,8 @@ bool readPuzzle(PuzzleKind kind, std::string_view bytes, Puzzle& puzzle, std::st
       return readJpzFile(bytes, puzzle, error);
     case PuzzleKind::kXd:
       return readXdFile(bytes, puzzle, error);
+    case PuzzleKind::kAcrossText:
+      return readAcrossTextFile(bytes, puzzle, error);
     case PuzzleKind::kNone:
       break;
   }

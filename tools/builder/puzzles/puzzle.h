@@ -1,6 +1,6 @@
-// A crossword read from a puzzle file (.puz, .ipuz, .jpz, .xd): what the builder takes from
-// it, the texts that name its publisher and date, and its clues with their answers. Also how
-// a file's kind is recognised and the one entry point that reads any kind.
+// A crossword read from a puzzle file (.puz, .ipuz, .jpz, .xd, Across Lite text): what the builder
+// takes from it, the texts that name its publisher and date, and its clues with their answers. Also
+// how a file's kind is recognised and the one entry point that reads any kind.
 #pragma once
 
 #include <string>
@@ -20,13 +20,15 @@ struct Puzzle {
   std::vector<PuzzleClue> clues;  // in the file's order (across clues before down clues)
 };
 
-enum class PuzzleKind { kNone, kPuz, kIpuz, kJpz, kXd };
+enum class PuzzleKind { kNone, kPuz, kIpuz, kJpz, kXd, kAcrossText };
 
-// The kind whose file extension `path` has (case-insensitive), kNone for any other.
+// The kind whose file extension `path` has (case-insensitive), kNone for any other (Across
+// Lite text files have no extension of their own: they are known by their content).
 PuzzleKind puzzleKindOfName(std::string_view path);
 
 // The kind `bytes` hold, recognised by their content alone (a .puz header, a zip archive or
-// Crossword Compiler XML, ipuz JSON, xd headers with clue lines); kNone when none fits.
+// Crossword Compiler XML, ipuz JSON, xd headers with clue lines, an Across Lite text
+// signature); kNone when none fits.
 PuzzleKind puzzleKindOfContent(std::string_view bytes);
 
 // The kind to read a file as: its content's kind, else the kind its name gives (which then
@@ -46,3 +48,4 @@ bool readPuzFile(std::string_view bytes, Puzzle& puzzle, std::string& error);
 bool readIpuzFile(std::string_view bytes, Puzzle& puzzle, std::string& error);
 bool readJpzFile(std::string_view bytes, Puzzle& puzzle, std::string& error);
 bool readXdFile(std::string_view bytes, Puzzle& puzzle, std::string& error);
+bool readAcrossTextFile(std::string_view bytes, Puzzle& puzzle, std::string& error);

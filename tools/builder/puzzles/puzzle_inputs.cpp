@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <filesystem>
 #include <thread>
 
 #include "tools/builder/answer_text.h"
@@ -18,8 +17,6 @@
 #include "tools/builder/puzzles/puzzle_meta.h"
 #include "tools/builder/use_line.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
 constexpr size_t kReportedBadFiles = 10;
@@ -27,49 +24,6 @@ constexpr size_t kArenaBlock = 1 << 16;
 constexpr size_t kFilesPerTask = 48;
 // Largest puzzle file read (the largest real ones are a few hundred kilobytes).
 constexpr uint64_t kMaxPuzzleBytes = 256u << 20;
-
-// The first bytes of a file, enough to recognise a puzzle; "" when it cannot be read (the
-// reading proper reports why).
-std::string headOf(const std::string& path) {
-  std::string head(4096, '\0');
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return {};
-  ssize_t n = ::read(fd, head.data(), head.size());
-  ::close(fd);
-  head.resize(n > 0 ? static_cast<size_t>(n) : 0);
-  return head;
-}
-
-bool collectDirectory(const std::string& input, std::vector<PuzzleSource>& found,
-                      std::string& error) {
-  std::error_code ec;
-  const fs::path root(input);
-  fs::recursive_directory_iterator it(root, fs::directory_options::none, ec), end;
-  std::vector<PuzzleSource> here;
-  for (; !ec && it != end; it.increment(ec)) {
-    const fs::directory_entry& entry = *it;
-    std::error_code typeError;
-    if (!entry.is_regular_file(typeError)) continue;
-    const std::string path = entry.path().string();
-    if (puzzleKindOfName(path) == PuzzleKind::kNone) continue;
-    PuzzleSource source;
-    source.path = path;
-    source.id = entry.path().lexically_relative(root).string();
-    std::error_code sizeError;
-    const auto size = entry.file_size(sizeError);
-    source.bytes = sizeError ? 0 : static_cast<uint64_t>(size);
-    here.push_back(std::move(source));
-  }
-  if (ec) {
-    error = input + ": cannot read the directory: " + ec.message();
-    return false;
-  }
-  std::sort(here.begin(), here.end(),
-            [](const PuzzleSource& a, const PuzzleSource& b) { return a.id < b.id; });
-  found.insert(found.end(), std::make_move_iterator(here.begin()),
-               std::make_move_iterator(here.end()));
-  return true;
-}
 
 // What one task (a run of consecutive files) gives.
 struct Task {
@@ -208,29 +162,6 @@ std::string_view TextArena::copy(std::string_view text) {
   return {at, text.size()};
 }
 
-bool sortInputs(const std::vector<std::string>& inputs, std::vector<std::string>& useFiles,
-                std::vector<PuzzleSource>& puzzles, std::string& error) {
-  for (const std::string& input : inputs) {
-    std::error_code ec;
-    if (input != "-" && fs::is_directory(input, ec)) {
-      if (!collectDirectory(input, puzzles, error)) return false;
-      continue;
-    }
-    if (input != "-" && fs::is_regular_file(input, ec) &&
-        puzzleKindOfFile(input, headOf(input)) != PuzzleKind::kNone) {
-      PuzzleSource source;
-      source.path = input;
-      source.id = fs::path(input).filename().string();
-      source.bytes = static_cast<uint64_t>(fs::file_size(input, ec));
-      if (ec) source.bytes = 0;
-      puzzles.push_back(std::move(source));
-      continue;
-    }
-    useFiles.push_back(input);
-  }
-  return true;
-}
-
 bool readPuzzleUses(const std::vector<PuzzleSource>& sources, const PuzzleReadOptions& options,
                     StringTable& entries, PuzzleReading& reading, Progress& progress,
                     std::string& error) {
@@ -272,6 +203,7 @@ bool readPuzzleUses(const std::vector<PuzzleSource>& sources, const PuzzleReadOp
     }
     if (task.badCount > 0 && !options.skipInvalid) {
       error = reading.badFiles.front();
+      reading.stoppedAtBadFile = true;
       return false;
     }
     reading.files += task.files;

@@ -1,6 +1,5 @@
-// Puzzle files as builder inputs: which inputs are puzzle files (a directory gives the puzzle
-// files below it), and the reading of many of them on several threads into clue uses, every
-// clue one use under the file's publisher and date.
+// Puzzle files as builder inputs: the reading of many of them on several threads into clue
+// uses, every clue one use under the file's publisher and date.
 #pragma once
 
 #include <cstdint>
@@ -18,15 +17,6 @@ struct PuzzleSource {
   std::string id;      // the path below the input given (the file name for a named file)
   uint64_t bytes = 0;  // its size when it was found
 };
-
-// Sorts `inputs` (the builder's INPUT arguments, in order) into clue-use files and puzzle
-// files. A directory gives the .puz, .ipuz, .jpz and .xd files below it (names compared without
-// case), recursively, in byte order of their paths (symbolic links to directories are not
-// followed); a named file is a puzzle file when its content or its name says so (its first
-// bytes are read); "-" and everything else are clue-use files. False with "PATH: reason" when a
-// directory cannot be read (one without puzzle files gives none).
-bool sortInputs(const std::vector<std::string>& inputs, std::vector<std::string>& useFiles,
-                std::vector<PuzzleSource>& puzzles, std::string& error);
 
 struct PuzzleReadOptions {
   bool skipInvalid = false;  // skip (and count) files that cannot be read instead of stopping
@@ -55,6 +45,7 @@ struct PuzzleReading {
   uint64_t droppedYears = 0;          // uses whose year was outside 1900-2027
   uint64_t crossReferences = 0;       // "See 17-Across" clues left out
   std::vector<std::string> badFiles;  // "FILE: message", the first ten
+  bool stoppedAtBadFile = false;      // readPuzzleUses failed for a file it could not read
 };
 
 // Reads `sources` into uses: every clue with an answer gives one use of its entry word (interned
@@ -62,7 +53,7 @@ struct PuzzleReading {
 // copyright or title, else Indie) and the date (options.date, else the file's date field, else
 // a date in its title, else none), whose weekday gives the difficulty (Monday 1 to Saturday 6,
 // Sunday none). False when a file cannot be read and files are not skipped, `error` then being
-// "FILE: what is wrong", or when the entry table is full.
+// "FILE: what is wrong" and reading.stoppedAtBadFile set, or when the entry table is full.
 bool readPuzzleUses(const std::vector<PuzzleSource>& sources, const PuzzleReadOptions& options,
                     StringTable& entries, PuzzleReading& reading, Progress& progress,
                     std::string& error);

@@ -238,6 +238,14 @@ std::string utf8FromWindows1252(std::string_view text) {
   return out;
 }
 
+bool isUtf16Text(std::string_view bytes) {
+  if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") return true;
+  if (bytes.size() < 4) return false;
+  const auto ascii = [](char c) { return c != 0 && static_cast<unsigned char>(c) < 0x80; };
+  return (ascii(bytes[0]) && bytes[1] == 0 && ascii(bytes[2]) && bytes[3] == 0) ||
+         (bytes[0] == 0 && ascii(bytes[1]) && bytes[2] == 0 && ascii(bytes[3]));
+}
+
 std::string utf8FromEither(std::string_view text) {
   if (isValidUtf8(text)) return std::string(text);
   return utf8FromWindows1252(text);

@@ -8,6 +8,10 @@
 // True when `text` is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
 bool isValidUtf8(std::string_view text);
 
+// True when `bytes` begin as UTF-16 text: with a UTF-16 byte-order mark, or with two ASCII
+// characters each beside a zero byte (what a text editor's "Unicode" saves).
+bool isUtf16Text(std::string_view bytes);
+
 // `text` decoded from Windows-1252 into UTF-8 (the five bytes Windows-1252 leaves undefined
 // become U+FFFD).
 std::string utf8FromWindows1252(std::string_view text);

@@ -2,7 +2,8 @@
 // a blank line, the grid (one line a row, '#' a block, '_' a square outside the puzzle, a
 // Rebus key standing for its text), a blank line, then clue lines "A1. Clue text ~ ANSWER"
 // and "D1. ...", and optional notes. Clue markup {/italic/}, {*bold*}, {_underline_} and
-// {-strike-} is removed.
+// {-strike-} is removed. The format is UTF-8 text (Windows-1252 is read too); UTF-16 is no xd
+// file and is refused as such.
 #include <algorithm>
 #include <map>
 
@@ -219,6 +220,11 @@ size_t readClueLines(const std::vector<std::string_view>& lines, size_t at, cons
 
 bool readXdFile(std::string_view bytes, Puzzle& puzzle, std::string& error) {
   puzzle = Puzzle{};
+  if (isUtf16Text(bytes)) {
+    return fail(error,
+                "UTF-16 text (xd files are UTF-8; convert it, for example with iconv -f UTF-16 "
+                "-t UTF-8)");
+  }
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
   const std::string text = utf8FromEither(bytes);
   const std::vector<std::string_view> lines = splitLines(text);
