@@ -12,7 +12,7 @@
 #include "db/database_writer.h"
 #include "fuzz/fuzz_support.h"
 #include "settings/settings_file.h"
-#include "tests/builder/puzzle_writers.h"
+#include "tests/import/puzzle_writers.h"
 
 using namespace std::string_literals;
 

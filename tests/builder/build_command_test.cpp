@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "import/publisher_names.h"
 #include "tests/builder/build_helpers.h"
 #include "tests/support/testutil.h"
 #include "tools/builder/builder.h"
-#include "tools/builder/publisher_names.h"
 #include "wordlode_version.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "tests/builder/build_helpers.h"
-#include "tests/builder/puzzle_writers.h"
+#include "tests/import/puzzle_writers.h"
 #include "tests/support/testutil.h"
 
 namespace {

@@ -12,14 +12,14 @@
 #include "db/parallel.h"
 #include "db/theme_groups.h"
 #include "db/wire.h"
-#include "tools/builder/input_file.h"
-#include "tools/builder/input_sort.h"
+#include "import/input_file.h"
+#include "import/input_sort.h"
 #include "tools/builder/left_out.h"
 #include "tools/builder/netdata.h"
 #include "tools/builder/open_data_uses.h"
 #include "tools/builder/progress.h"
+#include "tools/builder/puzzle_inputs.h"
 #include "tools/builder/puzzle_themes.h"
-#include "tools/builder/puzzles/puzzle_inputs.h"
 #include "tools/builder/record_layout.h"
 #include "tools/builder/staged_output.h"
 #include "tools/builder/use_reader.h"
@@ -128,9 +128,9 @@ bool readClueInput(const BuildOptions& options, unsigned threads, Progress& prog
     PuzzleReadOptions puzzleOptions;
     puzzleOptions.skipInvalid = options.skipInvalid;
     puzzleOptions.threads = threads;
-    puzzleOptions.publisher = options.publisher;
-    puzzleOptions.date = options.date;
-    puzzleOptions.keepCrossReferences = options.keepCrossReferences;
+    puzzleOptions.rules.publisher = options.publisher;
+    puzzleOptions.rules.date = options.date;
+    puzzleOptions.rules.keepCrossReferences = options.keepCrossReferences;
     if (!readPuzzleUses(puzzleFiles, puzzleOptions, input.tables.entries, input.puzzles, progress,
                         error)) {
       err << error << (input.puzzles.stoppedAtBadFile ? kSkipFilesHint : "") << "\n";

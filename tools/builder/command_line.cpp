@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "import/columns.h"
+#include "import/publisher_names.h"
+#include "import/use_line.h"
 #include "tools/builder/builder.h"
-#include "tools/builder/columns.h"
-#include "tools/builder/publisher_names.h"
-#include "tools/builder/use_line.h"
 #include "wordlode_version.h"
 
 namespace {
