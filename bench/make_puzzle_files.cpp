@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/builder/puzzle_writers.h"
+#include "tests/import/puzzle_writers.h"
 
 namespace {
 

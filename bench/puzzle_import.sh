@@ -19,7 +19,7 @@ runs="${RUNS:-3}"
 work="$(mktemp -d "${TMPDIR:-/tmp}/wordlode-puzzles-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 c++ -O2 -std=c++17 -I. -o "$work/make_puzzle_files" bench/make_puzzle_files.cpp \
-  tests/builder/puzzle_writers.cpp $(pkg-config --cflags --libs libzip)
+  tests/import/puzzle_writers.cpp $(pkg-config --cflags --libs libzip)
 
 # Prints the seconds of one run of the command.
 seconds() {

@@ -18,11 +18,11 @@
 #include "db/clue_database.h"
 #include "db/publishers.h"
 #include "fuzz/fuzz_support.h"
-#include "tools/builder/answer_text.h"
+#include "import/answer_text.h"
+#include "import/columns.h"
+#include "import/puzzles/puzzle.h"
+#include "import/use_line.h"
 #include "tools/builder/builder.h"
-#include "tools/builder/columns.h"
-#include "tools/builder/puzzles/puzzle.h"
-#include "tools/builder/use_line.h"
 
 namespace {
 

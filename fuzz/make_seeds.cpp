@@ -12,7 +12,7 @@
 #include "db/database_writer.h"
 #include "fuzz/fuzz_support.h"
 #include "settings/settings_file.h"
-#include "tests/builder/puzzle_writers.h"
+#include "tests/import/puzzle_writers.h"
 #include "tests/support/file_layouts.h"
 
 using namespace std::string_literals;
@@ -272,8 +272,8 @@ void builderSeeds() {
 
 }  // namespace
 
-// Small puzzle files of each kind: plain, with rebus squares, locked, Windows-1252 and UTF-8
-// texts, markup in clues, a diagramless grid, and a damaged one.
+// Small puzzle files of each kind (Across Lite text too): plain, with rebus squares, locked,
+// Windows-1252 and UTF-8 texts, markup in clues, a diagramless grid, and a damaged one.
 void puzzleSeeds() {
   puzzletest::TestPuzzle p;
   p.rows = {"CATS", "O#RE", "BEAN", "SNOW"};
@@ -323,6 +323,22 @@ void puzzleSeeds() {
   seed("xd_reader", "markup",
        "Title: T\nRebus: 1=ONE\n\n\nA1B\nC#D\n\n\nA1. {/It/}, {*b*} ~ A1B\nD1. x ~ AC\n"
        "D2. \x93y\x94 ~ BD\n");
+
+  seed("across_text_reader", "plain", puzzletest::acrossText(p));
+  puzzletest::AcrossTextOptions v2;
+  v2.version = 2;
+  v2.circled = {{0, 0}};
+  v2.notepad = "Notes <i>here</i>";
+  seed("across_text_reader", "rebus", puzzletest::acrossText(rebus, v2));
+  puzzletest::AcrossTextOptions loose;
+  loose.indent = "  ";
+  loose.lineEnd = "\r\n";
+  loose.blankLines = true;
+  loose.lowerCaseTags = true;
+  loose.withSize = false;
+  seed("across_text_reader", "utf8-loose", puzzletest::acrossText(utf8, loose));
+  const std::string plain = puzzletest::acrossText(p);
+  seed("across_text_reader", "truncated", plain.substr(0, plain.size() * 2 / 3));
 }
 
 // Journals as the builder writes them, forward and back, and one cut short.

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fuzz/puzzle_checks.h"
-#include "tools/builder/puzzles/puz_scramble.h"
+#include "import/puzzles/puz_scramble.h"
 
 namespace {
 

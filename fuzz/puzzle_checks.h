@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "tools/builder/puzzles/puzzle.h"
-#include "tools/builder/puzzles/puzzle_text.h"
-#include "tools/builder/use_line.h"
+#include "import/puzzles/puzzle.h"
+#include "import/puzzles/puzzle_text.h"
+#include "import/use_line.h"
 
 namespace fuzzing {
 

@@ -40,7 +40,7 @@ cmake --build "$build" --target fuzz_targets -j "$(nproc)" >/dev/null
 declare -A max_len=(
   [loader]=20000 [settings]=400 [theme_groups]=1024 [match]=160 [query]=300 [hit_counts]=4096
   [use_line]=1024 [builder]=4096 [puz_reader]=4096 [ipuz_reader]=4096 [jpz_reader]=4096
-  [xd_reader]=4096 [commit_journal]=1024
+  [xd_reader]=4096 [across_text_reader]=4096 [commit_journal]=1024
 )
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
@@ -49,7 +49,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 targets=()
 pids=()
 for name in loader settings theme_groups match query hit_counts use_line builder puz_reader \
-  ipuz_reader jpz_reader xd_reader commit_journal; do
+  ipuz_reader jpz_reader xd_reader across_text_reader commit_journal; do
   bin="$build/fuzz/fuzz_$name"
   [ -x "$bin" ] || continue
   work="$build/fuzz-work/$name"
@@ -62,7 +62,7 @@ for name in loader settings theme_groups match query hit_counts use_line builder
 done
 
 failed=0
-printf '%-12s %12s %14s %8s  %s\n' target exec/s executions status log
+printf '%-18s %12s %14s %8s  %s\n' target exec/s executions status log
 passed=0
 for i in "${!targets[@]}"; do
   name=${targets[$i]}
@@ -76,7 +76,7 @@ for i in "${!targets[@]}"; do
     failed=1
   fi
   [ "$status" = ok ] && passed=$((passed + 1))
-  printf '%-12s %12s %14s %8s  %s\n' "$name" "${rate:--}" "${runs:--}" "$status" "$log"
+  printf '%-18s %12s %14s %8s  %s\n' "$name" "${rate:--}" "${runs:--}" "$status" "$log"
 done
 
 echo "fuzz: $passed passed, $(( ${#targets[@]} - passed )) failed"

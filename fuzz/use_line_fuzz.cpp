@@ -10,11 +10,11 @@
 #include <string_view>
 
 #include "db/publishers.h"
-#include "tools/builder/answer_text.h"
-#include "tools/builder/columns.h"
-#include "tools/builder/cross_reference.h"
-#include "tools/builder/publisher_names.h"
-#include "tools/builder/use_line.h"
+#include "import/answer_text.h"
+#include "import/columns.h"
+#include "import/cross_reference.h"
+#include "import/publisher_names.h"
+#include "import/use_line.h"
 
 namespace {
 

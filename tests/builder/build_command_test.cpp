@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "import/publisher_names.h"
 #include "tests/builder/build_helpers.h"
 #include "tests/support/testutil.h"
 #include "tools/builder/builder.h"
-#include "tools/builder/publisher_names.h"
 #include "wordlode_version.h"
 
 namespace {
@@ -238,7 +238,7 @@ TEST(BuildCommand, ReportsOutputDirectoriesItCannotUse) {
   r = runCommand({"-o", tmp.file("db"), tmp.file("nothing.tsv")});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "wordlode-build: cannot open " + tmp.file("nothing.tsv") +
-                       ": No such file or directory\n");
+                       ": No such file or directory; --skip-invalid skips such files\n");
 }
 
 TEST(BuildCommand, ChecksItsCommandLine) {

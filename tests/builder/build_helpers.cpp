@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -86,7 +87,9 @@ CommandResult runInChild(const std::function<CommandResult()>& run, const Standa
   }
   close(fds[0]);
   int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
+  struct rusage usage {};
+  wait4(pid, &wstatus, 0, &usage);
+  result.peakKilobytes = usage.ru_maxrss;
   if (WIFSIGNALED(wstatus)) {
     result.status = -WTERMSIG(wstatus);
     return result;

@@ -2,6 +2,7 @@
 // reading a built database back through the loader as plain text rows.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ namespace buildtest {
 struct CommandResult {
   int status = -1;
   std::string out, err;
+  long peakKilobytes = 0;  // of a run in a child: the most memory it held (its peak RSS)
 };
 
 // Runs the builder's command line (without the program name), never drawing progress.
@@ -24,6 +26,12 @@ struct StandardInput {
   std::string path;
   std::string text;
 };
+
+// Runs `run` in a child process, with `input` as its standard input and stopped by SIGALRM after
+// `seconds` (a hang shows as status -SIGALRM, a crash as minus its signal); the child's result
+// is passed back.
+CommandResult runInChild(const std::function<CommandResult()>& run, const StandardInput& input,
+                         unsigned seconds = 60);
 
 // Runs the builder's command line in a child process, with `input` as its standard input and
 // stopped by SIGALRM after `seconds` (a hang shows as status -SIGALRM, a crash as minus its

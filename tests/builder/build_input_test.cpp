@@ -3,6 +3,7 @@
 // standard input, the lines it drops or refuses, and the build that accepts nothing.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -262,7 +263,11 @@ TEST(BuildInput, FailsABuildThatAcceptsNoUseAndLeavesTheOutputAlone) {
        "",
        {"--skip-invalid", "/dev/zero"},
        "(0 skipped lines; 1 input file skipped)"},
-      {"a directory without puzzle files", "", {"."}, "(0 skipped lines)"},
+      {"a directory without puzzle files",
+       "",
+       {"."},
+       "(0 skipped lines; 1 file not read (neither a puzzle file nor a clue-use file with a "
+       "header): ./uses.tsv)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -305,7 +310,8 @@ TEST(BuildInput, RefusesInputsThatAreNoRegularFiles) {
     const auto r = runCommandInChild({"-o", tmp.file("db"), c.path}, {"/dev/null", ""}, 20);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "wordlode-build: cannot read " + c.path + ": " + c.kind +
-                         " (expected a regular file, or - for standard input)\n");
+                         " (expected a regular file, or - for standard input); --skip-invalid "
+                         "skips such files\n");
   }
   EXPECT_EQ(listDir(tmp.path()), Rows{"fifo"});
 }
@@ -384,6 +390,24 @@ TEST(BuildInput, StopsAtALineTooLongEvenWhenSkipping) {
                   ":2: line too long: more than 65,536 bytes (expected lines of text)\n");
     EXPECT_EQ(listDir(tmp.path()), Rows{"uses.tsv"});
   }
+}
+
+TEST(BuildInput, StopsAtALineTooLongWithoutReadingTheRestOfTheFile) {
+  // A sparse file of 4 GiB of zero bytes: one line far too long. The build stops at its limit;
+  // one that read the file to its end first would hold all of it in memory meanwhile.
+  TempDir tmp;
+  const std::string path = tmp.file("zeros.tsv");
+  writeFile(path, "");
+  ASSERT_EQ(truncate(path.c_str(), off_t{4} << 30), 0);
+  BuildOptions options;
+  options.outDir = tmp.file("db");
+  options.inputs = {path};
+  options.threads = 2;
+  const auto r = buildtest::runBuildInChild(options, {"/dev/null", ""});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, path + ":1: line too long: more than 65,536 bytes (expected lines of text)\n");
+  EXPECT_LT(r.peakKilobytes, 512 * 1024) << "the file was read on past its first line";
+  EXPECT_EQ(listDir(tmp.path()), Rows{"zeros.tsv"});
 }
 
 }  // namespace

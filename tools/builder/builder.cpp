@@ -12,13 +12,14 @@
 #include "db/parallel.h"
 #include "db/theme_groups.h"
 #include "db/wire.h"
-#include "tools/builder/input_file.h"
+#include "import/input_file.h"
+#include "import/input_sort.h"
 #include "tools/builder/left_out.h"
 #include "tools/builder/netdata.h"
 #include "tools/builder/open_data_uses.h"
 #include "tools/builder/progress.h"
+#include "tools/builder/puzzle_inputs.h"
 #include "tools/builder/puzzle_themes.h"
-#include "tools/builder/puzzles/puzzle_inputs.h"
 #include "tools/builder/record_layout.h"
 #include "tools/builder/staged_output.h"
 #include "tools/builder/use_reader.h"
@@ -34,12 +35,44 @@ bool fail(std::ostream& err, const std::string& message) {
   return false;
 }
 
+// Ends the message of an input that stopped the build.
+constexpr const char* kSkipFilesHint = "; --skip-invalid skips such files";
+
 struct Counts {
   uint64_t uses = 0, entries = 0, clues = 0, records = 0, groups = 0, skipped = 0;
   uint64_t puzzleFiles = 0, leftOutClues = 0;
-  bool puzzles = false;  // puzzle files were among the inputs
+  bool puzzles = false;   // puzzle files were among the inputs
+  bool useFiles = false;  // and clue-use files
   LeftOut leftOut;
 };
+
+// What was read, as the summary says it: the skipped lines (not for puzzle files alone, which
+// have no lines), and the puzzle files read and the files skipped when there were any.
+std::string readCountsText(const Counts& counts) {
+  std::string out;
+  if (!counts.puzzles || counts.useFiles || counts.skipped > 0) {
+    out = withCommas(counts.skipped) + " skipped lines";
+  }
+  if (counts.puzzles) {
+    // Skipped clue-use files and puzzle files are counted together here.
+    out += (out.empty() ? "" : ", ") + withCommas(counts.puzzleFiles) + " puzzle files, " +
+           withCommas(counts.leftOut.skippedFiles) + " skipped files";
+  }
+  return out;
+}
+
+// What was left out, each part after "; " (files skipped among puzzle files are read counts).
+std::string leftOutCountsText(const Counts& counts) {
+  std::string out;
+  if (counts.leftOutClues > 0) {
+    out += "; " + withCommas(counts.leftOutClues) +
+           (counts.leftOutClues == 1 ? " clue" : " clues") +
+           " without an answer in the grid or without text, left out";
+  }
+  LeftOut leftOut = counts.leftOut;
+  if (counts.puzzles) leftOut.skippedFiles = 0;
+  return out + leftOutText(leftOut);
+}
 
 // The clue uses read from the input, with everything their texts point into.
 struct ClueInput {
@@ -63,16 +96,25 @@ bool readClueInput(const BuildOptions& options, unsigned threads, Progress& prog
     input.licence = std::move(input.dictionary.licence);
     return true;
   }
-  // Puzzle files and directories of them apart; every other input is a clue-use file: a
-  // regular file, or "-" for standard input.
-  std::vector<std::string> useFiles;
-  std::vector<PuzzleSource> puzzleFiles;
-  if (!sortInputs(options.inputs, useFiles, puzzleFiles, error)) return fail(err, error);
+  // Puzzle files apart from clue-use files (a regular file, or "-" for standard input), and
+  // the files of directories sorted into both.
+  SortedInputs sorted;
+  if (!sortInputs(options.inputs, options.skipInvalid, sorted, error)) {
+    return fail(err, error + "; --skip-invalid skips such directories");
+  }
+  for (const auto& message : sorted.skippedDirectories) {
+    err << "wordlode-build: " << message << "\n";
+  }
+  counts.leftOut.skippedDirectories = sorted.skippedDirectories.size();
+  counts.leftOut.otherFiles = sorted.otherFiles;
+  counts.leftOut.otherNames = sorted.otherNames;
+  counts.useFiles = !sorted.useFiles.empty();
+  const std::vector<PuzzleSource>& puzzleFiles = sorted.puzzles;
   uint64_t total = 0;
-  for (const auto& name : useFiles) {
+  for (const auto& name : sorted.useFiles) {
     InputFile file;
     if (!file.open(name, error)) {
-      if (!options.skipInvalid) return fail(err, error);
+      if (!options.skipInvalid) return fail(err, error + kSkipFilesHint);
       err << "wordlode-build: " << error << "\n";
       ++counts.leftOut.skippedFiles;
       continue;
@@ -86,12 +128,12 @@ bool readClueInput(const BuildOptions& options, unsigned threads, Progress& prog
     PuzzleReadOptions puzzleOptions;
     puzzleOptions.skipInvalid = options.skipInvalid;
     puzzleOptions.threads = threads;
-    puzzleOptions.publisher = options.publisher;
-    puzzleOptions.date = options.date;
-    puzzleOptions.keepCrossReferences = options.keepCrossReferences;
+    puzzleOptions.rules.publisher = options.publisher;
+    puzzleOptions.rules.date = options.date;
+    puzzleOptions.rules.keepCrossReferences = options.keepCrossReferences;
     if (!readPuzzleUses(puzzleFiles, puzzleOptions, input.tables.entries, input.puzzles, progress,
                         error)) {
-      err << error << "\n";
+      err << error << (input.puzzles.stoppedAtBadFile ? kSkipFilesHint : "") << "\n";
       return false;
     }
     reportBadLines(input.puzzles.badFiles, err);
@@ -111,7 +153,7 @@ bool readClueInput(const BuildOptions& options, unsigned threads, Progress& prog
   readOptions.rules.otherPublishers = options.otherPublishers;
   readOptions.rules.keepCrossReferences = options.keepCrossReferences;
   if (!readUses(input.files, readOptions, input.tables, reading, progress, error)) {
-    err << error << "\n";
+    err << error << (reading.stoppedAtBadFile ? kSkipFilesHint : "") << "\n";
     return false;
   }
   reportBadLines(reading.badLines, err);
@@ -193,9 +235,8 @@ bool build(const BuildOptions& options, unsigned threads, StagedOutput& staged, 
   for (const auto& batch : input.uses) accepted += batch.uses.size();
   if (database && accepted == 0) {
     // An empty database would answer every query with nothing; that is no success.
-    return fail(err, "no clue use to build a database from (" + withCommas(counts.skipped) +
-                         " skipped lines" + leftOutText(counts.leftOut) + "); " + options.outDir +
-                         " left as it was");
+    return fail(err, "no clue use to build a database from (" + readCountsText(counts) +
+                         leftOutCountsText(counts) + "); " + options.outDir + " left as it was");
   }
 
   std::string error;
@@ -259,21 +300,7 @@ int runBuild(const BuildOptions& options, std::ostream& out, std::ostream& err) 
           << withCommas(counts.clues) << " clue texts, " << withCommas(counts.records)
           << " records, " << withCommas(counts.groups) << " theme groups, ";
     }
-    out << withCommas(counts.skipped) << " skipped lines, ";
-    LeftOut leftOut = counts.leftOut;
-    if (counts.puzzles) {
-      // Skipped clue-use files and puzzle files are counted together here.
-      out << withCommas(counts.puzzleFiles) << " puzzle files, " << withCommas(leftOut.skippedFiles)
-          << " skipped files, ";
-      leftOut.skippedFiles = 0;
-    }
-    out << time;
-    if (counts.leftOutClues > 0) {
-      out << "; " << withCommas(counts.leftOutClues)
-          << (counts.leftOutClues == 1 ? " clue" : " clues")
-          << " without an answer in the grid or without text, left out";
-    }
-    out << leftOutText(leftOut) << "\n";
+    out << readCountsText(counts) << ", " << time << leftOutCountsText(counts) << "\n";
   }
   return 0;
 }

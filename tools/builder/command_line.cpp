@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "import/columns.h"
+#include "import/publisher_names.h"
+#include "import/use_line.h"
 #include "tools/builder/builder.h"
-#include "tools/builder/columns.h"
-#include "tools/builder/publisher_names.h"
-#include "tools/builder/use_line.h"
 #include "wordlode_version.h"
 
 namespace {
@@ -35,9 +35,11 @@ constexpr const char* kUsage =
     "  ignored: @IGNORED@\n"
     "Clues that only point to other clues (\"See 17-Across\") are left out.\n"
     "\n"
-    "An INPUT may also be a puzzle file (.puz, .ipuz, .jpz plain or zipped, .xd; recognised by\n"
-    "its content) or a directory, read recursively for such files: every clue gives one use,\n"
-    "under the file's publisher (else Indie) and date (its date field or a date in its title).\n"
+    "An INPUT may also be a puzzle file (.puz, .ipuz, .jpz plain or zipped, .xd, Across Lite\n"
+    "text; recognised by its content): every clue gives one use, under the file's publisher\n"
+    "(else Indie) and date (its date field or a date in its title). A directory is read\n"
+    "recursively: its puzzle files and its clue-use files with a header; the summary names\n"
+    "the other files, which are not read.\n"
     "\n"
     "Options:\n"
     "  -o, --output OUTDIR     directory to write the database into (created when missing)\n"
@@ -51,8 +53,8 @@ constexpr const char* kUsage =
     "  --open-data             build from Debian's WordNet and English thesaurus data instead\n"
     "  --netdata HITS.tsv      also write the hit-count file netdata from lines of phrase,\n"
     "                          Google hits, in Wikipedia 0/1 and in Onelook 0/1\n"
-    "  --skip-invalid          skip bad lines and unreadable inputs (the first ten are\n"
-    "                          reported) instead of stopping\n"
+    "  --skip-invalid          skip bad lines, unreadable inputs and directories (the first\n"
+    "                          ten are reported) instead of stopping\n"
     "  --threads N             threads for reading and sorting (default: one per processor)\n"
     "  --no-wait               fail at once when another build is writing OUTDIR (by default\n"
     "                          a build waits for it)\n"

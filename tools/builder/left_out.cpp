@@ -5,9 +5,12 @@
 void LeftOut::add(const LeftOut& other) {
   badLines += other.badLines;
   skippedFiles += other.skippedFiles;
+  skippedDirectories += other.skippedDirectories;
   crossReferences += other.crossReferences;
   yearsOutOfRange += other.yearsOutOfRange;
   for (const auto& column : other.ignoredColumns) ignoreColumn(column);
+  otherFiles += other.otherFiles;
+  otherNames.insert(otherNames.end(), other.otherNames.begin(), other.otherNames.end());
 }
 
 void LeftOut::ignoreColumn(const std::string& column) {
@@ -33,6 +36,11 @@ std::string leftOutText(const LeftOut& leftOut) {
   if (leftOut.skippedFiles > 0) {
     out += "; " + count(leftOut.skippedFiles, "input file", "input files") + " skipped";
   }
+  if (leftOut.skippedDirectories > 0) {
+    out += "; " +
+           count(leftOut.skippedDirectories, "unreadable directory", "unreadable directories") +
+           " skipped";
+  }
   if (leftOut.crossReferences > 0) {
     out += "; " + count(leftOut.crossReferences, "cross-reference clue", "cross-reference clues") +
            " left out";
@@ -46,6 +54,16 @@ std::string leftOutText(const LeftOut& leftOut) {
     if (leftOut.ignoredColumns.size() > 1) out += 's';
     for (size_t i = 0; i < leftOut.ignoredColumns.size(); ++i) {
       out += (i == 0 ? " " : ", ") + leftOut.ignoredColumns[i];
+    }
+  }
+  if (leftOut.otherFiles > 0) {
+    out += "; " + count(leftOut.otherFiles, "file", "files") +
+           " not read (neither a puzzle file nor a clue-use file with a header):";
+    for (size_t i = 0; i < leftOut.otherNames.size(); ++i) {
+      out += (i == 0 ? " " : ", ") + leftOut.otherNames[i];
+    }
+    if (leftOut.otherFiles > leftOut.otherNames.size()) {
+      out += " and " + withCommas(leftOut.otherFiles - leftOut.otherNames.size()) + " more";
     }
   }
   return out;

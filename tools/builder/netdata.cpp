@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <charconv>
 
-#include "tools/builder/input_file.h"
+#include "import/input_file.h"
+#include "import/use_line.h"
 #include "tools/builder/left_out.h"
-#include "tools/builder/use_line.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "tools/builder/use_line.h"
+#include "import/use_line.h"
 
 const char* const kWordNetDataFiles[4] = {"data.noun", "data.verb", "data.adj", "data.adv"};
 

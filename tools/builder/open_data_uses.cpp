@@ -3,9 +3,9 @@
 #include <unordered_set>
 
 #include "db/publishers.h"
-#include "tools/builder/answer_text.h"
-#include "tools/builder/input_file.h"
-#include "tools/builder/use_line.h"
+#include "import/answer_text.h"
+#include "import/input_file.h"
+#include "import/use_line.h"
 
 namespace {
 

@@ -111,8 +111,8 @@ class ChunkSource {
     if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
       bytes.remove_prefix(kByteOrderMark.size());
     }
-    const size_t lf = bytes.find('\n');
-    const std::string_view first = bytes.substr(0, lf);
+    const size_t lf = bytes.substr(0, kMaxLineBytes + 1).find('\n');
+    const std::string_view first = bytes.substr(0, std::min(lf, kMaxLineBytes + 1));
     uint64_t lines = 0;
     if (first.size() <= kMaxLineBytes) {
       switch (readHeader(first, state.columns, error)) {
@@ -227,8 +227,11 @@ void readChunk(Chunk& chunk, const Columns& columns, const UseReadOptions& optio
     return false;
   };
   for (const char* at = chunk.begin; at < chunk.end;) {
-    const void* lf = std::memchr(at, '\n', static_cast<size_t>(chunk.end - at));
-    const char* lineEnd = lf ? static_cast<const char*>(lf) : chunk.end;
+    // A line feed is looked for no further than the longest line, so that a line too long
+    // stops the reading where it passes the limit.
+    const size_t searched = std::min(static_cast<size_t>(chunk.end - at), kMaxLineBytes + 1);
+    const void* lf = std::memchr(at, '\n', searched);
+    const char* lineEnd = lf ? static_cast<const char*>(lf) : at + searched;
     const std::string_view line(at, static_cast<size_t>(lineEnd - at));
     at = lineEnd + 1;
     ++chunk.lines;
@@ -307,6 +310,8 @@ bool readUses(std::vector<InputFile>& files, const UseReadOptions& options, UseT
         size_t c;
         while (Chunk* chunk = source.next(c, lastUseful)) {
           if (chunk->fileError.empty()) {
+            files[chunk->file].prefetch(
+                {chunk->begin, static_cast<size_t>(chunk->end - chunk->begin)});
             readChunk(*chunk, source.columnsOf(chunk->file), options, tables, cache, c, lastUseful);
           } else if (!options.skipInvalid) {
             stopAfter(c, lastUseful);
@@ -330,6 +335,7 @@ bool readUses(std::vector<InputFile>& files, const UseReadOptions& options, UseT
     if (!chunk.fileError.empty()) {
       if (!options.skipInvalid) {
         error = chunk.fileError;
+        reading.stoppedAtBadFile = true;
         return false;
       }
       report(chunk.fileError);

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "tools/builder/input_file.h"
+#include "import/input_file.h"
+#include "import/use_line.h"
 #include "tools/builder/left_out.h"
 #include "tools/builder/progress.h"
 #include "tools/builder/puzzle_themes.h"
 #include "tools/builder/record_layout.h"
 #include "tools/builder/string_table.h"
-#include "tools/builder/use_line.h"
 
 struct UseTables {
   StringTable entries;         // entry words (copied)
@@ -31,6 +31,8 @@ struct UseReading {
   LeftOut leftOut;  // bad lines, skipped files, cross-references, ignored columns, ...
   std::vector<std::string> badLines;  // "FILE:LINE: message" of skipped lines and files, the
                                       // first ten
+  bool stoppedAtBadFile = false;      // readUses failed for a file it could not read on (a header
+                                      // it cannot use, a read error), not for a line
 };
 
 struct UseReadOptions {

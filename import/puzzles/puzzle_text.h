@@ -1,0 +1,26 @@
+// Text as puzzle files hold it, made into the database's plain UTF-8: Windows-1252 decoding,
+// markup tags and character entities of clue texts, and the 255-byte cut of stored texts.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// isValidUtf8, utf8FromWindows1252 and utf8FromEither: the program's one text rule.
+#include "db/utf8.h"
+
+// True when `bytes` begin as UTF-16 text: with a UTF-16 byte-order mark, or with two ASCII
+// characters each beside a zero byte (what a text editor's "Unicode" saves).
+bool isUtf16Text(std::string_view bytes);
+
+// A clue (or title) as the database stores it: tags such as <i> or </span> removed, entities
+// such as &amp; &eacute; &#233; &#xE9; decoded, line breaks, tabs and other control characters
+// made spaces, runs of spaces joined and the ends trimmed, then cut to at most 255 bytes at a
+// space where one is near (never inside a character). `text` must be UTF-8. A "<" that does not
+// open a tag ("a < b", "<3") and an "&" that does not start a known entity stay as they are.
+std::string plainClueText(std::string_view text);
+
+// `text` with spaces trimmed at both ends.
+std::string_view trimSpaces(std::string_view text);
+
+// ASCII letters compared without case.
+bool equalsIgnoringCase(std::string_view a, std::string_view b);

@@ -1,0 +1,183 @@
+// The ipuz reader: the clue forms, block and omitted squares, multi-letter squares, the text
+// fields, and files that are no crossword, damaged or truncated.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "import/puzzles/puzzle.h"
+#include "tests/import/puzzle_writers.h"
+
+namespace {
+
+using Rows = std::vector<std::string>;
+
+Rows rows(const Puzzle& p) {
+  Rows out;
+  for (const PuzzleClue& c : p.clues) out.push_back(c.answer + "|" + c.text);
+  return out;
+}
+
+// A 3 × 3 grid with a block in the middle of the top row and an omitted corner:
+//   1 C  #  2 T
+//   3 O  W  L
+//     B  E  null
+std::string document(const std::string& clues, const std::string& extra = "") {
+  return R"({"version": "http://ipuz.org/v2", "kind": ["http://ipuz.org/crossword#1"],)" + extra +
+         R"("dimensions": {"width": 3, "height": 3},
+  "puzzle": [[1, "#", 2], [3, 0, 0], [0, 0, null]],
+  "solution": [["C", "#", "T"], ["O", {"value": "W"}, "L"], ["B", "E", null]],
+  "clues": )" +
+         clues + "}";
+}
+
+Puzzle readOk(const std::string& text) {
+  Puzzle read;
+  std::string error;
+  EXPECT_TRUE(readIpuzFile(text, read, error)) << error;
+  return read;
+}
+
+TEST(IpuzReader, ReadsEveryFormOfClue) {
+  const struct {
+    const char* clues;
+    Rows expected;
+  } cases[] = {
+      {R"({"Across": [[3, "Hooter"]], "Down": [[1, "Corn part"], ["2", "Tall"]]})",
+       {"OWL|Hooter", "COB|Corn part", "TL|Tall"}},
+      {R"({"Across": [{"number": 3, "clue": "Hooter"}], "Down": [{"number": "1", "clue": "Cob"}]})",
+       {"OWL|Hooter", "COB|Cob"}},
+      // Plain strings go to the words in order.
+      {R"({"Across": ["Hooter"], "Down": ["Corn part", "Tall"]})",
+       {"OWL|Hooter", "COB|Corn part", "TL|Tall"}},
+      // Cells named by the clue itself (x and y from 1).
+      {R"({"Across": [{"number": 9, "clue": "Wet", "cells": [[2, 2], [2, 3]]}]})", {"WE|Wet"}},
+      // "Down" before "Across" in the file: across clues still come first; labels as
+      // "Across:Label" count as Across.
+      {R"({"Down:Vertical": [[1, "Cob"]], "Across:Horizontal": [[3, "Owl"]]})",
+       {"OWL|Owl", "COB|Cob"}},
+      // A number the grid does not have gives a clue without an answer.
+      {R"({"Across": [[7, "Nowhere"]]})", {"|Nowhere"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(rows(readOk(document(c.clues))), c.expected) << c.clues;
+}
+
+TEST(IpuzReader, SpellsMultiLetterSquaresAndCleansClueText) {
+  const std::string text =
+      R"({"version": "http://ipuz.org/v1", "kind": ["http://ipuz.org/crossword"],
+  "dimensions": {"width": 2, "height": 2}, "block": "X", "empty": ":",
+  "puzzle": [[1, 2], [3, ":"]],
+  "solution": [["QU", "I"], ["É", "T"]],
+  "clues": {"Across": [[1, "<i>Quiet</i>, &eacute;l&egrave;ve&#x2019;s &quot;word&quot;"], [3, "Lines\nbroken\tup"]],
+            "Down": [[1, "Qué"], [2, "It"]]}})";
+  EXPECT_EQ(rows(readOk(text)),
+            (Rows{"QUI|Quiet, élève’s \"word\"", "ÉT|Lines broken up", "QUÉ|Qué", "IT|It"}));
+}
+
+TEST(IpuzReader, ReadsTheTextFieldsAndTheOldWrapper) {
+  const Puzzle read =
+      readOk("ipuz(" +
+             document(R"({"Across": [[3, "Owl"]]})",
+                      R"("title": " Tuesday, November 5, 1996 ", "publisher": "NY Times",
+                  "copyright": "© 1996", "author": "Él", "date": "11/05/1996",)") +
+             ")");
+  EXPECT_EQ(read.title, "Tuesday, November 5, 1996");
+  EXPECT_EQ(read.publisher, "NY Times");
+  EXPECT_EQ(read.copyright, "© 1996");
+  EXPECT_EQ(read.author, "Él");
+  EXPECT_EQ(read.date, "11/05/1996");
+}
+
+TEST(IpuzReader, RefusesWhatIsNoCrosswordOrIsDamaged) {
+  const std::string good = document(R"({"Across": [[3, "Owl"]]})");
+  const struct {
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"", "not valid JSON"},
+      {good.substr(0, good.size() / 2), "not valid JSON"},
+      {good.substr(0, good.size() - 1), "not valid JSON"},
+      {"[1, 2]", "not an ipuz puzzle"},
+      {R"({"kind": ["http://ipuz.org/sudoku#1"]})", "not an ipuz crossword"},
+      {R"({"kind": ["http://ipuz.org/crossword#1"]})", "without \"dimensions\""},
+      {R"({"kind": ["http://ipuz.org/crossword#1"], "dimensions": {"width": 0, "height": 3}})",
+       "bad ipuz dimensions 0 x 3"},
+      {R"({"kind": ["http://ipuz.org/crossword#1"], "dimensions": {"width": 2, "height": 1}})",
+       "without a \"solution\""},
+      {R"({"kind": ["http://ipuz.org/crossword#1"], "dimensions": {"width": 2, "height": 1},
+           "solution": [["A"]]})",
+       "row 1 is not 2 squares wide"},
+      {R"({"kind": ["http://ipuz.org/crossword#1"], "dimensions": {"width": 2, "height": 1},
+           "solution": [["A", "B"]], "clues": {"Across": [17]}})",
+       "damaged ipuz clue"},
+      {std::string(300, '[') + std::string(300, ']'), "nested too deeply"},
+  };
+  for (const auto& c : cases) {
+    Puzzle read;
+    std::string error;
+    EXPECT_FALSE(readIpuzFile(c.text, read, error)) << c.text;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.text << " gave " << error;
+  }
+}
+
+TEST(IpuzReader, SaysWhatIsWrongWithTheDimensions) {
+  const struct {
+    std::string dimensions;
+    std::string message;  // "" when the grid is read
+  } cases[] = {
+      {R"("width": "2", "height": 1)",
+       R"(damaged ipuz "dimensions" (its "width" is a string, expected a number))"},
+      {R"("width": 2, "height": true)",
+       R"(damaged ipuz "dimensions" (its "height" is a boolean, expected a number))"},
+      {R"("width": null, "height": 1)",
+       R"(damaged ipuz "dimensions" (its "width" is null, expected a number))"},
+      {R"("width": [2], "height": 1)",
+       R"(damaged ipuz "dimensions" (its "width" is an array, expected a number))"},
+      {R"("height": 1)", R"(ipuz "dimensions" without "width")"},
+      {R"("width": 18446744073709551615, "height": 1)",
+       "bad ipuz dimensions 18446744073709551615 x 1 (expected whole numbers from 1 to 1000)"},
+      {R"("width": 2, "height": -3)",
+       "bad ipuz dimensions 2 x -3 (expected whole numbers from 1 to 1000)"},
+      {R"("width": 1.5, "height": 1)",
+       "bad ipuz dimensions 1.5 x 1 (expected whole numbers from 1 to 1000)"},
+      {R"("width": 2, "height": 1e300)",
+       "bad ipuz dimensions 2 x 1e+300 (expected whole numbers from 1 to 1000)"},
+      {R"("width": 2.0, "height": 1)", ""},
+  };
+  for (const auto& c : cases) {
+    const std::string text = R"({"kind": ["http://ipuz.org/crossword#1"], "dimensions": {)" +
+                             c.dimensions + R"(}, "solution": [["O", "X"]],
+        "clues": {"Across": [[1, "Bovine"]]}})";
+    Puzzle read;
+    std::string error;
+    EXPECT_EQ(readIpuzFile(text, read, error), c.message.empty()) << c.dimensions;
+    EXPECT_EQ(error, c.message) << c.dimensions;
+  }
+  Puzzle read;
+  std::string error;
+  EXPECT_FALSE(readIpuzFile(R"({"kind": ["http://ipuz.org/crossword#1"], "dimensions": [2, 1]})",
+                            read, error));
+  EXPECT_EQ(
+      error,
+      R"(damaged ipuz "dimensions" (an array, expected an object with "width" and "height"))");
+}
+
+TEST(IpuzReader, ReadsWhatTheWriterWrites) {
+  puzzletest::TestPuzzle p;
+  p.rows = {"CATS", "O#RE", "BEAN", "SNOW"};
+  p.rebus[{1, 2}] = "EL";
+  for (const auto& a : puzzletest::answersOf(p)) p.clues.push_back("Clue for " + a);
+  Rows expected;
+  const Puzzle read = readOk(puzzletest::ipuzText(p));
+  // The writer lists across clues first.
+  for (const bool across : {true, false}) {
+    const auto words = puzzletest::numberedWords(p);
+    const auto answers = puzzletest::answersOf(p);
+    for (size_t i = 0; i < words.size(); ++i) {
+      if (words[i].across == across) expected.push_back(answers[i] + "|" + p.clues[i]);
+    }
+  }
+  EXPECT_EQ(rows(read), expected);
+}
+
+}  // namespace
