@@ -196,7 +196,8 @@ TEST(LoadFailure, ADamagedBlockIsLoggedOnceAndReadsAsAbsent) {
 
   const wxString message = "wordlode: " + wxString::FromUTF8(copy.file("cluedata")) +
                            ": damaged database, clueptrs and cluedata do not belong together "
-                           "(entry block 3 at byte ";
+                           "(entry block " +
+                           wxString::Format("%zu", layout.entryBlocks.size()) + " at byte ";
   windowtest::submit("oddtext");
   wxTheApp->ProcessPendingEvents();
   const wxString odd = result.GetValue();
