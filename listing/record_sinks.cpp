@@ -1,6 +1,8 @@
 #include "listing/record_sinks.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 
 #include "db/publishers.h"
@@ -82,6 +84,21 @@ void RecordsSink::wordListed(ListingContext& context, std::string_view word,
   }
 }
 
+void WordLinesSink::emit(long long uses, std::string line) {
+  if (byUses_) {
+    lines_.emplace_back(uses, std::move(line));
+  } else {
+    out_ << line;
+  }
+}
+
+void WordLinesSink::finish() {
+  std::stable_sort(lines_.begin(), lines_.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [uses, line] : lines_) out_ << line;
+  lines_.clear();
+}
+
 void WordsSink::wordListed(ListingContext&, std::string_view word,
                            const std::vector<KeptClue>& working, const std::vector<KeptClue>& cut) {
   const long long uses = countedUses(working);
@@ -104,16 +121,30 @@ void WordsSink::wordListed(ListingContext&, std::string_view word,
     line += average;
   }
   line += '\n';
-  if (byUses_) {
-    lines_.emplace_back(uses, std::move(line));
-  } else {
-    out_ << line;
-  }
+  emit(uses, std::move(line));
 }
 
-void WordsSink::finish() {
-  std::stable_sort(lines_.begin(), lines_.end(),
-                   [](const auto& a, const auto& b) { return a.first > b.first; });
-  for (const auto& [uses, line] : lines_) out_ << line;
-  lines_.clear();
+int wordListScore(long long uses) {
+  // The least use counts of the scores 2 to 100: score 1 + k from 10^(k / 25) - 1 uses on. Kept
+  // as whole numbers, so that a count at a step (9, 99, ...) is never scored below it by a
+  // rounding of the logarithm.
+  static const std::array<long long, 99> kLeastUses = [] {
+    std::array<long long, 99> least{};
+    for (int k = 1; k <= 99; ++k) {
+      least[k - 1] = static_cast<long long>(std::ceil(std::pow(10.0, k / 25.0))) - 1;
+    }
+    return least;
+  }();
+  return 1 + static_cast<int>(std::upper_bound(kLeastUses.begin(), kLeastUses.end(), uses) -
+                              kLeastUses.begin());
+}
+
+void WordListSink::wordListed(ListingContext&, std::string_view word,
+                              const std::vector<KeptClue>& working, const std::vector<KeptClue>&) {
+  const long long uses = countedUses(working);
+  const int score = wordListScore(uses);
+  if (score < minScore_) return;
+  std::string line(word);
+  line += ';' + std::to_string(score) + '\n';
+  emit(uses, std::move(line));
 }
