@@ -10,8 +10,9 @@ namespace {
 
 constexpr const char* kWeekdays[6] = {"Mo", "Tu", "We", "Th", "Fr", "Sa"};
 
+// The row of the code "unk"; compared by index, as a count over millions of clues asks it.
 bool isOtherSources(int publisher) {
-  return publisherCode(publisher) == "unk";
+  return publisher == kOtherSourcesIndex;
 }
 
 }  // namespace

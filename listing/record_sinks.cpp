@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -84,11 +85,11 @@ void RecordsSink::wordListed(ListingContext& context, std::string_view word,
   }
 }
 
-void WordLinesSink::emit(long long uses, std::string line) {
+void WordLinesSink::emit(long long uses, std::string_view line) {
   if (byUses_) {
-    lines_.emplace_back(uses, std::move(line));
+    lines_.emplace_back(uses, std::string(line));
   } else {
-    out_ << line;
+    out_.write(line.data(), static_cast<std::streamsize>(line.size()));
   }
 }
 
@@ -98,6 +99,24 @@ void WordLinesSink::finish() {
   for (const auto& [uses, line] : lines_) out_ << line;
   lines_.clear();
 }
+
+namespace {
+
+// Append `value` in decimal, and with `decimals` places as "%.*f" writes it, without the cost of
+// formatted printing: a word list of the whole database writes a million lines.
+template <typename Number>
+void appendNumber(std::string& line, Number value) {
+  char digits[32];
+  line.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+void appendFixed(std::string& line, double value, int decimals) {
+  char digits[64];
+  line.append(
+      digits,
+      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals).ptr);
+}
+
+}  // namespace
 
 void WordsSink::wordListed(ListingContext&, std::string_view word,
                            const std::vector<KeptClue>& working, const std::vector<KeptClue>& cut) {
@@ -110,18 +129,20 @@ void WordsSink::wordListed(ListingContext&, std::string_view word,
     daySum += clue.difficultySum();
     dayUses += clue.useCount();
   }
-  std::string line(word);
-  line += '\t' + std::to_string(uses) + '\t' + std::to_string(cut.size()) + '\t';
-  if (latest >= 0) line += std::to_string(1900 + latest);
+  std::string& line = line_;
+  line.assign(word);
+  line += '\t';
+  appendNumber(line, uses);
+  line += '\t';
+  appendNumber(line, cut.size());
+  line += '\t';
+  if (latest >= 0) appendNumber(line, 1900 + latest);
   line += '\t';
   if (dayUses > 0) {
-    char average[32];
-    std::snprintf(average, sizeof average, "%.2f",
-                  static_cast<double>(daySum) / static_cast<double>(dayUses));
-    line += average;
+    appendFixed(line, static_cast<double>(daySum) / static_cast<double>(dayUses), 2);
   }
   line += '\n';
-  emit(uses, std::move(line));
+  emit(uses, line);
 }
 
 int wordListScore(long long uses) {
@@ -144,7 +165,10 @@ void WordListSink::wordListed(ListingContext&, std::string_view word,
   const long long uses = countedUses(working);
   const int score = wordListScore(uses);
   if (score < minScore_) return;
-  std::string line(word);
-  line += ';' + std::to_string(score) + '\n';
-  emit(uses, std::move(line));
+  std::string& line = line_;
+  line.assign(word);
+  line += ';';
+  appendNumber(line, score);
+  line += '\n';
+  emit(uses, line);
 }

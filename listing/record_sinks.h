@@ -50,7 +50,8 @@ class WordLinesSink : public StreamSink {
 
  protected:
   // Writes `line` (ending in "\n") of a word of `uses` total uses, or keeps it for the sort.
-  void emit(long long uses, std::string line);
+  void emit(long long uses, std::string_view line);
+  std::string line_;  // the line being made, its memory kept from word to word
 
  private:
   bool byUses_;
