@@ -11,8 +11,9 @@ namespace {
 
 constexpr const char* kWeekdays[6] = {"Mo", "Tu", "We", "Th", "Fr", "Sa"};
 
+// The row of the code "unk"; compared by index, as a count over millions of clues asks it.
 bool isOtherSources(int publisher) {
-  return publisherCode(publisher) == "unk";
+  return publisher == kOtherSourcesIndex;
 }
 
 }  // namespace
@@ -41,10 +42,9 @@ std::string usageColumn(const KeptClue& clue) {
   if (clue.yearCode() < 0) return "    ";
   // The count right-aligned in four places (as "%4d" would write it), without the cost of
   // formatted printing: a long listing writes millions of them.
-  char digits[8];
+  char digits[24];
   const size_t n = static_cast<size_t>(
-      std::to_chars(digits, digits + sizeof digits, static_cast<int>(clue.useCount())).ptr -
-      digits);
+      std::to_chars(digits, digits + sizeof digits, clue.useCount()).ptr - digits);
   std::string text(n < 4 ? 4 - n : 0, ' ');
   text.append(digits, n);
   return text;
@@ -133,9 +133,10 @@ void writeWord(ListingContext& context, std::string_view word, const std::vector
                const std::vector<KeptClue>& cut) {
   const UserSettings& settings = context.settings;
   ResultSink& sink = context.sink;
-  const std::string suffix = totalSuffix(settings, working);
   if (cut.empty()) return;
   sink.wordListed(context, word, working, cut);
+  if (sink.wordsOnly()) return;
+  const std::string suffix = totalSuffix(settings, working);
   const std::string heading = utf8FromEither(word) + suffix;
   // As wide as the heading: one place for each character.
   const std::string indent(utf8Length(heading), ' ');

@@ -11,6 +11,7 @@
 
 struct ListingContext::CompiledFilters {
   ClueTextFilters texts;
+  RunFilters run;
   ClueFilter filter;
 };
 
@@ -28,8 +29,10 @@ class RunBuffer : public ResultSink {
  public:
   void writeFor(const ResultSink& target) {
     takesWords_ = target.takesWords();
+    wordsOnly_ = target.wordsOnly();
     textOnly_ = target.textOnly() && !takesWords_;
   }
+  bool wordsOnly() const override { return wordsOnly_; }
   void appendStyled(std::string_view text, std::string_view colour, bool italic) override {
     if (textOnly_) {
       appendShownText(bytes_, text);
@@ -100,6 +103,7 @@ class RunBuffer : public ResultSink {
   };
   bool textOnly_ = false;
   bool takesWords_ = false;
+  bool wordsOnly_ = false;
   std::string bytes_;
   std::vector<Run> runs_;
   std::vector<Word> words_;
@@ -123,12 +127,13 @@ void reuseWord(EntryListing::Word& w, std::string_view listed) {
   if (w.cut.capacity() > kMostKept) std::vector<KeptClue>().swap(w.cut);
 }
 
-// The filter for these patterns, compiled again only when they differ from the last call's.
+// The filter for these patterns, compiled again only when they (or the run's filters) differ from
+// the last call's.
 ClueFilter& filterFor(ListingContext& context, const ClueTextFilters& filters) {
   auto& cached = context.compiledFilters;
-  if (!cached || cached->texts != filters) {
-    cached = std::make_shared<ListingContext::CompiledFilters>(
-        ListingContext::CompiledFilters{filters, ClueFilter(context.settings, filters)});
+  if (!cached || cached->texts != filters || cached->run != context.runFilters) {
+    cached = std::make_shared<ListingContext::CompiledFilters>(ListingContext::CompiledFilters{
+        filters, context.runFilters, ClueFilter(context.settings, filters, context.runFilters)});
   }
   return cached->filter;
 }
@@ -180,6 +185,12 @@ void prepareListings(ListingContext& context, const std::vector<std::string_view
   const UserSettings& settings = context.settings;
   ClueDatabase& db = context.db;
   const ClueFilter& filter = filterFor(context, filters);
+  // A sink that takes words only needs no order, and reads no answer list or text to write.
+  const bool wordsOnly = context.sink.wordsOnly();
+  // With every clue text tested beforehand, or with words only and no test that reads a text,
+  // the steps after the records read no clue block: the clues they read are those that passed,
+  // which the test kept, or none.
+  const bool readsNoClueBlock = filter.hasSelection() || (wordsOnly && !filter.readsText());
   listings.resize(entries.size());
   std::vector<const std::vector<ClueEntry>*> records;  // by word, through all listings
   std::deque<std::vector<ClueEntry>> copies;           // the records not kept by the database
@@ -198,14 +209,13 @@ void prepareListings(ListingContext& context, const std::vector<std::string_view
     StoredClues held;
   };
   std::vector<Step> steps;
-  // With every clue text tested beforehand, a walk over many entries that keeps no entry block
-  // makes their records on several threads too, from the entry blocks held meanwhile.
-  const bool holding = !context.keepEntryBlocks && filter.hasSelection() && context.readAhead &&
+  // When the steps read no clue block, a walk over many entries that keeps no entry block makes
+  // their records on several threads too, from the entry blocks held meanwhile.
+  const bool holding = !context.keepEntryBlocks && readsNoClueBlock && context.readAhead &&
                        entries.size() >= 2 * kWordsPerPiece;
   std::vector<StoredClues> held;
-  // With every clue text tested beforehand, the steps after the records read no clue block: the
-  // clues they read are those that passed, which the test kept (so there is nothing to read
-  // ahead either). So many words are then worked on several threads at once.
+  // When the steps after the records read no clue block, there is nothing to read ahead either:
+  // many words are then worked on several threads at once.
   const auto eachWord = [&](auto step) {
     if (!parallel) {
       for (Step& s : steps) step(s, wanted);
@@ -227,8 +237,8 @@ void prepareListings(ListingContext& context, const std::vector<std::string_view
       listing.words.push_back({std::string(listed), {}, {}});
     }
     if (holding) {
-      // The filters read no text: every text was tested. The records are found below, once
-      // the entry blocks of all the words have been read.
+      // The filters read no text. The records are found below, once the entry blocks of all
+      // the words have been read.
       records.push_back(nullptr);
       return;
     }
@@ -274,7 +284,7 @@ void prepareListings(ListingContext& context, const std::vector<std::string_view
       }
     }
   }
-  parallel = filter.hasSelection() && context.readAhead && steps.size() >= 2 * kWordsPerPiece;
+  parallel = readsNoClueBlock && context.readAhead && steps.size() >= 2 * kWordsPerPiece;
   // The working lists, and the answers their ordering reads.
   eachWord([&](Step& s, std::vector<uint32_t>& out) {
     if (!s.records) {
@@ -284,13 +294,23 @@ void prepareListings(ListingContext& context, const std::vector<std::string_view
         // Each thread keeps one list for the records of the words it works on.
         thread_local std::vector<ClueEntry> made;
         made.clear();
-        // Held only with a selection, which rules out most records before they are made.
-        appendStoredClues(s.held, made, *filter.selection());
+        // A selection rules out most records before they are made.
+        if (filter.selection()) {
+          appendStoredClues(s.held, made, *filter.selection());
+        } else {
+          appendStoredClues(s.held, made);
+        }
         s.records = &made;
       }
     }
     selectCluesInto(db, *s.records, filter, s.word->working);
     s.records = nullptr;
+    if (wordsOnly) {
+      // Unordered: the sink reads only how many clues the cut leaves.
+      const std::vector<KeptClue>& working = s.word->working;
+      s.word->cut.assign(working.begin(), working.begin() + clueLimit(settings, working.size()));
+      return;
+    }
     if (parallel) return;
     const std::vector<uint32_t> read = answersRead(settings, s.word->working);
     out.insert(out.end(), read.begin(), read.end());
@@ -298,6 +318,7 @@ void prepareListings(ListingContext& context, const std::vector<std::string_view
   if (holding) db.releaseHeldEntryBlocks();
   for (const Step& s : steps) s.listing->anyKept = s.listing->anyKept || !s.word->working.empty();
   readAhead();
+  if (wordsOnly) return;
   // The ordered, cut lists, and the clues the writing reads.
   eachWord([&](Step& s, std::vector<uint32_t>& out) {
     EntryListing::Word& w = *s.word;

@@ -6,12 +6,15 @@
 
 #include "db/clue_database.h"
 #include "listing/result_sink.h"
+#include "listing/run_filters.h"
 #include "settings/user_settings.h"
 
 struct ListingContext {
   ClueDatabase& db;
   const UserSettings& settings;
   ResultSink& sink;
+  // The run's filters beyond the settings' (none by default).
+  RunFilters runFilters = {};
   // The clue-text patterns last listed with this context, compiled once: a search lists many
   // entries with the same patterns.
   struct CompiledFilters;

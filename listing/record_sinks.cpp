@@ -1,6 +1,9 @@
 #include "listing/record_sinks.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include "db/publishers.h"
@@ -83,6 +86,39 @@ void RecordsSink::wordListed(ListingContext& context, std::string_view word,
   }
 }
 
+void WordLinesSink::emit(long long uses, std::string_view line) {
+  if (byUses_) {
+    lines_.emplace_back(uses, std::string(line));
+  } else {
+    out_.write(line.data(), static_cast<std::streamsize>(line.size()));
+  }
+}
+
+void WordLinesSink::finish() {
+  std::stable_sort(lines_.begin(), lines_.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [uses, line] : lines_) out_ << line;
+  lines_.clear();
+}
+
+namespace {
+
+// Append `value` in decimal, and with `decimals` places as "%.*f" writes it, without the cost of
+// formatted printing: a word list of the whole database writes a million lines.
+template <typename Number>
+void appendNumber(std::string& line, Number value) {
+  char digits[32];
+  line.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+void appendFixed(std::string& line, double value, int decimals) {
+  char digits[64];
+  line.append(
+      digits,
+      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals).ptr);
+}
+
+}  // namespace
+
 void WordsSink::wordListed(ListingContext&, std::string_view word,
                            const std::vector<KeptClue>& working, const std::vector<KeptClue>& cut) {
   const long long uses = countedUses(working);
@@ -94,27 +130,46 @@ void WordsSink::wordListed(ListingContext&, std::string_view word,
     daySum += clue.difficultySum();
     dayUses += clue.useCount();
   }
-  std::string line = utf8FromEither(word);
-  line += '\t' + std::to_string(uses) + '\t' + std::to_string(cut.size()) + '\t';
-  if (latest >= 0) line += std::to_string(1900 + latest);
+  std::string& line = line_;
+  line = utf8FromEither(word);
+  line += '\t';
+  appendNumber(line, uses);
+  line += '\t';
+  appendNumber(line, cut.size());
+  line += '\t';
+  if (latest >= 0) appendNumber(line, 1900 + latest);
   line += '\t';
   if (dayUses > 0) {
-    char average[32];
-    std::snprintf(average, sizeof average, "%.2f",
-                  static_cast<double>(daySum) / static_cast<double>(dayUses));
-    line += average;
+    appendFixed(line, static_cast<double>(daySum) / static_cast<double>(dayUses), 2);
   }
   line += '\n';
-  if (byUses_) {
-    lines_.emplace_back(uses, std::move(line));
-  } else {
-    out_ << line;
-  }
+  emit(uses, line);
 }
 
-void WordsSink::finish() {
-  std::stable_sort(lines_.begin(), lines_.end(),
-                   [](const auto& a, const auto& b) { return a.first > b.first; });
-  for (const auto& [uses, line] : lines_) out_ << line;
-  lines_.clear();
+int wordListScore(long long uses) {
+  // The least use counts of the scores 2 to 100: score 1 + k from 10^(k / 25) - 1 uses on. Kept
+  // as whole numbers, so that a count at a step (9, 99, ...) is never scored below it by a
+  // rounding of the logarithm.
+  static const std::array<long long, 99> kLeastUses = [] {
+    std::array<long long, 99> least{};
+    for (int k = 1; k <= 99; ++k) {
+      least[k - 1] = static_cast<long long>(std::ceil(std::pow(10.0, k / 25.0))) - 1;
+    }
+    return least;
+  }();
+  return 1 + static_cast<int>(std::upper_bound(kLeastUses.begin(), kLeastUses.end(), uses) -
+                              kLeastUses.begin());
+}
+
+void WordListSink::wordListed(ListingContext&, std::string_view word,
+                              const std::vector<KeptClue>& working, const std::vector<KeptClue>&) {
+  const long long uses = countedUses(working);
+  const int score = wordListScore(uses);
+  if (score < minScore_) return;
+  std::string& line = line_;
+  line = utf8FromEither(word);
+  line += ';';
+  appendNumber(line, score);
+  line += '\n';
+  emit(uses, line);
 }

@@ -36,25 +36,53 @@ class RecordsSink : public StreamSink {
   std::vector<std::string> lineStarts_;  // the first run of each quip line
 };
 
-// One line per listed word: WORD (in UTF-8 by the text rule), total uses, listed clues, latest
-// year, average day, separated by tabs, with an empty field where the value is unknown. Total
-// uses sums the uses of the
-// clues that count towards the heading's total; latest year and average day (two decimals, 1 =
-// Monday to 6 = Saturday, over every use with difficulty data) cover the clues that passed the
-// filters; listed clues counts those written after the cut. In listing order, or with `byUses`
-// by total uses, most first (ties in listing order), one query at a time.
-class WordsSink : public StreamSink {
+// A line per listed word (WORD in UTF-8 by the text rule), in listing order, or with `byUses` by
+// the word's total uses, most first (ties in listing order), one query at a time. Total uses sums
+// the uses of the clues that count towards the heading's total (countedUses).
+class WordLinesSink : public StreamSink {
  public:
-  WordsSink(std::ostream& out, bool byUses) : StreamSink(out), byUses_(byUses) {}
+  WordLinesSink(std::ostream& out, bool byUses) : StreamSink(out), byUses_(byUses) {}
   void appendStyled(std::string_view, std::string_view, bool) override {}
   void lineBreak() override {}
   void clear() override { lines_.clear(); }
   void finish() override;
-  void wordListed(ListingContext& context, std::string_view word,
-                  const std::vector<KeptClue>& working, const std::vector<KeptClue>& cut) override;
   bool takesWords() const override { return true; }
+  bool wordsOnly() const override { return true; }
+
+ protected:
+  // Writes `line` (ending in "\n") of a word of `uses` total uses, or keeps it for the sort.
+  void emit(long long uses, std::string_view line);
+  std::string line_;  // the line being made, its memory kept from word to word
 
  private:
   bool byUses_;
   std::vector<std::pair<long long, std::string>> lines_;  // total uses and line, when sorting
 };
+
+// WORD, total uses, listed clues, latest year, average day, separated by tabs, with an empty field
+// where the value is unknown. Latest year and average day (two decimals, 1 = Monday to 6 =
+// Saturday, over every use with difficulty data) cover the clues that passed the filters; listed
+// clues counts those written after the cut.
+class WordsSink : public WordLinesSink {
+ public:
+  using WordLinesSink::WordLinesSink;
+  void wordListed(ListingContext& context, std::string_view word,
+                  const std::vector<KeptClue>& working, const std::vector<KeptClue>& cut) override;
+};
+
+// A word list for grid-filling programs: WORD;SCORE, with the score of wordListScore for the
+// word's total uses; words scoring below `minScore` are left out.
+class WordListSink : public WordLinesSink {
+ public:
+  WordListSink(std::ostream& out, bool byUses, int minScore)
+      : WordLinesSink(out, byUses), minScore_(minScore) {}
+  void wordListed(ListingContext& context, std::string_view word,
+                  const std::vector<KeptClue>& working, const std::vector<KeptClue>& cut) override;
+
+ private:
+  int minScore_;
+};
+
+// The word-list score of a word of `uses` total uses: 1 + floor(25 x log10(1 + uses)), at most
+// 100 (and 1 for no use): 1 use scores 8, 9 uses 26, 99 uses 51, 999 uses 76, 9,120 or more 100.
+int wordListScore(long long uses);

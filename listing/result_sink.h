@@ -26,7 +26,7 @@ class ResultSink {
 
   // For sinks that keep records of the listing rather than its text: called before the runs of
   // each word the listing writes, with its whole working list and its ordered, cut list (never
-  // empty). The runs follow as usual. Does nothing by default.
+  // empty; see wordsOnly). The runs follow as usual. Does nothing by default.
   virtual void wordListed(ListingContext& /*context*/, std::string_view /*word*/,
                           const std::vector<KeptClue>& /*working*/,
                           const std::vector<KeptClue>& /*cut*/) {}
@@ -40,6 +40,11 @@ class ResultSink {
   // For a textOnly sink: writes `shown`, the runs written ahead, each shown and then joined. As
   // one run of that text by default.
   virtual void appendShownRuns(std::string_view shown) { appendStyled(shown, {}, false); }
+  // True when the sink reads of a word's listing only what wordListed hands over, and of the cut
+  // list only its length (a word per line): the listing then neither orders the clues nor
+  // writes their runs, and the cut list holds the clues the clue limit leaves in working-list
+  // order. Runs of other kinds (a quip, "NO CLUES") still come. False by default.
+  virtual bool wordsOnly() const { return false; }
   // Says that the runs up to the next finish() are the quip splitter's lines. Does nothing by
   // default.
   virtual void quipFollows() {}

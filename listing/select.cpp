@@ -1,19 +1,27 @@
 #include "listing/select.h"
 
 #include <algorithm>
+#include <climits>
 #include <unordered_map>
 
 #include "db/publishers.h"
+#include "query/fold.h"
 
 ClueTextFilters clueTextFiltersOf(const Query& query) {
   return {query.clueFilters, query.filterRequired};
 }
 
-ClueFilter::ClueFilter(const UserSettings& settings, const ClueTextFilters& filters)
-    : settings_(settings) {
+ClueFilter::ClueFilter(const UserSettings& settings, const ClueTextFilters& filters,
+                       const RunFilters& run)
+    : settings_(settings), fold_(run.foldAccents) {
+  // Year codes are the year minus 1900; no record has a year code above 127, nor a known one
+  // below 0, so any year of the bounds' range compares right as a code.
+  bounded_ = run.sinceYear || run.untilYear;
+  yearCodeSince_ = run.sinceYear ? std::max(*run.sinceYear - 1900, 0) : 0;
+  yearCodeUntil_ = run.untilYear ? *run.untilYear - 1900 : INT_MAX;
   patterns_.reserve(filters.patterns.size());
   for (size_t i = 0; i < filters.patterns.size(); ++i) {
-    patterns_.emplace_back(filters.patterns[i]);
+    patterns_.emplace_back(fold_ ? foldPattern(filters.patterns[i]) : filters.patterns[i]);
     required_.push_back(i < filters.required.size() ? bool(filters.required[i]) : true);
   }
 }
@@ -40,8 +48,25 @@ bool ClueFilter::passesWithoutText(const ClueEntry& clue) const {
 }
 
 bool ClueFilter::recentEnough(const ClueEntry& clue) const {
-  return clue.publisherIndex() == kThesaurusIndex || settings_.minYear == 1 ||
-         clue.yearCode() >= recencyThreshold(settings_.minYear);
+  if (clue.publisherIndex() == kThesaurusIndex) return true;
+  if (settings_.minYear != 1 && clue.yearCode() < recencyThreshold(settings_.minYear)) {
+    return false;
+  }
+  // An unknown year (a negative code) is below every bound.
+  return !bounded_ || (clue.yearCode() >= yearCodeSince_ && clue.yearCode() <= yearCodeUntil_);
+}
+
+bool ClueFilter::patternsPass(std::string_view text) const {
+  if (fold_) {
+    // One buffer per thread: the texts of a whole database may be tested on several at once.
+    thread_local std::string folded;
+    foldForComparison(text, folded);
+    text = folded;
+  }
+  for (size_t i = 0; i < patterns_.size(); ++i) {
+    if (patterns_[i].matches(text) != required_[i]) return false;
+  }
+  return true;
 }
 
 // Follows passes() test by test: a text is read where passes() would read it.
@@ -57,10 +82,7 @@ std::vector<uint32_t> ClueFilter::textsRead(const std::vector<ClueEntry>& clues)
 
 bool ClueFilter::textPasses(std::string_view text) const {
   if (settings_.punsOnly && (text.empty() || text.back() != '?')) return false;
-  for (size_t i = 0; i < patterns_.size(); ++i) {
-    if (patterns_[i].matches(text) != required_[i]) return false;
-  }
-  return true;
+  return patternsPass(text);
 }
 
 void ClueFilter::useSelection(ClueTextSelection selection) {
@@ -75,29 +97,16 @@ bool ClueFilter::passes(ClueDatabase& db, const ClueEntry& clue) const {
   if (settings_.punsOnly && !db.isPunny(clue)) return false;
   if (!recentEnough(clue)) return false;
   if (patterns_.empty()) return true;
-  const std::string_view text = db.clueText(clue.clueIndex());
-  for (size_t i = 0; i < patterns_.size(); ++i) {
-    if (patterns_[i].matches(text) != required_[i]) return false;
-  }
-  return true;
+  return patternsPass(db.clueText(clue.clueIndex()));
 }
-
-namespace {
-
-int16_t add16(int16_t a, int16_t b) {
-  return static_cast<int16_t>(
-      static_cast<uint16_t>(static_cast<uint16_t>(a) + static_cast<uint16_t>(b)));
-}
-
-}  // namespace
 
 void mergeClue(KeptClue& kept, const ClueEntry& clue) {
   if (kept.publisherIndex() > 15) {
     kept = clue;
     return;
   }
-  kept.setUseCount(add16(kept.useCount(), clue.useCount()));
-  kept.setDifficultySum(add16(kept.difficultySum(), clue.difficultySum()));
+  kept.setUseCount(kept.useCount() + clue.useCount());
+  kept.setDifficultySum(kept.difficultySum() + clue.difficultySum());
   kept.setYearCode(std::max(kept.yearCode(), clue.yearCode()));
   if (kept.publisherIndex() != clue.publisherIndex()) kept.setPublisherIndex(-1);
 }

@@ -10,6 +10,7 @@
 #include "db/clue_database.h"
 #include "db/clue_selection.h"
 #include "listing/kept_clue.h"
+#include "listing/run_filters.h"
 #include "query/match.h"
 #include "query/query.h"
 #include "settings/user_settings.h"
@@ -30,11 +31,12 @@ struct ClueTextFilters {
 // The clue-text filters of a parsed query.
 ClueTextFilters clueTextFiltersOf(const Query& query);
 
-// The filters of one listing: publisher, theme, puns, recency and the clue-text patterns.
-// Keeps references to `settings`, which must outlive it.
+// The filters of one listing: publisher, theme, puns, recency, the run's year bounds and the
+// clue-text patterns. Keeps references to `settings`, which must outlive it.
 class ClueFilter {
  public:
-  ClueFilter(const UserSettings& settings, const ClueTextFilters& filters);
+  ClueFilter(const UserSettings& settings, const ClueTextFilters& filters,
+             const RunFilters& run = {});
 
   // True when `clue` passes every test. Reads the clue text only for the puns test and the
   // patterns, after the tests that need no text.
@@ -62,9 +64,15 @@ class ClueFilter {
 
  private:
   bool passesWithoutText(const ClueEntry& clue) const;  // publisher and theme
+  // The settings' recency filter and the run's year bounds.
   bool recentEnough(const ClueEntry& clue) const;
+  bool patternsPass(std::string_view text) const;
   const UserSettings& settings_;
-  std::vector<CompiledPattern> patterns_;
+  int yearCodeSince_ = 0;  // the lowest year code the bounds keep; the highest below
+  int yearCodeUntil_ = 0;
+  bool bounded_ = false;
+  bool fold_ = false;
+  std::vector<CompiledPattern> patterns_;  // folded when fold_ is set
   std::vector<bool> required_;
   std::optional<ClueTextSelection> selection_;
   bool selectionPunsOnly_ = false;  // the puns option the selection was made under
@@ -73,8 +81,9 @@ class ClueFilter {
 // The recency threshold for `minYear` as a year code; clues below it are dropped.
 int recencyThreshold(int32_t minYear);
 
-// Folds `clue` into `kept`, which has the same clue index: counts added (16-bit wrap), the later
-// year, -1 for differing publishers; a kept clue of "other sources" or the Thesaurus is replaced.
+// Folds `clue` into `kept`, which has the same clue index: counts added (in the working copy's
+// wide counts, so that they never wrap), the later year, -1 for differing publishers; a kept clue
+// of "other sources" or the Thesaurus is replaced.
 void mergeClue(KeptClue& kept, const ClueEntry& clue);
 
 // The working list of one word: the records of `clues` that pass `filter`, in record order,

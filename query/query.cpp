@@ -99,6 +99,14 @@ bool isQuipText(std::string_view text) {
          text.find(':') == std::string_view::npos;
 }
 
+Query parseClueFilters(std::string_view text) {
+  Query query;
+  const size_t first = text.find_first_not_of(' ');
+  if (first != std::string_view::npos && text[first] == ':') text.remove_prefix(first + 1);
+  readClueFilters(text, query);
+  return query;
+}
+
 Query parseQuery(std::string_view text) {
   Query query;
   query.wordPattern = cleanWordPart(text);

@@ -20,3 +20,8 @@ bool isQuipText(std::string_view text);
 
 // Parses any text; never fails.
 Query parseQuery(std::string_view text);
+
+// Reads `text` as the clue part of a query, the part after its colon, for a word pattern given
+// apart from the text: a first ":" after any leading spaces is skipped, and the rest gives the
+// filters as parseQuery gives them. The word pattern stays empty.
+Query parseClueFilters(std::string_view text);

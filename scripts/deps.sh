@@ -9,7 +9,7 @@ packages=(
   libwxgtk3.2-dev libgtk-3-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
   wordnet-base mythes-en-us xdg-utils valgrind time hyperfine sqlite3
-  nlohmann-json3-dev libpugixml-dev libzip-dev libutf8proc-dev
+  nlohmann-json3-dev libpugixml-dev libzip-dev libre2-dev libutf8proc-dev
   help2man man-db bash-completion dpkg-dev debhelper lintian desktop-file-utils appstream
   librsvg2-bin
 )

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "db/utf8.h"
 #include "listing/colours.h"
@@ -53,22 +54,58 @@ KeySpan keySpanOf(const ClueDatabase& db, const WordPattern& pattern) {
   return {first, std::max(first, db.lowerBound(above))};
 }
 
+// The positions of the keys the given pattern matches. A regular expression narrows the walk to
+// the range of words it can match; an anagram's words have one length, which the walk picks out.
+std::vector<uint32_t> givenMatches(const ClueDatabase& db, const RegexPattern& pattern) {
+  KeySpan span{0, db.keyCount()};
+  std::string low, high;
+  if (pattern.wordRange(low, high)) {
+    span.first = db.lowerBound(low);
+    // The first key above `high` is the first not less than `high` followed by a zero byte.
+    high.push_back('\0');
+    span.end = std::max(span.first, db.lowerBound(high));
+  }
+  return matchingKeys(db, span.first, span.end, pattern, walkParts(span.end - span.first));
+}
+
+std::vector<uint32_t> givenMatches(const ClueDatabase& db, const AnagramPattern& pattern) {
+  return matchingKeys(db, 0, db.keyCount(), pattern, walkParts(db.keyCount()));
+}
+
+// What the no-clues line names for `text` under a given pattern: the pattern, and the filters
+// after " : " when the text has any.
+std::string shownWithGiven(const GivenWordPattern& given, std::string_view text) {
+  std::string shown = std::visit([](const auto& p) { return p.text(); }, given);
+  size_t first = text.find_first_not_of(' ');
+  if (first != std::string_view::npos && text[first] == ':') {
+    first = text.find_first_not_of(' ', first + 1);
+  }
+  if (first != std::string_view::npos) shown += " : " + std::string(text.substr(first));
+  return shown;
+}
+
 void searchEntries(Session& session, const std::string& text) {
   ResultSink& sink = *session.sink;
-  const Query query = parseQuery(text);
-  const CompiledPattern pattern(query.wordPattern);
+  const bool given = session.givenPattern.has_value();
+  const Query query = given ? parseClueFilters(text) : parseQuery(text);
   const ClueTextFilters filters = clueTextFiltersOf(query);
   ListingContext context{session.db, session.settings, sink};
+  context.runFilters = session.runFilters;
 
   bool lastListed = false;
   bool anyListed = false;
   const ClueDatabase& db = session.db;
-  const KeySpan span = keySpanOf(db, query.wordPattern);
   // The matching keys are found first (on several threads for a long walk), then listed in
   // order, as a walk testing one key after the other would list them: made ready a batch at a
   // time, so that the clue blocks of a batch are read together.
-  const std::vector<uint32_t> found =
-      matchingKeys(db, span.first, span.end, pattern, walkParts(span.end - span.first));
+  std::vector<uint32_t> found;
+  if (given) {
+    found = std::visit([&](const auto& p) { return givenMatches(db, p); }, *session.givenPattern);
+  } else {
+    const CompiledPattern pattern(query.wordPattern);
+    const KeySpan span = keySpanOf(db, query.wordPattern);
+    found = matchingKeys(db, span.first, span.end, pattern, walkParts(span.end - span.first));
+  }
   if (found.size() >= kManyEntries) {
     context.keepEntryBlocks = false;
     if (found.size() * kTextsPerEntry >= db.clueCount()) selectClueTextsAhead(context, filters);
@@ -86,18 +123,22 @@ void searchEntries(Session& session, const std::string& text) {
     const bool listed = writeListings(context, listings, lastListed);
     anyListed = anyListed || listed;
   }
-  if (!anyListed) sink.appendStyled(utf8FromEither(text) + ": NO CLUES\n", colour::black, false);
+  if (!anyListed) {
+    const std::string shown =
+        given ? shownWithGiven(*session.givenPattern, text) : std::string(text);
+    sink.appendStyled(utf8FromEither(shown) + ": NO CLUES\n", colour::black, false);
+  }
 }
 
 }  // namespace
 
 void runQuery(Session& session, std::string_view text) {
-  if (!text.empty()) {
+  if (!text.empty() || session.givenPattern) {
     // `text` may be currentQuery itself (applySettings); copy before replacing it and read
     // only the stored copy afterwards.
     session.currentQuery = std::string(text);
     const std::string& query = session.currentQuery;
-    if (isQuipText(query)) {
+    if (!session.givenPattern && isQuipText(query)) {
       session.sink->quipFollows();
       splitQuip(*session.sink, query);
     } else {

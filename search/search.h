@@ -4,13 +4,22 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "db/clue_database.h"
+#include "listing/run_filters.h"
+#include "query/anagram_pattern.h"
+#include "query/regex_pattern.h"
 #include "settings/user_settings.h"
 
 class ResultSink;
+
+// A word pattern given apart from the query texts, as the command line's --regex and --anagram
+// give one.
+using GivenWordPattern = std::variant<RegexPattern, AnagramPattern>;
 
 struct Session {
   ClueDatabase db;
@@ -22,6 +31,10 @@ struct Session {
   bool saveEnabled = true;  // false: applySettings never writes the settings file
   // Told the errno of each save of applySettings that fails; the settings stay as changed.
   std::function<void(int error)> onSaveFailed;
+  // When set, the word pattern of every query: the query texts then hold clue filters only, read
+  // as after a query's colon (parseClueFilters), are never quips, and may be empty.
+  std::optional<GivenWordPattern> givenPattern;
+  RunFilters runFilters;  // what the run adds to the settings' filters
 };
 
 // Runs one query text into the sink (callers clear it first). An empty text only moves the

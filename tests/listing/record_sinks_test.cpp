@@ -336,6 +336,75 @@ TEST_F(RecordSinksTest, WritesEachTextInUtf8ByTheTextRule) {
   }
 }
 
+// A sink that takes words only gets the same words, totals and cut sizes as one that takes the
+// whole listing, although the listing then neither orders nor writes the clues.
+TEST_F(RecordSinksTest, WordsOnlyListingGivesTheWordsOfTheFullListing) {
+  for (const int32_t limit : {-1, 0, 2}) {
+    for (const bool conflicts : {false, true}) {
+      SCOPED_TRACE("limit " + std::to_string(limit) + (conflicts ? ", theme conflicts" : ""));
+      settings.maxCluesPerWord = limit;
+      settings.showThemeConflicts = conflicts;
+      for (const bool byUses : {false, true}) {
+        std::ostringstream full, alone, fullList, aloneList;
+        WordsSink tee(full, byUses);
+        list(tee, {"WANED", "CANED", "MANED"});
+        WordListSink teeList(fullList, byUses, 1);
+        list(teeList, {"WANED", "CANED", "MANED"});
+        WordsSink direct(alone, byUses);
+        WordListSink directList(aloneList, byUses, 1);
+        for (ResultSink* sink : std::vector<ResultSink*>{&direct, &directList}) {
+          ASSERT_TRUE(sink->wordsOnly());
+          ListingContext context{db, settings, *sink};
+          for (const char* word : {"WANED", "CANED", "MANED"}) listEntryClues(context, word, {});
+          sink->finish();
+        }
+        EXPECT_EQ(alone.str(), full.str());
+        EXPECT_EQ(aloneList.str(), fullList.str());
+      }
+    }
+  }
+}
+
+TEST(WordListScore, RisesWithUsesFromOneToAHundred) {
+  const struct {
+    long long uses;
+    int score;
+  } cases[] = {{-5, 1},    {0, 1},      {1, 8},       {2, 12},         {8, 24},
+               {9, 26},    {98, 50},    {99, 51},     {998, 75},       {999, 76},
+               {9119, 99}, {9120, 100}, {35003, 100}, {1LL << 40, 100}};
+  for (const auto& c : cases) EXPECT_EQ(wordListScore(c.uses), c.score) << c.uses;
+  int before = wordListScore(0);
+  for (long long uses = 1; uses <= 20000; ++uses) {
+    const int score = wordListScore(uses);
+    ASSERT_GE(score, before) << uses;
+    ASSERT_LE(score, 100) << uses;
+    before = score;
+  }
+}
+
+TEST_F(RecordSinksTest, WordListGivesWordAndScoreAboveTheLeast) {
+  const struct {
+    bool byUses;
+    int minScore;
+    std::string lines;
+  } cases[] = {
+      {false, 1, "CANED;16\nMANED;27\nWANED;8\n"},
+      {true, 1, "MANED;27\nCANED;16\nWANED;8\n"},
+      {false, 16, "CANED;16\nMANED;27\n"},
+      {true, 27, "MANED;27\n"},
+      {false, 100, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.minScore) + (c.byUses ? " by uses" : ""));
+    std::ostringstream out;
+    WordListSink sink(out, c.byUses, c.minScore);
+    ListingContext context{db, settings, sink};
+    for (const char* word : {"CANED", "MANED", "WANED"}) listEntryClues(context, word, {});
+    sink.finish();
+    EXPECT_EQ(out.str(), c.lines);
+  }
+}
+
 TEST(RecordsSink, QuipGivesItsPiecesAndNoCluesNothing) {
   std::ostringstream out;
   RecordsSink sink(out);

@@ -146,13 +146,13 @@ TEST(SelectClues, FiltersAndMergesInRecordOrder) {
        {},
        {},
        {{"Pet", 2, 8, 108, -1, true}}},
-      {"sums wrap at 16 bits",
+      {"sums past 16 bits do not wrap",
        {TestRecord("CAT", "Pet").uses(30000).difficultySum(30000).year(2008).publisher(NYT),
         TestRecord("CAT", "Pet").uses(30000).difficultySum(30000).year(2008).publisher(NYT)},
        noChange,
        {},
        {},
-       {{"Pet", -5536, -5536, 108, NYT, false}}},
+       {{"Pet", 60000, 60000, 108, NYT, false}}},
       {"required LION, excluded HORSE",
        {TestRecord("CAT", "Horse and lion").uses(1).difficultySum(4).year(2008).publisher(NYT),
         TestRecord("CAT", "Lion king").uses(1).difficultySum(4).year(2008).publisher(NYT),
@@ -210,6 +210,130 @@ TEST(SelectClues, FiltersAndMergesInRecordOrder) {
       EXPECT_EQ(kept[i].publisherIndex(), c.kept[i].publisher);
       EXPECT_EQ(kept[i].isThemeEntry(), c.kept[i].theme);
     }
+  }
+}
+
+// The run's year bounds: a known year within them, any year from 1900 to 2100, Thesaurus records
+// always; together with the settings' recency filter, both apply.
+TEST(SelectClues, RunYearBoundsKeepKnownYearsWithinThem) {
+  const std::vector<DatabaseRecord> records = {
+      TestRecord("CAT", "y1900").year(1900).publisher(NYT),
+      TestRecord("CAT", "y1987").year(1987).publisher(NYT),
+      TestRecord("CAT", "y1995").year(1995).publisher(LAT),
+      TestRecord("CAT", "y2009").year(2009).publisher(NYT),
+      TestRecord("CAT", "y2010").year(2010).publisher(ACP),
+      TestRecord("CAT", "y2027").year(2027).publisher(NYT),
+      TestRecord("CAT", "unknown").year(0).publisher(NYT),
+      TestRecord("CAT", "thesaurus").year(0).publisher(ZZZ),
+      TestRecord("CAT", "thesaurus1950").year(1950).publisher(ZZZ),
+  };
+  const auto bounds = [](std::optional<int32_t> since, std::optional<int32_t> until) {
+    RunFilters run;
+    run.sinceYear = since;
+    run.untilYear = until;
+    return run;
+  };
+  const struct {
+    const char* name;
+    RunFilters run;
+    int32_t minYear;
+    std::vector<std::string> kept;
+  } cases[] = {
+      {"none",
+       {},
+       1,
+       {"y1900", "y1987", "y1995", "y2009", "y2010", "y2027", "unknown", "thesaurus",
+        "thesaurus1950"}},
+      {"since 1995",
+       bounds(1995, {}),
+       1,
+       {"y1995", "y2009", "y2010", "y2027", "thesaurus", "thesaurus1950"}},
+      {"since 1900 keeps every known year",
+       bounds(1900, {}),
+       1,
+       {"y1900", "y1987", "y1995", "y2009", "y2010", "y2027", "thesaurus", "thesaurus1950"}},
+      {"since 2100", bounds(2100, {}), 1, {"thesaurus", "thesaurus1950"}},
+      {"until 2009",
+       bounds({}, 2009),
+       1,
+       {"y1900", "y1987", "y1995", "y2009", "thesaurus", "thesaurus1950"}},
+      {"until 1900", bounds({}, 1900), 1, {"y1900", "thesaurus", "thesaurus1950"}},
+      {"until 2100",
+       bounds({}, 2100),
+       1,
+       {"y1900", "y1987", "y1995", "y2009", "y2010", "y2027", "thesaurus", "thesaurus1950"}},
+      {"1987 to 2009",
+       bounds(1987, 2009),
+       1,
+       {"y1987", "y1995", "y2009", "thesaurus", "thesaurus1950"}},
+      {"since after until", bounds(2010, 1995), 1, {"thesaurus", "thesaurus1950"}},
+      {"until 2009 with the menu's 2000",
+       bounds({}, 2009),
+       2000,
+       {"y2009", "thesaurus", "thesaurus1950"}},
+  };
+  ClueDatabase db;
+  testutil::loadRecords(db, records);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    UserSettings settings = defaultSettings();
+    settings.minYear = c.minYear;
+    const ClueFilter filter(settings, {}, c.run);
+    std::vector<std::string> kept;
+    for (const KeptClue& clue : selectClues(db, db.cluesOfEntry("CAT"), filter)) {
+      kept.emplace_back(db.clueText(clue.clueIndex()));
+    }
+    std::vector<std::string> expected = c.kept;
+    std::sort(kept.begin(), kept.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(kept, expected);
+  }
+}
+
+// Folded clue filters, required and excluded, with the text read beforehand or per record.
+TEST(SelectClues, FoldedFiltersIgnoreAccentsCaseAndPunctuation) {
+  const std::vector<DatabaseRecord> records = {
+      TestRecord("OLDHAT", "Passé").publisher(NYT),
+      TestRecord("OLDHAT", "PASSE-PARTOUT").publisher(NYT),
+      TestRecord("OLDHAT", "Trite, à la mode?").publisher(NYT),
+      TestRecord("OLDHAT", "Old news").publisher(NYT),
+  };
+  const struct {
+    std::vector<std::string> filters;
+    std::vector<bool> required;
+    bool fold;
+    std::vector<std::string> kept;
+  } cases[] = {
+      {{"*passe*"}, {true}, true, {"PASSE-PARTOUT", "Passé"}},
+      {{"*passe*"}, {true}, false, {"PASSE-PARTOUT"}},
+      {{"*passé*"}, {true}, false, {"Passé"}},
+      {{"*passe partout*"}, {true}, true, {"PASSE-PARTOUT"}},
+      {{"*a la mode*"}, {true}, true, {"Trite, à la mode?"}},
+      {{"*trite a*"}, {true}, true, {"Trite, à la mode?"}},
+      {{"*trite a*"}, {true}, false, {}},
+      {{"*passe*"}, {false}, true, {"Old news", "Trite, à la mode?"}},
+      {{"*news*", "*PASSÉ*"}, {false, false}, true, {"Trite, à la mode?"}},
+  };
+  ClueDatabase db;
+  testutil::loadRecords(db, records);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.filters[0] + (c.fold ? " folded" : ""));
+    const UserSettings settings = defaultSettings();
+    RunFilters run;
+    run.foldAccents = c.fold;
+    ClueFilter filter(settings, {c.filters, c.required}, run);
+    const auto keptBy = [&](const ClueFilter& f) {
+      std::vector<std::string> kept;
+      for (const KeptClue& clue : selectClues(db, db.cluesOfEntry("OLDHAT"), f)) {
+        kept.emplace_back(db.clueText(clue.clueIndex()));
+      }
+      std::sort(kept.begin(), kept.end());
+      return kept;
+    };
+    EXPECT_EQ(keptBy(filter), c.kept);
+    filter.useSelection(
+        db.selectClueTexts([&](std::string_view t) { return filter.textPasses(t); }));
+    EXPECT_EQ(keptBy(filter), c.kept) << "with every text tested beforehand";
   }
 }
 

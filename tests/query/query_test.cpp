@@ -60,6 +60,28 @@ TEST(ParseQuery, WordAndCluePartsOfTypedTexts) {
   }
 }
 
+// A text of clue filters alone reads as what follows the colon of a query, with or without the
+// colon, and never has a word pattern.
+TEST(ParseClueFilters, ReadsTheTextAsTheCluePartOfAQuery) {
+  const ParseCase cases[] = {
+      {": river & -period", "", {"*river*", "*period*"}, {true, false}},
+      {"river & -period", "", {"*river*", "*period*"}, {true, false}},
+      {"   :river", "", {"*river*"}, {true}},
+      {"sea lion", "", {"*sea lion*"}, {true}},
+      {"::x", "", {"*:x*"}, {true}},
+      {"x:y", "", {"*x:y*"}, {true}},
+      {"", "", {}, {}},
+      {" : ", "", {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("filters \"" + c.text + "\"");
+    const Query q = parseClueFilters(c.text);
+    EXPECT_EQ(q.wordPattern, c.wordPattern);
+    EXPECT_EQ(q.clueFilters, c.filters);
+    EXPECT_EQ(q.filterRequired, c.required);
+  }
+}
+
 TEST(ParseQuery, FilterKeepsCaseAndEveryByteButTrailingSpaces) {
   const std::string text = std::string("w:\t[-A]?\xe9 x \x01") + "  ";
   const Query q = parseQuery(text);

@@ -5,11 +5,13 @@
 #include <cerrno>
 #include <filesystem>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "db/utf8.h"
 #include "listing/list_entry.h"
+#include "listing/record_sinks.h"
 #include "listing/text_sinks.h"
 #include "query/match.h"
 #include "query/query.h"
@@ -365,6 +367,84 @@ TEST_F(ApplySettingsTest, SavesNothingWhenSavingIsOff) {
   applySettings(session);
   EXPECT_EQ(sink.text(), "MANED");
   EXPECT_FALSE(std::filesystem::exists(session.settingsPath));
+}
+
+// Takes the whole listing, runs and all, and hands each listed word to `sinks`.
+class ForwardingWordsSink : public RecordingSink {
+ public:
+  explicit ForwardingWordsSink(std::vector<ResultSink*> sinks) : sinks_(std::move(sinks)) {}
+  void wordListed(ListingContext& context, std::string_view word,
+                  const std::vector<KeptClue>& working, const std::vector<KeptClue>& cut) override {
+    for (ResultSink* s : sinks_) s->wordListed(context, word, working, cut);
+  }
+  bool takesWords() const override { return true; }
+  void finish() override {
+    for (ResultSink* s : sinks_) s->finish();
+  }
+
+ private:
+  std::vector<ResultSink*> sinks_;
+};
+
+// The word formats over thousands of entries, without clue filters, take the driver's path for
+// many entries with words only (records made from held entry blocks on several threads, no
+// ordering, nothing written): the same lines as the word sinks give for the whole listing of
+// each entry, filters of the run included.
+TEST(ManyEntrySearch, WordFormatsListAsTheWholeListingOfEachEntry) {
+  std::mt19937 rng(41);
+  std::vector<DatabaseRecord> records;
+  for (int k = 0; k < 12000; ++k) {
+    records.push_back(testutil::TestRecord("W" + std::to_string(rng() % 4000),
+                                           "clue " + std::to_string(rng() % 3000))
+                          .uses(static_cast<uint16_t>(1 + rng() % 3))
+                          .difficultySum(static_cast<uint16_t>(rng() % 12))
+                          .year(static_cast<int16_t>(rng() % 8 == 0 ? 0 : 1985 + rng() % 40))
+                          .publisher(static_cast<int8_t>(rng() % 18)));
+  }
+  const EncodedDatabase files = encodeDatabase(layoutDatabase(records));
+  RunFilters bounded;
+  bounded.sinceYear = 1993;
+  bounded.untilYear = 2011;
+  for (const RunFilters& run : {RunFilters{}, bounded}) {
+    for (const bool byUses : {false, true}) {
+      SCOPED_TRACE(std::string(run.sinceYear ? "bounded" : "unbounded") +
+                   (byUses ? ", by uses" : ""));
+      Session session;
+      testutil::loadFromMemory(session.db, files);
+      session.saveEnabled = false;
+      session.settings.maxCluesPerWord = 2;
+      session.runFilters = run;
+      std::ostringstream fastWords, fastList;
+      WordsSink words(fastWords, byUses);
+      WordListSink list(fastList, byUses, 10);
+      for (ResultSink* sink : std::vector<ResultSink*>{&words, &list}) {
+        session.sink = sink;
+        runQuery(session, "W*");
+      }
+
+      // The whole listing of each entry, handed to the word sinks through a sink that takes runs.
+      ClueDatabase plainDb;
+      testutil::loadFromMemory(plainDb, files);
+      std::ostringstream plainWords, plainList;
+      WordsSink wordsBehind(plainWords, byUses);
+      WordListSink listBehind(plainList, byUses, 10);
+      ForwardingWordsSink both({&wordsBehind, &listBehind});
+      ListingContext context{plainDb, session.settings, both};
+      context.readAhead = false;
+      context.runFilters = run;
+      size_t matched = 0;
+      for (size_t k = 0; k < plainDb.keyCount(); ++k) {
+        if (!matchPattern(plainDb.key(k), "W*")) continue;
+        ++matched;
+        listEntryClues(context, plainDb.key(k));
+      }
+      both.finish();
+      ASSERT_GE(matched, 1024u);  // enough for the path for many entries
+      EXPECT_FALSE(plainWords.str().empty());
+      EXPECT_TRUE(fastWords.str() == plainWords.str());
+      EXPECT_TRUE(fastList.str() == plainList.str());
+    }
+  }
 }
 
 }  // namespace

@@ -67,6 +67,7 @@ TEST(HelpText, ListsEveryOptionThatTheParserTakes) {
     if (name == "--publishers") value = "NYT";
     if (name == "--columns") value = "clue";
     if (name == "--since") value = "2010";
+    if (name == "--until") value = "1999";
     const std::string arg = takesValue ? name + "=" + value : name;
     const char* argv[] = {"wordlode-query", arg.c_str()};
     Options options;
@@ -83,6 +84,10 @@ TEST(HelpText, ListsEveryOptionThatTheParserTakes) {
                                           "--format",
                                           "--color",
                                           "--by-uses",
+                                          "--min-score",
+                                          "--regex",
+                                          "--anagram",
+                                          "--fold-accents",
                                           "--settings",
                                           "--sort",
                                           "--rare-first",
@@ -91,6 +96,7 @@ TEST(HelpText, ListsEveryOptionThatTheParserTakes) {
                                           "--oldest-first",
                                           "--max",
                                           "--since",
+                                          "--until",
                                           "--day",
                                           "--publishers",
                                           "--columns",

@@ -107,4 +107,40 @@ TEST(ApplyOverrides, PublishersAndColumnsSelectExactlyTheNamed) {
                s.showTrickiness);
 }
 
+// The record holds the menu's years only: any other since-year goes to the run's filters, and
+// the record's own filter is switched off so that it does not cut the earlier years.
+TEST(ApplyOverrides, YearsTheRecordCannotHoldGoToTheRunFilters) {
+  const struct {
+    std::vector<std::string> args;
+    int32_t minYear;  // in the record, from 2015 in the settings file
+    std::optional<int32_t> since, until;
+  } cases[] = {
+      {{"--since=2010"}, 2010, {}, {}},
+      {{"--since=any"}, 1, {}, {}},
+      {{"--since=1995"}, 1, 1995, {}},
+      {{"--since=2016", "--until=2020"}, 1, 2016, 2020},
+      {{"--since=1995", "--since=2000"}, 2000, {}, {}},
+      {{"--until=1999"}, 2015, {}, 1999},
+      {{}, 2015, {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? "no option" : c.args[0]);
+    Options o;
+    std::string error;
+    ASSERT_TRUE(parse(c.args, o, error)) << error;
+    UserSettings s;
+    s.minYear = 2015;
+    applyOverrides(o.overrides, s);
+    EXPECT_EQ(s.minYear, c.minYear);
+    const RunFilters run = runFiltersOf(o.overrides);
+    EXPECT_EQ(run.sinceYear, c.since);
+    EXPECT_EQ(run.untilYear, c.until);
+    EXPECT_FALSE(run.foldAccents);
+  }
+  Options folded;
+  std::string error;
+  ASSERT_TRUE(parse({"--fold-accents"}, folded, error));
+  EXPECT_TRUE(runFiltersOf(folded.overrides).foldAccents);
+}
+
 }  // namespace

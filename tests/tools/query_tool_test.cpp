@@ -155,13 +155,15 @@ TEST_F(QueryToolTest, BadUsageGivesStatusTwoAndNamesTheArgument) {
   } cases[] = {
       {{"--bogus"}, "unknown option --bogus"},
       {{"-x"}, "unknown option -x"},
-      {{"--format", "xml"}, "--format: \"xml\" is not one of text, ansi, runs, records, words"},
+      {{"--format", "xml"},
+       "--format: \"xml\" is not one of text, ansi, runs, records, words, wordlist"},
       {{"--format"}, "--format needs a value"},
       {{"--data"}, "--data needs a value"},
       {{"one", "two"},
        "one query only, or none to read standard input: \"two\" is a second "
        "(quote a query that holds spaces)"},
-      {{"--format=", "q"}, "--format: \"\" is not one of text, ansi, runs, records, words"},
+      {{"--format=", "q"},
+       "--format: \"\" is not one of text, ansi, runs, records, words, wordlist"},
       {{"--", "one", "two"},
        "one query only, or none to read standard input: \"two\" is a "
        "second (quote a query that holds spaces)"},

@@ -11,22 +11,36 @@ window lists them.
 
 With QUERY, runs that one query; without, runs each line of standard input as
 a query of its own. A query or line may hold at most 65536 bytes: a longer
-line is reported and skipped. The settings come from wordlode2.ini in the
-current directory, or from the file given to --settings, and are never
-written; the options below change them for this run only. Theme groups come
-from longs in the database directory, or from longs in the current directory
-when there is one (it wins).
+line is reported and skipped. With --regex or --anagram, the word pattern
+comes from the option, and QUERY, or each line, holds only clue filters,
+written as after the colon of a query (": river & -period"), or nothing; an
+input without any line then runs once, without filters. The settings come
+from wordlode2.ini in the current directory, or from the file given to
+--settings, and are never written; the options below change them for this run
+only. Theme groups come from longs in the database directory, or from longs in
+the current directory when there is one (it wins).
 
 Options:
   --data DIR            the database directory, holding clueptrs and cluedata
                         (default: the installed database)
-  --format text|ansi|runs|records|words
+  --format text|ansi|runs|records|words|wordlist
                         the output format, text by default; see Formats below
   --color auto|always|never
                         colour the text format always, never, or (auto, the
                         default) only on a terminal and only when NO_COLOR is
                         unset or empty
-  --by-uses             with --format words: the most used entries first
+  --by-uses             with --format words or wordlist: the most used entries
+                        first
+  --min-score N         with --format wordlist: only the entries that score N
+                        or more, N from 1 to 100
+  --regex RE            entries whose whole word matches the regular
+                        expression RE (RE2 syntax), letters in either case:
+                        QU.*, [A-E]..ER
+  --anagram LETTERS     entries made of exactly these letters and digits, in
+                        any order and case, each ? standing for any one of
+                        them; other characters are left out
+  --fold-accents        clue filters ignore accents, case and punctuation:
+                        passe finds "Passé", sea-lion finds "Sea lion"
   --settings FILE       read the settings from FILE instead of wordlode2.ini
   --sort KEY[,KEY]...   sort by these keys first, in this order, the others
                         following in the order of the settings: difficulty,
@@ -36,8 +50,12 @@ Options:
   --recent-first        recently used clues first, where recency decides
   --oldest-first        clues of long ago first, where recency decides
   --max N               at most N clues per entry; "all" for no limit
-  --since YEAR          only clues used in YEAR or later, YEAR one of 2000,
-                        2005, 2010 and 2015; "any" for every year
+  --since YEAR          only clues last used in YEAR or later, YEAR from 1900
+                        to 2100 (the window's menu offers 2000, 2005, 2010 and
+                        2015); "any" for every year
+  --until YEAR          only clues last used in YEAR or earlier, YEAR from 1900
+                        to 2100; clues of unknown year are left out by either,
+                        thesaurus clues by neither
   --day DAY             where difficulty decides, clues nearest to DAY first,
                         1 (Monday) to 6 (Saturday)
   --publishers CODE[,CODE]...
@@ -106,6 +124,11 @@ Formats:
            of clues listed, the year of its latest use and its average day
            (two decimals), separated by tabs, a field left empty where
            nothing is known; in the order of the listing, or --by-uses
+  wordlist WORD;SCORE per listed entry, for grid-filling programs: SCORE is
+           1 + floor(25 x log10(1 + USES)), at most 100, where USES is the
+           entry's total uses as in words (0 uses score 1, 1 use 8, 9 uses
+           26, 99 uses 51, 999 uses 76, 9120 or more 100); in the order of
+           the listing, or --by-uses; --min-score drops the lower scores
   After the answer to each line of standard input, runs and records write
   {"end": true}.
   Every format writes UTF-8. A stored text or an echoed query that is not
@@ -116,7 +139,8 @@ Exit status:
   0  every query ran (a query that finds nothing is no failure)
   1  the database could not be loaded, a query found it damaged or changed
      (after its answer), or a query was longer than 65536 bytes
-  2  bad usage: an unknown option, a bad value, or a settings file that
+  2  bad usage: an unknown option, a bad value (a regular expression that
+     RE2 cannot read among them, with RE2's message), or a settings file that
      cannot be read
 
 Examples:
@@ -136,6 +160,16 @@ Examples:
         two queries, answered in JSON Lines
   wordlode-query --format words --by-uses '???'
         the entries of three letters, the most used first
+  wordlode-query --regex '[A-E]..ER' ': river & -period'
+        ABLER, ADDER, ..., with their clues that hold river but not period
+  wordlode-query --anagram 'ten?'
+        the four-letter entries made of T, E, N and one more: RENT, TENS, ...
+  wordlode-query --since 1995 --until 2009 'maned'
+        MANED with the clues last used from 1995 to 2009
+  wordlode-query --fold-accents 'oldhat : passe'
+        the clues of OLDHAT that hold passe, Passé or PASSÉ
+  wordlode-query --format wordlist --by-uses '*' > my.dict
+        a scored word list of every entry, the most used first
 )";
 
 }  // namespace

@@ -113,6 +113,9 @@ int main(int argc, char** argv) {
   }
   loadSettings(session.settings, session.lastUpdateNotice, session.settingsPath);
   applyOverrides(options.overrides, session.settings);
+  session.runFilters = runFiltersOf(options.overrides);
+  if (options.regex) session.givenPattern = *options.regex;
+  if (options.anagram) session.givenPattern = *options.anagram;
 
   if (options.query && options.query->size() > kMaxQueryBytes) {
     reportTooLong("the query");
@@ -139,8 +142,7 @@ int main(int argc, char** argv) {
   // the whole database is never held in memory; a session's answers go out whole.
   DescriptorBuffer buffer(STDOUT_FILENO, once ? size_t{1} << 20 : SIZE_MAX);
   std::ostream out(&buffer);
-  const std::unique_ptr<ResultSink> sink =
-      makeOutputSink(options.format, colour, options.byUses, out);
+  const std::unique_ptr<ResultSink> sink = makeOutputSink(options, colour, out);
   session.sink = sink.get();
 
   if (options.query) {
@@ -159,7 +161,15 @@ int main(int argc, char** argv) {
   int status = EXIT_SUCCESS;
   for (size_t number = 1;; ++number) {
     const LineReader::Result got = reader.next(line);
-    if (got == LineReader::Result::End) break;
+    if (got == LineReader::Result::End) {
+      // A given word pattern with no line to filter its clues lists them unfiltered, as with an
+      // empty QUERY: an input without lines would otherwise give nothing at all.
+      if (number == 1 && session.givenPattern) {
+        runOne(session, buffer, "");
+        endOnReadFault(session, dataFilePath(dataDir, "cluedata"));
+      }
+      break;
+    }
     if (got == LineReader::Result::TooLong) {
       reportTooLong("line " + std::to_string(number) + " of standard input");
       // The answer stays empty, so that a reader pairing lines with answers keeps in step.

@@ -1,5 +1,6 @@
 #include "tools/query/options.h"
 
+#include <charconv>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -22,18 +23,16 @@ struct FlagOption {
 
 bool parseFormat(std::string_view value, Options& o, std::string& error) {
   static const std::pair<std::string_view, OutputFormat> kFormats[] = {
-      {"text", OutputFormat::Text},
-      {"ansi", OutputFormat::Ansi},
-      {"runs", OutputFormat::Runs},
-      {"records", OutputFormat::Records},
-      {"words", OutputFormat::Words}};
+      {"text", OutputFormat::Text},   {"ansi", OutputFormat::Ansi},
+      {"runs", OutputFormat::Runs},   {"records", OutputFormat::Records},
+      {"words", OutputFormat::Words}, {"wordlist", OutputFormat::WordList}};
   for (const auto& [name, format] : kFormats) {
     if (value == name) {
       o.format = format;
       return true;
     }
   }
-  error = "\"" + std::string(value) + "\" is not one of text, ansi, runs, records, words";
+  error = "\"" + std::string(value) + "\" is not one of text, ansi, runs, records, words, wordlist";
   return false;
 }
 
@@ -71,6 +70,35 @@ const std::vector<ValueOption>& valueOptions() {
          o.overrides.minYear = year;
          return true;
        }},
+      {"--until",
+       [](std::string_view v, Options& o, std::string& e) {
+         int32_t year = 0;
+         if (!parseYear(v, year, e)) return false;
+         o.overrides.untilYear = year;
+         return true;
+       }},
+      {"--regex",
+       [](std::string_view v, Options& o, std::string& e) {
+         o.regex = RegexPattern::compile(v, e);
+         return o.regex.has_value();
+       }},
+      {"--anagram",
+       [](std::string_view v, Options& o, std::string& e) {
+         o.anagram = AnagramPattern::make(v, e);
+         return o.anagram.has_value();
+       }},
+      {"--min-score",
+       [](std::string_view v, Options& o, std::string& e) {
+         int score = 0;
+         const char* end = v.data() + v.size();
+         const auto [at, ec] = std::from_chars(v.data(), end, score);
+         if (ec != std::errc() || at != end || score < 1 || score > 100) {
+           e = "\"" + std::string(v) + "\" is no score from 1 to 100";
+           return false;
+         }
+         o.minScore = score;
+         return true;
+       }},
       {"--day",
        [](std::string_view v, Options& o, std::string& e) {
          int32_t day = 0;
@@ -102,6 +130,7 @@ const std::vector<FlagOption>& flagOptions() {
       {"-h", [](Options& o) { o.help = true; }},
       {"--version", [](Options& o) { o.version = true; }},
       {"--by-uses", [](Options& o) { o.byUses = true; }},
+      {"--fold-accents", [](Options& o) { o.overrides.foldAccents = true; }},
       {"--rare-first", [](Options& o) { o.overrides.rareFirst = true; }},
       {"--common-first", [](Options& o) { o.overrides.rareFirst = false; }},
       {"--recent-first", [](Options& o) { o.overrides.recentFirst = true; }},
@@ -174,6 +203,10 @@ bool parseArguments(int argc, const char* const* argv, Options& options, std::st
           isFlag ? std::string(name) + " takes no value" : "unknown option " + std::string(name);
       return false;
     }
+  }
+  if (options.regex && options.anagram) {
+    error = "--regex and --anagram: give one word pattern, not both";
+    return false;
   }
   return true;
 }

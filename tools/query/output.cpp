@@ -3,15 +3,17 @@
 #include "listing/record_sinks.h"
 #include "listing/text_sinks.h"
 
-std::unique_ptr<ResultSink> makeOutputSink(OutputFormat format, bool colour, bool byUses,
-                                           std::ostream& out) {
-  switch (format) {
+std::unique_ptr<ResultSink> makeOutputSink(const Options& options, bool colour, std::ostream& out) {
+  const bool byUses = options.byUses;
+  switch (options.format) {
     case OutputFormat::Runs:
       return std::make_unique<JsonRunsSink>(out);
     case OutputFormat::Records:
       return std::make_unique<RecordsSink>(out);
     case OutputFormat::Words:
       return std::make_unique<WordsSink>(out, byUses);
+    case OutputFormat::WordList:
+      return std::make_unique<WordListSink>(out, byUses, options.minScore);
     case OutputFormat::Ansi:
       return std::make_unique<AnsiSink>(out);
     case OutputFormat::Text:

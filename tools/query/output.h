@@ -9,10 +9,9 @@
 #include "listing/result_sink.h"
 #include "tools/query/options.h"
 
-// The sink writing `format` to `out`; `colour` turns the text format into terminal colours
-// (ansi is always coloured, the other formats never).
-std::unique_ptr<ResultSink> makeOutputSink(OutputFormat format, bool colour, bool byUses,
-                                           std::ostream& out);
+// The sink writing the format of `options` to `out`; `colour` turns the text format into
+// terminal colours (ansi is always coloured, the other formats never).
+std::unique_ptr<ResultSink> makeOutputSink(const Options& options, bool colour, std::ostream& out);
 
 // What follows each answer to a line of standard input: {"end": true} in the JSON formats, so
 // that a reader knows where one answer ends; nothing in the others.

@@ -83,19 +83,31 @@ bool parseClueLimit(std::string_view value, int32_t& limit, std::string& error) 
   return false;
 }
 
+namespace {
+
+// The years the record's recency filter knows besides 1 (any year): the window's menu.
+constexpr int32_t kMenuYears[] = {2000, 2005, 2010, 2015};
+constexpr int32_t kFirstYear = 1900, kLastYear = 2100;
+
+bool isMenuYear(int32_t year) {
+  return std::find(std::begin(kMenuYears), std::end(kMenuYears), year) != std::end(kMenuYears);
+}
+
+}  // namespace
+
+bool parseYear(std::string_view value, int32_t& year, std::string& error) {
+  if (parseWhole(value, year) && year >= kFirstYear && year <= kLastYear) return true;
+  error = quoted(value) + " is no year from 1900 to 2100";
+  return false;
+}
+
 bool parseSinceYear(std::string_view value, int32_t& minYear, std::string& error) {
-  // The listing's recency filter knows these years only (and 1 for any year).
   if (sameLetters(value, "any")) {
     minYear = 1;
     return true;
   }
-  for (const int32_t year : {2000, 2005, 2010, 2015}) {
-    if (value == std::to_string(year)) {
-      minYear = year;
-      return true;
-    }
-  }
-  error = quoted(value) + " is not one of 2000, 2005, 2010, 2015, any";
+  if (parseYear(value, minYear, error)) return true;
+  error = quoted(value) + " is neither a year from 1900 to 2100 nor \"any\"";
   return false;
 }
 
@@ -167,7 +179,7 @@ void applyOverrides(const SettingsOverrides& o, UserSettings& s) {
   if (o.rareFirst) s.rareFirst = *o.rareFirst;
   if (o.recentFirst) s.recentFirst = *o.recentFirst;
   if (o.maxCluesPerWord) s.maxCluesPerWord = *o.maxCluesPerWord;
-  if (o.minYear) s.minYear = *o.minYear;
+  if (o.minYear) s.minYear = *o.minYear == 1 || isMenuYear(*o.minYear) ? *o.minYear : 1;
   if (o.targetDay) s.targetDay = *o.targetDay;
   if (o.publishers) {
     for (int i = 0; i < kSettingsPublishers; ++i) {
@@ -190,4 +202,12 @@ void applyOverrides(const SettingsOverrides& o, UserSettings& s) {
   if (o.punsOnly) s.punsOnly = *o.punsOnly;
   if (o.hideThemeEntries) s.hideThemeEntries = *o.hideThemeEntries;
   if (o.showThemeConflicts) s.showThemeConflicts = *o.showThemeConflicts;
+}
+
+RunFilters runFiltersOf(const SettingsOverrides& o) {
+  RunFilters run;
+  if (o.minYear && *o.minYear != 1 && !isMenuYear(*o.minYear)) run.sinceYear = *o.minYear;
+  run.untilYear = o.untilYear;
+  run.foldAccents = o.foldAccents;
+  return run;
 }
