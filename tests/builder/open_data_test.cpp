@@ -1,6 +1,6 @@
 // The readers of WordNet and the thesaurus on small files written like Debian's, and the open
 // database built from them.
-#include "tools/builder/open_data.h"
+#include "tools/builder/open_data/wordnet.h"
 
 #include <gtest/gtest.h>
 

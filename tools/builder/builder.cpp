@@ -15,7 +15,7 @@
 #include "tools/builder/input_file.h"
 #include "tools/builder/left_out.h"
 #include "tools/builder/netdata.h"
-#include "tools/builder/open_data_uses.h"
+#include "tools/builder/open_data/open_data.h"
 #include "tools/builder/progress.h"
 #include "tools/builder/puzzle_themes.h"
 #include "tools/builder/puzzles/puzzle_inputs.h"

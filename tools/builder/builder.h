@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/builder/open_data.h"
+#include "tools/builder/open_data/wordnet.h"
 
 struct BuildOptions {
   std::string outDir;

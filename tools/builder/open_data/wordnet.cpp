@@ -1,4 +1,4 @@
-#include "tools/builder/open_data.h"
+#include "tools/builder/open_data/wordnet.h"
 
 #include <cstdlib>
 #include <vector>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/builder/open_data.h"
+#include "tools/builder/open_data/wordnet.h"
 #include "tools/builder/record_layout.h"
 #include "tools/builder/use_reader.h"
 

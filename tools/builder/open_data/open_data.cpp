@@ -1,4 +1,4 @@
-#include "tools/builder/open_data_uses.h"
+#include "tools/builder/open_data/open_data.h"
 
 #include <unordered_set>
 
