@@ -1,7 +1,5 @@
 // The readers of WordNet and the thesaurus on small files written like Debian's, and the open
 // database built from them.
-#include "tools/builder/open_data/wordnet.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +9,8 @@
 #include "tests/builder/build_helpers.h"
 #include "tests/support/testutil.h"
 #include "tools/builder/builder.h"
+#include "tools/builder/open_data/thesaurus.h"
+#include "tools/builder/open_data/wordnet.h"
 
 namespace {
 
@@ -80,9 +80,10 @@ TEST(OpenDataReaders, WalkWordNetWordsAndThesaurusSynonyms) {
                           {"abyss", "chasm  "},
                           {"chasm", "chasm  "}}));
   Pairs synonyms;
-  forEachThesaurusSynonym(kThesaurus, [&](std::string_view h, std::string_view s) {
-    synonyms.emplace_back(std::string(h), std::string(s));
-  });
+  forEachThesaurusSynonym(kThesaurus,
+                          [&](std::string_view h, std::string_view, std::string_view s) {
+                            synonyms.emplace_back(std::string(h), std::string(s));
+                          });
   EXPECT_EQ(synonyms, (Pairs{{"lion", "king of beasts"},
                              {"lion", "Panthera leo"},
                              {"lion", "celebrity"},
@@ -112,6 +113,8 @@ TEST(OpenDataBuild, MakesOneClueOfEachPairWithoutGiveaways) {
   options.quiet = true;
   options.openDataPaths = {tmp.path(), tmp.file("th.dat"), tmp.file("wn-copyright"),
                            tmp.file("th-copyright")};
+  options.openDataSources.reset();
+  options.openDataSources.set(kWordNetSource).set(kThesaurusSource);
   std::ostringstream out, err;
   ASSERT_EQ(runBuild(options, out, err), 0) << err.str();
   const std::string db = tmp.file("db");
@@ -145,6 +148,8 @@ TEST(OpenDataBuild, FailsWhenASourceIsMissing) {
   options.outDir = tmp.file("db");
   options.openData = true;
   options.openDataPaths.wordnetDir = tmp.path();
+  options.openDataSources.reset();
+  options.openDataSources.set(kWordNetSource).set(kThesaurusSource);
   std::ostringstream out, err;
   EXPECT_EQ(runBuild(options, out, err), 1);
   EXPECT_EQ(err.str(), "wordlode-build: cannot open " + tmp.file("data.noun") +

@@ -38,6 +38,7 @@ struct Counts {
   uint64_t uses = 0, entries = 0, clues = 0, records = 0, groups = 0, skipped = 0;
   uint64_t puzzleFiles = 0, leftOutClues = 0;
   bool puzzles = false;  // puzzle files were among the inputs
+  std::string bySource;  // an open-data build's clues by source, "" for another build
   LeftOut leftOut;
 };
 
@@ -56,8 +57,14 @@ bool readClueInput(const BuildOptions& options, unsigned threads, Progress& prog
                    ClueInput& input, Counts& counts, std::ostream& err) {
   std::string error;
   if (options.openData) {
-    if (!readOpenData(options.openDataPaths, input.tables, input.dictionary, error)) {
+    if (!readOpenData(options.openDataPaths, options.openDataSources, threads, input.tables,
+                      input.dictionary, error)) {
       return fail(err, error);
+    }
+    for (unsigned s = 0; s < kOpenDataSourceCount; ++s) {
+      if (!options.openDataSources.test(s)) continue;
+      counts.bySource += std::string(counts.bySource.empty() ? "" : ", ") + openDataSourceName(s) +
+                         " " + withCommas(input.dictionary.kept[s]);
     }
     input.uses = std::move(input.dictionary.uses);
     input.licence = std::move(input.dictionary.licence);
@@ -274,6 +281,8 @@ int runBuild(const BuildOptions& options, std::ostream& out, std::ostream& err) 
           << " without an answer in the grid or without text, left out";
     }
     out << leftOutText(leftOut) << "\n";
+    if (!counts.bySource.empty())
+      out << "wordlode-build: clues by source: " << counts.bySource << "\n";
   }
   return 0;
 }

@@ -1,23 +1,50 @@
 #include "tools/builder/open_data/open_data.h"
 
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <unordered_set>
 
 #include "db/publishers.h"
 #include "tools/builder/answer_text.h"
 #include "tools/builder/input_file.h"
+#include "tools/builder/open_data/clue_pairs.h"
+#include "tools/builder/open_data/contractions.h"
+#include "tools/builder/open_data/dictd.h"
+#include "tools/builder/open_data/elements.h"
+#include "tools/builder/open_data/foldoc.h"
+#include "tools/builder/open_data/foreign.h"
+#include "tools/builder/open_data/gcide.h"
+#include "tools/builder/open_data/inflections.h"
+#include "tools/builder/open_data/jargon.h"
+#include "tools/builder/open_data/licence.h"
+#include "tools/builder/open_data/names.h"
+#include "tools/builder/open_data/partials.h"
+#include "tools/builder/open_data/text.h"
+#include "tools/builder/open_data/thesaurus.h"
+#include "tools/builder/open_data/word_list.h"
+#include "tools/builder/open_data/wordnet.h"
+#include "tools/builder/parallel.h"
 #include "tools/builder/use_line.h"
+
+using namespace odtext;
 
 namespace {
 
+const char* const kSourceNames[kOpenDataSourceCount] = {
+    "wordnet", "thesaurus", "inflections", "contractions", "names",   "elements",
+    "gcide",   "jargon",    "foldoc",      "foreign",      "partials"};
+
+// Adds (entry, clue) pairs to the reading's one batch, each pair once.
 class PairCollector {
  public:
   PairCollector(UseTables& tables, OpenDataReading& reading) : tables_(tables), reading_(reading) {
     reading_.uses.assign(1, {});
-    seen_.reserve(1 << 21);
+    seen_.reserve(1 << 22);
   }
 
   // Adds the clue `clue` for the answer written `answer`; false when a table is full.
-  bool add(std::string_view answer, std::string_view clue, int publisher) {
+  bool add(std::string_view answer, std::string_view clue, int publisher, unsigned source) {
     entry_.clear();
     appendEntryWord(answer, entry_);
     if (entry_.empty() || entry_.size() > kMaxTextBytes || clue.empty() ||
@@ -37,6 +64,7 @@ class PairCollector {
     }
     reading_.uses[0].uses.push_back(UseRef{e, static_cast<uint8_t>(publisher), 0, 0, 0});
     reading_.uses[0].clues.push_back(reading_.clues.textOf(c));
+    ++reading_.kept[source];
     return true;
   }
 
@@ -47,39 +75,238 @@ class PairCollector {
   std::string entry_;
 };
 
+// Runs every task on up to `threads` threads; the first failing task's error (in task order)
+// is the result.
+bool runTasks(const std::vector<std::function<bool(std::string&)>>& tasks, unsigned threads,
+              std::string& error) {
+  std::vector<std::string> errors(tasks.size());
+  std::vector<char> ok(tasks.size(), 1);
+  std::atomic<size_t> next{0};
+  const unsigned team =
+      std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(tasks.size())));
+  runOnThreads(team, [&](unsigned) {
+    for (size_t t; (t = next.fetch_add(1)) < tasks.size();) ok[t] = tasks[t](errors[t]) ? 1 : 0;
+  });
+  for (size_t t = 0; t < tasks.size(); ++t) {
+    if (!ok[t]) {
+      error = errors[t];
+      return false;
+    }
+  }
+  return true;
+}
+
+// The packages read, each once however many sources use it.
+struct Packages {
+  WordNet wordnet;
+  std::unordered_set<std::string> wordnetEntries;  // entry words of WordNet's lemmas
+  std::unordered_set<std::string> wordnetVerbs;    // its verbs as written ("take_off")
+  InputFile thesaurusFile;
+  ThesaurusSynonyms thesaurus;
+  WordList words;
+  DictdDatabase gcide, jargon, foldoc, elements;
+  std::vector<DictdDatabase> foreign;
+};
+
 }  // namespace
 
-bool readOpenData(const OpenDataPaths& paths, UseTables& tables, OpenDataReading& reading,
-                  std::string& error) {
-  InputFile wordnetCopyright, thesaurusCopyright;
-  if (!wordnetCopyright.open(paths.wordnetCopyright, error) ||
-      !thesaurusCopyright.open(paths.thesaurusCopyright, error)) {
+const char* openDataSourceName(unsigned source) {
+  return source < kOpenDataSourceCount ? kSourceNames[source] : "";
+}
+
+OpenDataSources defaultOpenDataSources() {
+  OpenDataSources sources;
+  sources.set();
+  return sources;
+}
+
+bool parseOpenDataSources(const std::string& list, OpenDataSources& sources, std::string& error) {
+  sources.reset();
+  size_t at = 0;
+  for (std::string_view name; !(name = nextToken(list, at, ',')).empty();) {
+    if (name == "default") {
+      sources |= defaultOpenDataSources();
+      continue;
+    }
+    if (name == "all") {
+      sources.set();
+      continue;
+    }
+    unsigned s = 0;
+    while (s < kOpenDataSourceCount && name != kSourceNames[s]) ++s;
+    if (s == kOpenDataSourceCount) {
+      std::string names;
+      for (const char* n : kSourceNames) names += std::string(names.empty() ? "" : ", ") + n;
+      error = "unknown open-data source '" + std::string(name) + "' (sources: " + names +
+              "; or default, all)";
+      return false;
+    }
+    sources.set(s);
+  }
+  if (sources.none()) {
+    error = "no open-data source named";
     return false;
   }
-  reading.licence = openDataLicence(wordnetCopyright.bytes(), thesaurusCopyright.bytes());
+  return true;
+}
+
+bool readOpenData(const OpenDataPaths& paths, const OpenDataSources& sources, unsigned threads,
+                  UseTables& tables, OpenDataReading& reading, std::string& error) {
+  const auto uses = [&](std::initializer_list<OpenDataSource> any) {
+    for (const auto s : any) {
+      if (sources.test(s)) return true;
+    }
+    return false;
+  };
+  const bool needWordNet = uses({kWordNetSource, kInflectionSource, kNameSource, kGcideSource,
+                                 kJargonSource, kFoldocSource, kForeignSource, kPartialSource});
+  const bool needThesaurus = uses({kThesaurusSource, kInflectionSource});
+  const bool needGcide = uses({kGcideSource, kPartialSource});
+  const auto& languages = foreignLanguages();
+
+  // The licences first: a missing package is reported before anything is read.
+  std::vector<LicencedPackage> licences;
+  const auto licence = [&](std::string title, std::string package, const std::string& path,
+                           std::vector<std::string> files, std::string copyleft) {
+    InputFile file;
+    if (!file.open(path, error)) return false;
+    licences.push_back({std::move(title), std::move(package), std::string(file.bytes()),
+                        std::move(files), std::move(copyleft)});
+    return true;
+  };
+  const auto doc = [&](const std::string& package) {
+    return paths.docDir + "/" + package + "/copyright";
+  };
+  if ((needWordNet && !licence("WordNet", "wordnet-base", paths.wordnetCopyright, {"*"}, "")) ||
+      (needThesaurus && !licence("English thesaurus", "mythes-en-us", paths.thesaurusCopyright,
+                                 {"dictionaries/en/*"}, "")) ||
+      (uses({kInflectionSource, kContractionSource}) &&
+       !licence("SCOWL word list", "wamerican-insane", doc("wamerican-insane"), {}, "")) ||
+      (sources.test(kElementSource) &&
+       !licence("Elements database", "dict-elements", doc("dict-elements"), {"*"}, "")) ||
+      (needGcide && !licence("GCIDE", "dict-gcide", doc("dict-gcide"), {}, "GPL-2+")) ||
+      (sources.test(kJargonSource) &&
+       !licence("Jargon File", "dict-jargon", doc("dict-jargon"), {"*"}, "")) ||
+      (sources.test(kFoldocSource) &&
+       !licence("FOLDOC", "dict-foldoc", doc("dict-foldoc"), {}, ""))) {
+    return false;
+  }
+  if (sources.test(kForeignSource)) {
+    std::string packages;
+    std::vector<std::string> files;
+    for (const auto& language : languages) {
+      const std::string package = "dict-" + std::string(language.dictionary);
+      const std::string pair = std::string(language.dictionary).substr(9);  // "fra-eng"
+      packages += (packages.empty() ? "" : ", ") + package;
+      files.push_back(pair + "/*");
+      InputFile file;
+      if (!file.open(doc(package), error)) return false;
+    }
+    if (!licence("FreeDict", packages, doc("dict-" + std::string(languages[0].dictionary)), files,
+                 "GPL-2+ and GPL-3+")) {
+      return false;
+    }
+  }
+  reading.licence = openDataLicence(licences);
+
+  Packages p;
+  p.foreign.resize(languages.size());
+  std::vector<std::function<bool(std::string&)>> reads;
+  if (needWordNet) {
+    reads.push_back([&](std::string& e) {
+      // Only the inflections need the senses in order.
+      if (!readWordNet(paths.wordnetDir, sources.test(kInflectionSource), p.wordnet, e))
+        return false;
+      for (const auto& synset : p.wordnet.synsets) {
+        for (const auto word : synset.words) {
+          p.wordnetEntries.insert(entryWord(wordNetPhrase(word)));
+          if (synset.pos == 'v') p.wordnetVerbs.insert(std::string(word));
+        }
+      }
+      return true;
+    });
+  }
+  if (needThesaurus) {
+    reads.push_back([&](std::string& e) {
+      if (!p.thesaurusFile.open(paths.thesaurus, e)) return false;
+      if (sources.test(kInflectionSource)) p.thesaurus = thesaurusSynonyms(p.thesaurusFile.bytes());
+      return true;
+    });
+  }
+  if (uses({kInflectionSource, kContractionSource})) {
+    reads.push_back([&](std::string& e) { return p.words.read(paths.wordList, e); });
+  }
+  const auto dictd = [&](bool wanted, const std::string& name, DictdDatabase& into) {
+    if (wanted) {
+      reads.push_back(
+          [&, name](std::string& e) { return readDictd(paths.dictdDir + "/" + name, into, e); });
+    }
+  };
+  if (sources.test(kForeignSource)) {
+    for (size_t l = 0; l < languages.size(); ++l)
+      dictd(true, languages[l].dictionary, p.foreign[l]);
+  }
+  dictd(needGcide, "gcide", p.gcide);
+  dictd(sources.test(kJargonSource), "jargon", p.jargon);
+  dictd(sources.test(kFoldocSource), "foldoc", p.foldoc);
+  dictd(sources.test(kElementSource), "elements", p.elements);
+  if (!runTasks(reads, threads, error)) return false;
+
+  // Every source makes its clues on its own; they are collected in source order after.
+  std::vector<CluePairs> made(kOpenDataSourceCount);
+  std::vector<CluePairs> foreign(languages.size());
+  const auto known = [&](std::string_view entry) {
+    return p.wordnetEntries.count(std::string(entry)) > 0;
+  };
+  const auto isVerb = [&](std::string_view w) { return p.wordnetVerbs.count(std::string(w)) > 0; };
+  std::unique_ptr<Inflector> inflector;
+  if (sources.test(kInflectionSource)) inflector = std::make_unique<Inflector>(p.wordnet, p.words);
+  std::vector<std::function<bool(std::string&)>> makes;
+  const auto make = [&](OpenDataSource s, std::function<void(CluePairs&)> fn) {
+    if (sources.test(s)) {
+      makes.push_back([&made, s, fn](std::string&) {
+        fn(made[s]);
+        return true;
+      });
+    }
+  };
+  // The longest first, so that the threads finish together.
+  make(kInflectionSource,
+       [&](CluePairs& out) { makeInflectionClues(p.wordnet, p.thesaurus, *inflector, out); });
+  make(kPartialSource, [&](CluePairs& out) { makePartialClues(p.wordnet, &p.gcide, out); });
+  make(kGcideSource, [&](CluePairs& out) { makeGcideClues(p.gcide, known, out); });
+  if (sources.test(kForeignSource)) {
+    for (size_t l = 0; l < languages.size(); ++l) {
+      makes.push_back([&, l](std::string&) {
+        makeForeignClues(p.foreign[l], languages[l], isVerb, foreign[l]);
+        return true;
+      });
+    }
+  }
+  make(kWordNetSource, [&](CluePairs& out) { makeWordNetClues(p.wordnet, out); });
+  make(kThesaurusSource, [&](CluePairs& out) { makeThesaurusClues(p.thesaurusFile.bytes(), out); });
+  make(kNameSource, [&](CluePairs& out) { makeNameClues(p.wordnet, out); });
+  make(kContractionSource, [&](CluePairs& out) { makeContractionClues(p.words, out); });
+  make(kElementSource, [&](CluePairs& out) { makeElementClues(p.elements, out); });
+  make(kJargonSource, [&](CluePairs& out) { makeJargonClues(p.jargon, known, out); });
+  make(kFoldocSource, [&](CluePairs& out) { makeFoldocClues(p.foldoc, known, out); });
+  if (!runTasks(makes, threads, error)) return false;
 
   PairCollector pairs(tables, reading);
   bool full = false;
-  for (const char* name : kWordNetDataFiles) {
-    InputFile data;
-    if (!data.open(paths.wordnetDir + "/" + name, error)) return false;
-    // One gloss serves every word of its synset.
-    std::string_view lastGloss;
-    std::string clue;
-    forEachWordNetWord(data.bytes(), [&](std::string_view word, std::string_view gloss) {
-      if (gloss.data() != lastGloss.data()) {
-        clue = glossClue(gloss);
-        lastGloss = gloss;
-      }
-      full = full || !pairs.add(wordNetPhrase(word), clue, kOtherSourcesIndex);
-    });
+  const auto collect = [&](const CluePairs& clues, unsigned source) {
+    const int publisher = source == kThesaurusSource ? kThesaurusIndex : kOtherSourcesIndex;
+    for (size_t i = 0; i < clues.size() && !full; ++i) {
+      full = !pairs.add(clues.answer(i), clues.clue(i), publisher, source);
+    }
+  };
+  for (unsigned s = 0; s < kOpenDataSourceCount; ++s) {
+    if (s == kForeignSource) {
+      for (const auto& language : foreign) collect(language, s);
+    } else {
+      collect(made[s], s);
+    }
   }
-  InputFile thesaurus;
-  if (!thesaurus.open(paths.thesaurus, error)) return false;
-  forEachThesaurusSynonym(thesaurus.bytes(),
-                          [&](std::string_view headword, std::string_view synonym) {
-                            full = full || !pairs.add(headword, synonym, kThesaurusIndex);
-                          });
   if (full) {
     error = "too many distinct texts for the database";
     return false;

@@ -1,85 +1,32 @@
 #include "tools/builder/open_data/wordnet.h"
 
-#include <cstdlib>
-#include <vector>
-
+#include "tools/builder/open_data/clue_pairs.h"
+#include "tools/builder/open_data/text.h"
 #include "tools/builder/use_line.h"
 
+using namespace odtext;
+
 const char* const kWordNetDataFiles[4] = {"data.noun", "data.verb", "data.adj", "data.adv"};
+const char kWordNetPartsOfSpeech[4] = {'n', 'v', 'a', 'r'};
 
 namespace {
 
-// Calls fn(line) for every line of `text`, without its line end.
-template <typename Fn>
-void forEachLine(std::string_view text, Fn fn) {
-  for (size_t at = 0; at < text.size();) {
-    size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    fn(line);
-    at = end + 1;
+const char* const kIndexFiles[4] = {"index.noun", "index.verb", "index.adj", "index.adv"};
+const char* const kExceptionFiles[4] = {"noun.exc", "verb.exc", "adj.exc", "adv.exc"};
+
+int posIndex(char pos) {
+  switch (pos) {
+    case 'n':
+      return 0;
+    case 'v':
+      return 1;
+    case 'a':
+    case 's':
+      return 2;
+    case 'r':
+      return 3;
   }
-}
-
-// The next space-separated token of `line` from `at`, moving `at` past it.
-std::string_view token(std::string_view line, size_t& at) {
-  while (at < line.size() && line[at] == ' ') ++at;
-  const size_t start = at;
-  while (at < line.size() && line[at] != ' ') ++at;
-  return line.substr(start, at - start);
-}
-
-bool parseNumber(std::string_view s, int base, long& value) {
-  if (s.empty() || s.size() > 8) return false;
-  char buf[9];
-  s.copy(buf, s.size());
-  buf[s.size()] = 0;
-  char* end;
-  value = std::strtol(buf, &end, base);
-  return *end == 0;
-}
-
-bool isSpace(char c) {
-  return c == ' ' || c == '\t';
-}
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-// The stanzas of a machine-readable copyright file whose "Files:" field starts with `files`,
-// or "" when there is none.
-std::string copyrightStanza(std::string_view text, std::string_view files) {
-  std::string found, stanza;
-  bool wanted = false;
-  const auto flush = [&] {
-    if (wanted) found += stanza + "\n";
-    stanza.clear();
-    wanted = false;
-  };
-  forEachLine(text, [&](std::string_view line) {
-    if (trim(line).empty()) {
-      flush();
-      return;
-    }
-    if (stanza.empty() && line.substr(0, 6) == "Files:") {
-      const auto pattern = trim(line.substr(6));
-      wanted = pattern.substr(0, files.size()) == files &&
-               (pattern.size() == files.size() || pattern[files.size()] == ' ');
-    }
-    stanza.append(line);
-    stanza += '\n';
-  });
-  flush();
-  return found;
-}
-
-std::string headerStanza(std::string_view text) {
-  const size_t end = text.find("\n\n");
-  return std::string(text.substr(0, end == std::string_view::npos ? text.size() : end + 1));
+  return -1;
 }
 
 }  // namespace
@@ -92,14 +39,14 @@ void forEachWordNetWord(std::string_view dataFile,
     if (bar == std::string_view::npos) return;
     const std::string_view gloss = line.substr(bar + 3);
     size_t at = 0;
-    token(line, at);  // synset offset
-    token(line, at);  // lexicographer file
-    token(line, at);  // synset type
+    nextToken(line, at);  // synset offset
+    nextToken(line, at);  // lexicographer file
+    nextToken(line, at);  // synset type
     long words;
-    if (!parseNumber(token(line, at), 16, words)) return;
+    if (!parseNumber(nextToken(line, at), 16, words)) return;
     for (long w = 0; w < words && at < bar; ++w) {
-      const std::string_view word = token(line, at);
-      token(line, at);  // lexical id
+      const std::string_view word = nextToken(line, at);
+      nextToken(line, at);  // lexical id
       if (!word.empty()) fn(word, gloss);
     }
   });
@@ -139,80 +86,131 @@ std::string glossClue(std::string_view gloss) {
       lastOutside = c;
     }
   }
-  std::string_view text = trim(gloss.substr(0, end));
+  std::string_view text = trimSpaces(gloss.substr(0, end));
   while (!text.empty() && (text.back() == ':' || text.back() == ',')) {
     text.remove_suffix(1);
-    text = trim(text);
+    text = trimSpaces(text);
   }
-  std::string clue(text);
-  if (clue.size() > kMaxTextBytes) {
-    size_t cut = clue.rfind(' ', kMaxTextBytes);
-    if (cut == std::string::npos || cut == 0) cut = kMaxTextBytes;
-    clue.resize(cut);
-    while (!clue.empty() && (isSpace(clue.back()) || clue.back() == ',')) clue.pop_back();
-  }
-  // The first letter, also behind an opening bracket or quote ("(biology) ...").
-  for (char& c : clue) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != '(' && c != '`' && c != '\'') break;
-  }
-  return clue;
+  return capitalised(cutAtWord(text, kMaxTextBytes));
 }
 
-void forEachThesaurusSynonym(std::string_view datFile,
-                             const std::function<void(std::string_view, std::string_view)>& fn) {
-  std::string_view headword;
-  long sensesLeft = 0;
-  bool firstLine = true;
-  forEachLine(datFile, [&](std::string_view line) {
-    if (firstLine) {  // the encoding name
-      firstLine = false;
+bool parseWordNetSynset(std::string_view line, WordNetSynset& synset) {
+  if (line.empty() || line[0] == ' ') return false;
+  const size_t bar = line.find(" | ");
+  if (bar == std::string_view::npos) return false;
+  size_t at = 0;
+  long offset, lexFile, words, pointers;
+  if (!parseNumber(nextToken(line, at), 10, offset) ||
+      !parseNumber(nextToken(line, at), 10, lexFile)) {
+    return false;
+  }
+  const std::string_view pos = nextToken(line, at);
+  if (pos.size() != 1 || posIndex(pos[0]) < 0) return false;
+  if (!parseNumber(nextToken(line, at), 16, words)) return false;
+  synset.offset = static_cast<uint32_t>(offset);
+  synset.lexFile = static_cast<int>(lexFile);
+  synset.pos = pos[0];
+  synset.words.clear();
+  synset.instanceOf.clear();
+  for (long w = 0; w < words && at < bar; ++w) {
+    const std::string_view word = nextToken(line, at);
+    nextToken(line, at);  // lexical id
+    if (!word.empty()) synset.words.push_back(word);
+  }
+  if (!parseNumber(nextToken(line, at), 10, pointers)) return false;
+  for (long p = 0; p < pointers && at < bar; ++p) {
+    const std::string_view symbol = nextToken(line, at);
+    long target;
+    const bool parsed = parseNumber(nextToken(line, at), 10, target);
+    nextToken(line, at);  // part of speech
+    nextToken(line, at);  // source and target word numbers
+    if (parsed && symbol == "@i") synset.instanceOf.push_back(static_cast<uint32_t>(target));
+  }
+  synset.gloss = line.substr(bar + 3);
+  return true;
+}
+
+int64_t WordNet::synsetAt(int pos, uint32_t offset) const {
+  const auto it = byOffset.find((uint64_t(pos) << 32) | offset);
+  return it == byOffset.end() ? -1 : it->second;
+}
+
+void forEachWordNetLemma(std::string_view indexFile,
+                         const std::function<void(std::string_view, std::vector<uint32_t>&)>& fn) {
+  std::vector<uint32_t> offsets;
+  forEachLine(indexFile, [&](std::string_view line) {
+    if (line.empty() || line[0] == ' ') return;
+    size_t at = 0;
+    const std::string_view lemma = nextToken(line, at);
+    nextToken(line, at);  // part of speech
+    long synsets, pointers;
+    if (!parseNumber(nextToken(line, at), 10, synsets) ||
+        !parseNumber(nextToken(line, at), 10, pointers)) {
       return;
     }
-    if (sensesLeft == 0 || line.empty() || line[0] != '(') {
-      const size_t bar = line.rfind('|');
-      long senses;
-      if (bar == std::string_view::npos || !parseNumber(line.substr(bar + 1), 10, senses)) {
-        sensesLeft = 0;
-        return;
-      }
-      headword = line.substr(0, bar);
-      sensesLeft = senses;
-      return;
+    for (long p = 0; p < pointers; ++p) nextToken(line, at);
+    nextToken(line, at);  // sense count
+    nextToken(line, at);  // tagged sense count
+    offsets.clear();
+    for (long s = 0; s < synsets; ++s) {
+      long offset;
+      if (!parseNumber(nextToken(line, at), 10, offset)) return;
+      offsets.push_back(static_cast<uint32_t>(offset));
     }
-    --sensesLeft;
-    // "(pos)|synonym|synonym (similar term)|..."
-    size_t at = line.find('|');
-    while (at != std::string_view::npos) {
-      const size_t next = line.find('|', at + 1);
-      std::string_view synonym =
-          line.substr(at + 1, next == std::string_view::npos ? next : next - at - 1);
-      at = next;
-      static constexpr std::string_view kSimilar = " (similar term)";
-      if (synonym.size() > kSimilar.size() &&
-          synonym.substr(synonym.size() - kSimilar.size()) == kSimilar) {
-        synonym.remove_suffix(kSimilar.size());
-      } else if (!synonym.empty() && synonym.back() == ')') {
-        continue;  // generic term, related term, antonym
-      }
-      synonym = trim(synonym);
-      if (!synonym.empty()) fn(headword, synonym);
-    }
+    fn(lemma, offsets);
   });
 }
 
-std::string openDataLicence(std::string_view wordnetCopyright,
-                            std::string_view thesaurusCopyright) {
-  std::string text =
-      "This database was built by wordlode-build from Debian's wordnet-base and mythes-en-us\n"
-      "packages. Their licences follow, as the packages' copyright files state them.\n\n";
-  text += "==== WordNet (wordnet-base) ====\n\n";
-  std::string wordnet = copyrightStanza(wordnetCopyright, "*");
-  text += wordnet.empty() ? std::string(wordnetCopyright)
-                          : headerStanza(wordnetCopyright) + "\n" + wordnet;
-  text += "\n==== English thesaurus (mythes-en-us) ====\n\n";
-  std::string thesaurus = copyrightStanza(thesaurusCopyright, "dictionaries/en/*");
-  text += thesaurus.empty() ? std::string(thesaurusCopyright)
-                            : headerStanza(thesaurusCopyright) + "\n" + thesaurus;
-  return text;
+void forEachWordNetException(std::string_view excFile,
+                             const std::function<void(std::string_view, std::string_view)>& fn) {
+  forEachLine(excFile, [&](std::string_view line) {
+    size_t at = 0;
+    const std::string_view form = nextToken(line, at);
+    for (std::string_view lemma; !(lemma = nextToken(line, at)).empty();) fn(form, lemma);
+  });
+}
+
+bool readWordNet(const std::string& dir, bool withIndex, WordNet& wordnet, std::string& error) {
+  wordnet.files.reserve(12);
+  for (int pos = 0; pos < 4; ++pos) {
+    InputFile data;
+    if (!data.open(dir + "/" + kWordNetDataFiles[pos], error)) return false;
+    WordNetSynset synset;
+    forEachLine(data.bytes(), [&](std::string_view line) {
+      if (!parseWordNetSynset(line, synset)) return;
+      wordnet.byOffset.emplace((uint64_t(pos) << 32) | synset.offset,
+                               static_cast<uint32_t>(wordnet.synsets.size()));
+      wordnet.synsets.push_back(synset);
+    });
+    wordnet.files.push_back(std::move(data));
+  }
+  for (int pos = 0; pos < 4 && withIndex; ++pos) {
+    InputFile index;
+    if (!index.open(dir + "/" + kIndexFiles[pos], error)) return false;
+    forEachWordNetLemma(index.bytes(), [&](std::string_view lemma, std::vector<uint32_t>& offsets) {
+      auto& senses = wordnet.senses[pos][lemma];
+      for (uint32_t offset : offsets) {
+        const int64_t at = wordnet.synsetAt(pos, offset);
+        if (at >= 0) senses.push_back(static_cast<uint32_t>(at));
+      }
+    });
+    wordnet.files.push_back(std::move(index));
+  }
+  for (int pos = 0; pos < 4; ++pos) {
+    InputFile exceptions;
+    std::string ignored;
+    if (!exceptions.open(dir + "/" + kExceptionFiles[pos], ignored)) continue;
+    forEachWordNetException(exceptions.bytes(), [&](std::string_view form, std::string_view lemma) {
+      wordnet.exceptions[pos].emplace_back(form, lemma);
+    });
+    wordnet.files.push_back(std::move(exceptions));
+  }
+  return true;
+}
+
+void makeWordNetClues(const WordNet& wordnet, CluePairs& out) {
+  for (const auto& synset : wordnet.synsets) {
+    const std::string clue = glossClue(synset.gloss);  // one gloss serves the whole synset
+    for (const auto word : synset.words) out.add(wordNetPhrase(word), clue);
+  }
 }
