@@ -66,7 +66,7 @@ std::string foreignClue(std::string_view answer, std::string_view translation, b
   std::string text(translation);
   if (verb && !startsWith(text, "to ")) text = "to " + text;
   text = capitalised(text);
-  const char* place = language.places[stableHash(std::string(answer) + "|" + text) % 4];
+  const char* place = language.places[(stableHash(std::string(answer) + "|" + text) >> 32) % 4];
   if (text.find(' ') == std::string::npos) return text + ", " + place;
   return "'" + text + ",' " + place;
 }

@@ -44,16 +44,19 @@ int syllables(std::string_view w) {
   return n;
 }
 
-std::string withS(std::string_view w) {
+std::vector<std::string> withS(std::string_view w) {
   const std::string s(w);
-  if (endsWith(w, "s") || endsWith(w, "x") || endsWith(w, "z") || endsWith(w, "ch") ||
-      endsWith(w, "sh")) {
-    return s + "es";
+  if (endsWith(w, "s") || endsWith(w, "x") || endsWith(w, "z") || endsWith(w, "sh")) {
+    return {s + "es"};
   }
+  if (endsWith(w, "ch")) return {s + "es", s + "s"};  // "churches", but "epochs"
   if (w.size() >= 2 && w.back() == 'y' && isConsonant(w[w.size() - 2])) {
-    return s.substr(0, s.size() - 1) + "ies";
+    return {s.substr(0, s.size() - 1) + "ies"};
   }
-  return s + "s";
+  if (w.size() >= 2 && w.back() == 'o' && isConsonant(w[w.size() - 2])) {
+    return {s + "es", s + "s"};
+  }
+  return {s + "s"};
 }
 
 // Spellings with a suffix that begins with a vowel ("ed", "ing", "er", "est").
@@ -126,10 +129,7 @@ std::vector<std::string> regularInflections(std::string_view word, Inflection in
   switch (inflection) {
     case Inflection::kPlural:
     case Inflection::kThirdPerson:
-      if (word.size() >= 2 && word.back() == 'o' && isConsonant(word[word.size() - 2])) {
-        return {std::string(word) + "es", std::string(word) + "s"};
-      }
-      return {withS(word)};
+      return withS(word);
     case Inflection::kPast:
       return withVowelSuffix(word, "ed");
     case Inflection::kPresentParticiple:

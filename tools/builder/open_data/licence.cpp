@@ -96,7 +96,11 @@ std::string copyrightStanzas(std::string_view text, const std::vector<std::strin
 std::string openDataLicence(const std::vector<LicencedPackage>& packages) {
   std::vector<std::string> names, copyleft;
   for (const auto& p : packages) {
-    names.push_back(p.package);
+    // One entry may stand for several packages of one project ("dict-freedict-fra-eng, ...").
+    size_t at = 0;
+    for (std::string_view name; !(name = nextToken(p.package, at, ',')).empty();) {
+      names.emplace_back(trimSpaces(name));
+    }
     if (!p.copyleft.empty())
       copyleft.push_back(p.title + " (" + p.package + ", " + p.copyleft + ")");
   }

@@ -8,7 +8,7 @@
 
 struct LicencedPackage {
   std::string title;      // "WordNet"
-  std::string package;    // "wordnet-base"
+  std::string package;    // "wordnet-base"; several of one project separated by ", "
   std::string copyright;  // the text of /usr/share/doc/PACKAGE/copyright
   // "Files:" patterns of the stanzas that cover the data; empty: the whole file is copied.
   std::vector<std::string> files;

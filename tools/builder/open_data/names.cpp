@@ -12,13 +12,14 @@ namespace {
 constexpr int kPersonLexFile = 18;  // noun.person
 constexpr size_t kDescriptions = 2, kCluesPerAnswer = 12;
 
+// A title or article before a name ("Saint Francis", "The Virgin"): no given name.
 bool isTitle(std::string_view part) {
   static const char* const kTitles[] = {
-      "Saint",    "St.",       "Sir",     "Dame",     "Lord",      "Lady",     "King",
-      "Queen",    "Pope",      "Count",   "Countess", "Baron",     "Baroness", "Prince",
-      "Princess", "Emperor",   "Empress", "General",  "President", "Mullah",   "Dr.",
-      "Mr.",      "Mrs.",      "Duke",    "Duchess",  "Earl",      "Czar",     "Tsar",
-      "Marquis",  "Ayatollah", "Duc",     "Comte",    "Sultan",    "Shah",     "Rabbi"};
+      "Saint",   "St.",     "Sir",       "Dame",   "Lord",     "Lady",      "King",     "Queen",
+      "Pope",    "Count",   "Countess",  "Baron",  "Baroness", "Prince",    "Princess", "Emperor",
+      "Empress", "General", "President", "Mullah", "Dr.",      "Mr.",       "Mrs.",     "Duke",
+      "Duchess", "Earl",    "Czar",      "Tsar",   "Marquis",  "Ayatollah", "Duc",      "Comte",
+      "Sultan",  "Shah",    "Rabbi",     "The"};
   return std::find(std::begin(kTitles), std::end(kTitles), part) != std::end(kTitles);
 }
 

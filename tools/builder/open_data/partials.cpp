@@ -47,8 +47,12 @@ void addPartialClues(std::string_view phrase, std::string_view hint, CluePairs& 
         if (clue.size() > 1) clue += ' ';
         clue.append(words[i]);
       }
-      if (entryWord(answer).size() < kMinLetters) continue;
-      out.add(answer, capitalised(clue) + tail);
+      const std::string entry = entryWord(answer);
+      if (entry.size() < kMinLetters) continue;
+      const std::string text = capitalised(clue) + tail;
+      // Dropped here rather than later, so that the cap below counts only usable clues.
+      if (clueContainsEntry(text, entry)) continue;
+      out.add(answer, text);
     }
   }
 }
@@ -99,7 +103,9 @@ void addExamplePartialClues(std::string_view example, CluePairs& out) {
       if (clue.size() > 1) clue += ' ';
       clue += i == from ? std::string_view("___") : words[i];
     }
-    out.add(std::string(words[from]) + std::string(words[from + 1]), capitalised(clue) + "'");
+    const std::string answer = std::string(words[from]) + std::string(words[from + 1]);
+    const std::string text = capitalised(clue) + "'";
+    if (!clueContainsEntry(text, entryWord(answer))) out.add(answer, text);
   }
 }
 
@@ -155,8 +161,12 @@ void makePartialClues(const WordNet& wordnet, const DictdDatabase* gcide, CluePa
     auto& list = byAnswer[answer];
     std::stable_sort(list.begin(), list.end(),
                      [&](uint32_t a, uint32_t b) { return wordsOf[a] < wordsOf[b]; });
-    for (size_t i = 0; i < list.size() && i < kCluesPerAnswer; ++i) {
-      out.add(all.answer(list[i]), all.clue(list[i]));
+    std::vector<std::string_view> kept;
+    for (size_t i = 0; i < list.size() && kept.size() < kCluesPerAnswer; ++i) {
+      const std::string_view clue = all.clue(list[i]);
+      if (std::find(kept.begin(), kept.end(), clue) != kept.end()) continue;
+      kept.push_back(clue);
+      out.add(all.answer(list[i]), clue);
     }
   }
 }

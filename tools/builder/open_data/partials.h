@@ -14,8 +14,9 @@
 
 // The partial clues of one expression of two to four words (single spaces): a run is left out
 // when its entry word has fewer than three letters, and the expression when a word is not
-// made of letters (apostrophes and hyphens inside allowed). `hint`, when not empty, follows the
-// quoted expression in parentheses.
+// made of letters (apostrophes and hyphens inside allowed), and a clue that contains its own
+// answer ("'Sea ___' (a lion of the sea)" for LION). `hint`, when not empty, follows the quoted
+// expression in parentheses.
 void addPartialClues(std::string_view phrase, std::string_view hint, CluePairs& out);
 
 // The short hint of a WordNet gloss: its clue (glossClue) when that has at most 28 bytes and no
@@ -34,5 +35,5 @@ void addExamplePartialClues(std::string_view example, CluePairs& out);
 // The partials of WordNet's multi-word lemmas (hinted by their glosses), of GCIDE's multi-word
 // headwords when `gcide` is given (unhinted; a capital on the first word only is taken for the
 // sentence's, not a name's), and of WordNet's example sentences. At most eight clues for one
-// answer: the shortest expressions first, example sentences last.
+// answer, each clue text once: the shortest expressions first, example sentences last.
 void makePartialClues(const WordNet& wordnet, const DictdDatabase* gcide, CluePairs& out);

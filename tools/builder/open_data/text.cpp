@@ -77,7 +77,7 @@ std::string cutAtWord(std::string_view s, size_t limit) {
 }
 
 uint64_t stableHash(std::string_view s) {
-  uint64_t h = 1469598103934665603ull;
+  uint64_t h = 14695981039346656037ull;
   for (unsigned char c : s) {
     h ^= c;
     h *= 1099511628211ull;
