@@ -123,11 +123,11 @@ TEST(OpenDataDatabase, HoldsTheDictionaryWordsWithGlossesAndSynonyms) {
   }
   std::string intro = licence.substr(0, licence.find("\n\n"));
   for (char& ch : intro) ch = ch == '\n' ? ' ' : ch;
-  EXPECT_NE(intro.find("The text taken from GCIDE (dict-gcide, GPL-2+) and FreeDict"),
+  EXPECT_NE(intro.find("The text taken from GCIDE (dict-gcide, GPL-2+), FOLDOC (dict-foldoc, "
+                       "GFDL-1.1+) and FreeDict (dict-freedict-fra-eng,"),
             std::string::npos)
       << intro;
-  EXPECT_NE(intro.find("is under the GNU General Public License, a copyleft licence"),
-            std::string::npos);
+  EXPECT_NE(intro.find("GPL-2+ and GPL-3+) is under copyleft licences"), std::string::npos);
   EXPECT_NE(licence.find("Files: deu-eng/*"), std::string::npos);
   EXPECT_NE(licence.find("Jay F. Kominek"), std::string::npos);
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // A machine-readable copyright file laid out like FreeDict's: a header, a stanza per
@@ -65,16 +67,23 @@ TEST(OpenDataLicence, NamesEveryPackageAndTheCopyleftData) {
       {"FreeDict", "dict-freedict-fra-eng", kFreeDict, {"fra-eng/*"}, "GPL-2+"},
       {"FOLDOC", "dict-foldoc", "Not machine-readable.", {"*"}, ""},
   });
-  EXPECT_EQ(
-      text.substr(0, text.find("====")),
-      "This database was built by wordlode-build from Debian's wordnet-base, dict-gcide,\n"
-      "dict-freedict-fra-eng and dict-foldoc packages. Their licences follow, as the packages'\n"
-      "copyright files state them. The text taken from GCIDE (dict-gcide, GPL-2+) and FreeDict\n"
-      "(dict-freedict-fra-eng, GPL-2+) is under the GNU General Public License, a copyleft "
-      "licence: the\n"
-      "database holds it under those terms, and whoever passes it on must pass it on under them "
-      "as\n"
-      "well.\n\n");
+  // The notice's lines (of at most 96 columns) as one paragraph.
+  std::string intro = text.substr(0, text.find("\n\n"));
+  size_t longest = 0;
+  for (size_t at = 0, end; at < intro.size(); at = end + 1) {
+    end = std::min(intro.find('\n', at), intro.size());
+    longest = std::max(longest, end - at);
+  }
+  EXPECT_LE(longest, 96u);
+  for (char& c : intro) c = c == '\n' ? ' ' : c;
+  EXPECT_EQ(intro,
+            "This database was built by wordlode-build from Debian's wordnet-base, dict-gcide, "
+            "dict-freedict-fra-eng and dict-foldoc packages. Their licences follow, as the "
+            "packages' copyright files state them. The text taken from GCIDE (dict-gcide, GPL-2+) "
+            "and FreeDict (dict-freedict-fra-eng, GPL-2+) is under copyleft licences (GPL: the GNU "
+            "General Public License; GFDL: the GNU Free Documentation License): the database holds "
+            "it under those terms, and whoever passes the database on must pass it on under them "
+            "as well.");
   EXPECT_NE(text.find("==== GCIDE (dict-gcide) ====\n\n" + plain), std::string::npos);  // whole
   EXPECT_NE(text.find("==== FreeDict (dict-freedict-fra-eng) ====\n\nFormat:"), std::string::npos);
   EXPECT_NE(text.find("License: GPL-2+\n This program"), std::string::npos);

@@ -109,8 +109,9 @@ std::string openDataLicence(const std::vector<LicencedPackage>& packages) {
                       " Their licences follow, as the packages' copyright files state them.";
   if (!copyleft.empty()) {
     intro += " The text taken from " + listed(copyleft) +
-             " is under the GNU General Public License, a copyleft licence: the database holds "
-             "it under those terms, and whoever passes it on must pass it on under them as well.";
+             " is under copyleft licences (GPL: the GNU General Public License; GFDL: the GNU "
+             "Free Documentation License): the database holds it under those terms, and whoever "
+             "passes the database on must pass it on under them as well.";
   }
   std::string text = wrapped(intro);
   for (const auto& p : packages) {

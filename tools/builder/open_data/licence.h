@@ -12,7 +12,7 @@ struct LicencedPackage {
   std::string copyright;  // the text of /usr/share/doc/PACKAGE/copyright
   // "Files:" patterns of the stanzas that cover the data; empty: the whole file is copied.
   std::vector<std::string> files;
-  // The copyleft licence of the data ("GPL-2+"), empty for a permissive one.
+  // The copyleft licence of the data ("GPL-2+", "GFDL-1.1+"), empty for a permissive one.
   std::string copyleft;
 };
 

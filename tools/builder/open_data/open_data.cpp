@@ -188,7 +188,7 @@ bool readOpenData(const OpenDataPaths& paths, const OpenDataSources& sources, un
       (sources.test(kJargonSource) &&
        !licence("Jargon File", "dict-jargon", doc("dict-jargon"), {"*"}, "")) ||
       (sources.test(kFoldocSource) &&
-       !licence("FOLDOC", "dict-foldoc", doc("dict-foldoc"), {}, ""))) {
+       !licence("FOLDOC", "dict-foldoc", doc("dict-foldoc"), {}, "GFDL-1.1+"))) {
     return false;
   }
   if (sources.test(kForeignSource)) {
