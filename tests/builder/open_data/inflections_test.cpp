@@ -148,6 +148,8 @@ TEST_F(InflectionFixture, TakeExceptionsFirstAndRegularSpellingsTheListHolds) {
   EXPECT_EQ(inflector.formsOf("red", Inflection::kComparative), Strings{"redder"});
   EXPECT_EQ(inflector.formsOf("rigid", Inflection::kComparative), Strings{});
   EXPECT_EQ(inflector.formsOf("visit", Inflection::kPast), Strings{});  // not in the list
+  words_.addLines("crs\n");
+  EXPECT_EQ(inflector.formsOf("cr", Inflection::kPlural), Strings{});
   EXPECT_EQ(inflector.formOf("be", Inflection::kThirdPerson), "is");
 
   EXPECT_EQ(inflector.phraseFormOf("sprint", Inflection::kPast), "sprinted");

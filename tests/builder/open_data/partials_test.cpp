@@ -53,6 +53,8 @@ TEST(PartialClues, BlankTwoWordsOfAShortExampleSentence) {
   CluePairs out;
   addExamplePartialClues("leave it as is.", out);
   addExamplePartialClues("he took a crack at it!", out);
+  addExamplePartialClues("it's a deal", out);
+  addExamplePartialClues("I'm in the mood", out);
   addExamplePartialClues("too short", out);
   addExamplePartialClues("this sentence has far too many words to make a fair clue", out);
   const Pairs pairs = pairsOf(out);
@@ -64,8 +66,11 @@ TEST(PartialClues, BlankTwoWordsOfAShortExampleSentence) {
   EXPECT_TRUE(has("asis", "'Leave it ___'"));
   EXPECT_TRUE(has("itas", "'Leave ___ is'"));
   EXPECT_TRUE(has("atit", "'He took a crack ___'"));
+  EXPECT_TRUE(has("it'sa", "'___ deal'"));
+  EXPECT_TRUE(has("I'min", "'___ the mood'"));
+  EXPECT_TRUE(has("inthe", "'I'm ___ mood'"));
   for (const auto& p : pairs) {
-    EXPECT_LE(p.first.size(), 7u) << p.first;
+    EXPECT_LE(p.first.size() - std::count(p.first.begin(), p.first.end(), '\''), 7u) << p.first;
     EXPECT_EQ(p.second.find("short"), std::string::npos);
     EXPECT_EQ(p.second.find("sentence"), std::string::npos);
   }

@@ -179,6 +179,8 @@ std::vector<std::string> Inflector::formsOf(std::string_view word, Inflection in
   const auto& irregular = irregular_[static_cast<int>(inflection)];
   const auto it = irregular.find(word);
   if (it != irregular.end()) return {it->second.begin(), it->second.end()};
+  // Two-letter lemmas are mostly symbols and abbreviations ("cr" for chromium): no regular forms.
+  if (word.size() < 3) return {};
   // English compares with "-er" only short adjectives ("redder", "happier"); SCOWL's largest
   // list also holds forms such as "rigider", which are left out.
   if ((inflection == Inflection::kComparative || inflection == Inflection::kSuperlative) &&

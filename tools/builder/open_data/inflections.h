@@ -47,7 +47,8 @@ class Inflector {
   // when they have some (a form equal to the word itself left out), else the regular
   // spellings that the word list holds (for a plural or third person all of them, "zeros" and
   // "zeroes"; else the first). An adjective's regular comparative and superlative are those of
-  // a word of one syllable or of two ending in "y" only ("redder", "happier", not "rigider").
+  // a word of one syllable or of two ending in "y" only ("redder", "happier", not "rigider"); a
+  // word of one or two letters has no regular forms ("cr" is chromium's symbol).
   // Empty when there is none.
   std::vector<std::string> formsOf(std::string_view word, Inflection inflection) const;
 

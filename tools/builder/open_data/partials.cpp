@@ -89,12 +89,19 @@ void addExamplePartialClues(std::string_view example, CluePairs& out) {
   size_t at = 0;
   for (std::string_view w; !(w = nextToken(example, at)).empty();) words.push_back(w);
   if (words.size() < 3 || words.size() > kMaxExampleWords) return;
+  // Lower-case words, contractions ("it's") and "I" ("I'm"); the letters count, not the
+  // apostrophes.
   const auto isRunWord = [](std::string_view w) {
-    return w == "I" || (!w.empty() && std::all_of(w.begin(), w.end(), isAsciiLower));
+    if (w == "I" || startsWith(w, "I'")) w.remove_prefix(1);
+    return !w.empty() && isAsciiLower(w.back()) &&
+           std::all_of(w.begin(), w.end(), [](char c) { return isAsciiLower(c) || c == '\''; });
+  };
+  const auto letters = [](std::string_view w) {
+    return static_cast<size_t>(std::count_if(w.begin(), w.end(), isAsciiLetter));
   };
   for (size_t from = 0; from + 1 < words.size(); ++from) {
-    if (!isRunWord(words[from]) || !isRunWord(words[from + 1]) ||
-        words[from].size() + words[from + 1].size() > kMaxExampleRun) {
+    if ((!isRunWord(words[from]) && words[from] != "I") || !isRunWord(words[from + 1]) ||
+        letters(words[from]) + letters(words[from + 1]) > kMaxExampleRun) {
       continue;
     }
     std::string clue = "'";

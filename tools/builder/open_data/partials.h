@@ -28,8 +28,9 @@ std::string partialHint(std::string_view gloss);
 std::vector<std::string_view> glossExamples(std::string_view gloss);
 
 // The partials of an example sentence of three to eight words: each two adjacent lower-case
-// words (or "I") of at most seven letters together, clued by the sentence with the pair as one
-// blank: ASIS "'Leave it ___'". Trailing ".", "!" and "?" are dropped.
+// words (contractions such as "it's" and "I'm", and "I", included) of at most seven letters
+// together, clued by the sentence with the pair as one blank: ASIS "'Leave it ___'", ITSA
+// "'___ deal'". Trailing ".", "!" and "?" are dropped.
 void addExamplePartialClues(std::string_view example, CluePairs& out);
 
 // The partials of WordNet's multi-word lemmas (hinted by their glosses), of GCIDE's multi-word
