@@ -150,24 +150,37 @@ bool parseOpenDataSources(const std::string& list, OpenDataSources& sources, std
   return true;
 }
 
-bool readOpenData(const OpenDataPaths& paths, const OpenDataSources& sources, unsigned threads,
-                  UseTables& tables, OpenDataReading& reading, std::string& error) {
-  const auto uses = [&](std::initializer_list<OpenDataSource> any) {
-    for (const auto s : any) {
+namespace {
+
+// Which packages the chosen sources read.
+struct Needs {
+  explicit Needs(const OpenDataSources& sources) : sources(sources) {}
+  bool any(std::initializer_list<OpenDataSource> of) const {
+    for (const auto s : of) {
       if (sources.test(s)) return true;
     }
     return false;
-  };
-  const bool needWordNet = uses({kWordNetSource, kInflectionSource, kNameSource, kGcideSource,
-                                 kJargonSource, kFoldocSource, kForeignSource, kPartialSource});
-  const bool needThesaurus = uses({kThesaurusSource, kInflectionSource});
-  const bool needGcide = uses({kGcideSource, kPartialSource});
-  const auto& languages = foreignLanguages();
+  }
+  bool wordnet() const {
+    // The definition sources take only the words WordNet lacks.
+    return any({kWordNetSource, kInflectionSource, kNameSource, kGcideSource, kJargonSource,
+                kFoldocSource, kForeignSource, kPartialSource});
+  }
+  bool thesaurus() const { return any({kThesaurusSource, kInflectionSource}); }
+  bool wordList() const { return any({kInflectionSource, kContractionSource}); }
+  bool gcide() const { return any({kGcideSource, kPartialSource}); }
+  const OpenDataSources& sources;
+};
 
-  // The licences first: a missing package is reported before anything is read.
+// The LICENSE-data text of the packages that `needs` reads. The copyright files are read before
+// anything else, so that a missing package is reported at once.
+bool readLicences(const OpenDataPaths& paths, const Needs& needs, std::string& text,
+                  std::string& error) {
   std::vector<LicencedPackage> licences;
-  const auto licence = [&](std::string title, std::string package, const std::string& path,
-                           std::vector<std::string> files, std::string copyleft) {
+  const auto licence = [&](bool wanted, std::string title, std::string package,
+                           const std::string& path, std::vector<std::string> files,
+                           std::string copyleft) {
+    if (!wanted) return true;
     InputFile file;
     if (!file.open(path, error)) return false;
     licences.push_back({std::move(title), std::move(package), std::string(file.bytes()),
@@ -177,46 +190,51 @@ bool readOpenData(const OpenDataPaths& paths, const OpenDataSources& sources, un
   const auto doc = [&](const std::string& package) {
     return paths.docDir + "/" + package + "/copyright";
   };
-  if ((needWordNet && !licence("WordNet", "wordnet-base", paths.wordnetCopyright, {"*"}, "")) ||
-      (needThesaurus && !licence("English thesaurus", "mythes-en-us", paths.thesaurusCopyright,
-                                 {"dictionaries/en/*"}, "")) ||
-      (uses({kInflectionSource, kContractionSource}) &&
-       !licence("SCOWL word list", "wamerican-insane", doc("wamerican-insane"), {}, "")) ||
-      (sources.test(kElementSource) &&
-       !licence("Elements database", "dict-elements", doc("dict-elements"), {"*"}, "")) ||
-      (needGcide && !licence("GCIDE", "dict-gcide", doc("dict-gcide"), {}, "GPL-2+")) ||
-      (sources.test(kJargonSource) &&
-       !licence("Jargon File", "dict-jargon", doc("dict-jargon"), {"*"}, "")) ||
-      (sources.test(kFoldocSource) &&
-       !licence("FOLDOC", "dict-foldoc", doc("dict-foldoc"), {}, "GFDL-1.1+"))) {
+  const OpenDataSources& s = needs.sources;
+  if (!licence(needs.wordnet(), "WordNet", "wordnet-base", paths.wordnetCopyright, {"*"}, "") ||
+      !licence(needs.thesaurus(), "English thesaurus", "mythes-en-us", paths.thesaurusCopyright,
+               {"dictionaries/en/*"}, "") ||
+      !licence(needs.wordList(), "SCOWL word list", "wamerican-insane", doc("wamerican-insane"), {},
+               "") ||
+      !licence(s.test(kElementSource), "Elements database", "dict-elements", doc("dict-elements"),
+               {"*"}, "") ||
+      !licence(needs.gcide(), "GCIDE", "dict-gcide", doc("dict-gcide"), {}, "GPL-2+") ||
+      !licence(s.test(kJargonSource), "Jargon File", "dict-jargon", doc("dict-jargon"), {"*"},
+               "") ||
+      !licence(s.test(kFoldocSource), "FOLDOC", "dict-foldoc", doc("dict-foldoc"), {},
+               "GFDL-1.1+")) {
     return false;
   }
-  if (sources.test(kForeignSource)) {
+  if (s.test(kForeignSource)) {
+    // The FreeDict packages share one copyright file, with a stanza per dictionary.
     std::string packages;
     std::vector<std::string> files;
-    for (const auto& language : languages) {
+    for (const auto& language : foreignLanguages()) {
       const std::string package = "dict-" + std::string(language.dictionary);
-      const std::string pair = std::string(language.dictionary).substr(9);  // "fra-eng"
       packages += (packages.empty() ? "" : ", ") + package;
-      files.push_back(pair + "/*");
+      files.push_back(std::string(language.dictionary).substr(9) + "/*");  // "fra-eng/*"
       InputFile file;
       if (!file.open(doc(package), error)) return false;
     }
-    if (!licence("FreeDict", packages, doc("dict-" + std::string(languages[0].dictionary)), files,
+    if (!licence(true, "FreeDict", packages,
+                 doc("dict-" + std::string(foreignLanguages()[0].dictionary)), files,
                  "GPL-2+ and GPL-3+")) {
       return false;
     }
   }
-  reading.licence = openDataLicence(licences);
+  text = openDataLicence(licences);
+  return true;
+}
 
-  Packages p;
-  p.foreign.resize(languages.size());
+// Reads every package that `needs` reads, on up to `threads` threads.
+bool readPackages(const OpenDataPaths& paths, const Needs& needs, unsigned threads, Packages& p,
+                  std::string& error) {
+  const OpenDataSources& s = needs.sources;
   std::vector<std::function<bool(std::string&)>> reads;
-  if (needWordNet) {
+  if (needs.wordnet()) {
     reads.push_back([&](std::string& e) {
       // Only the inflections need the senses in order.
-      if (!readWordNet(paths.wordnetDir, sources.test(kInflectionSource), p.wordnet, e))
-        return false;
+      if (!readWordNet(paths.wordnetDir, s.test(kInflectionSource), p.wordnet, e)) return false;
       for (const auto& synset : p.wordnet.synsets) {
         for (const auto word : synset.words) {
           p.wordnetEntries.insert(entryWord(wordNetPhrase(word)));
@@ -226,34 +244,38 @@ bool readOpenData(const OpenDataPaths& paths, const OpenDataSources& sources, un
       return true;
     });
   }
-  if (needThesaurus) {
+  if (needs.thesaurus()) {
     reads.push_back([&](std::string& e) {
       if (!p.thesaurusFile.open(paths.thesaurus, e)) return false;
-      if (sources.test(kInflectionSource)) p.thesaurus = thesaurusSynonyms(p.thesaurusFile.bytes());
+      if (s.test(kInflectionSource)) p.thesaurus = thesaurusSynonyms(p.thesaurusFile.bytes());
       return true;
     });
   }
-  if (uses({kInflectionSource, kContractionSource})) {
+  if (needs.wordList()) {
     reads.push_back([&](std::string& e) { return p.words.read(paths.wordList, e); });
   }
   const auto dictd = [&](bool wanted, const std::string& name, DictdDatabase& into) {
-    if (wanted) {
-      reads.push_back(
-          [&, name](std::string& e) { return readDictd(paths.dictdDir + "/" + name, into, e); });
-    }
+    if (!wanted) return;
+    reads.push_back(
+        [&, name](std::string& e) { return readDictd(paths.dictdDir + "/" + name, into, e); });
   };
-  if (sources.test(kForeignSource)) {
-    for (size_t l = 0; l < languages.size(); ++l)
-      dictd(true, languages[l].dictionary, p.foreign[l]);
+  const auto& languages = foreignLanguages();
+  p.foreign.resize(languages.size());
+  for (size_t l = 0; l < languages.size(); ++l) {
+    dictd(s.test(kForeignSource), languages[l].dictionary, p.foreign[l]);
   }
-  dictd(needGcide, "gcide", p.gcide);
-  dictd(sources.test(kJargonSource), "jargon", p.jargon);
-  dictd(sources.test(kFoldocSource), "foldoc", p.foldoc);
-  dictd(sources.test(kElementSource), "elements", p.elements);
-  if (!runTasks(reads, threads, error)) return false;
+  dictd(needs.gcide(), "gcide", p.gcide);
+  dictd(s.test(kJargonSource), "jargon", p.jargon);
+  dictd(s.test(kFoldocSource), "foldoc", p.foldoc);
+  dictd(s.test(kElementSource), "elements", p.elements);
+  return runTasks(reads, threads, error);
+}
 
-  // Every source makes its clues on its own; they are collected in source order after.
+// Every chosen source's clues, made on up to `threads` threads, by source.
+std::vector<CluePairs> makeClues(const OpenDataSources& sources, unsigned threads,
+                                 const Packages& p) {
   std::vector<CluePairs> made(kOpenDataSourceCount);
+  const auto& languages = foreignLanguages();
   std::vector<CluePairs> foreign(languages.size());
   const auto known = [&](std::string_view entry) {
     return p.wordnetEntries.count(std::string(entry)) > 0;
@@ -263,25 +285,22 @@ bool readOpenData(const OpenDataPaths& paths, const OpenDataSources& sources, un
   if (sources.test(kInflectionSource)) inflector = std::make_unique<Inflector>(p.wordnet, p.words);
   std::vector<std::function<bool(std::string&)>> makes;
   const auto make = [&](OpenDataSource s, std::function<void(CluePairs&)> fn) {
-    if (sources.test(s)) {
-      makes.push_back([&made, s, fn](std::string&) {
-        fn(made[s]);
-        return true;
-      });
-    }
+    if (!sources.test(s)) return;
+    makes.push_back([&made, s, fn](std::string&) {
+      fn(made[s]);
+      return true;
+    });
   };
   // The longest first, so that the threads finish together.
   make(kInflectionSource,
        [&](CluePairs& out) { makeInflectionClues(p.wordnet, p.thesaurus, *inflector, out); });
   make(kPartialSource, [&](CluePairs& out) { makePartialClues(p.wordnet, &p.gcide, out); });
   make(kGcideSource, [&](CluePairs& out) { makeGcideClues(p.gcide, known, out); });
-  if (sources.test(kForeignSource)) {
-    for (size_t l = 0; l < languages.size(); ++l) {
-      makes.push_back([&, l](std::string&) {
-        makeForeignClues(p.foreign[l], languages[l], isVerb, foreign[l]);
-        return true;
-      });
-    }
+  for (size_t l = 0; l < languages.size() && sources.test(kForeignSource); ++l) {
+    makes.push_back([&, l](std::string&) {
+      makeForeignClues(p.foreign[l], languages[l], isVerb, foreign[l]);
+      return true;
+    });
   }
   make(kWordNetSource, [&](CluePairs& out) { makeWordNetClues(p.wordnet, out); });
   make(kThesaurusSource, [&](CluePairs& out) { makeThesaurusClues(p.thesaurusFile.bytes(), out); });
@@ -290,26 +309,36 @@ bool readOpenData(const OpenDataPaths& paths, const OpenDataSources& sources, un
   make(kElementSource, [&](CluePairs& out) { makeElementClues(p.elements, out); });
   make(kJargonSource, [&](CluePairs& out) { makeJargonClues(p.jargon, known, out); });
   make(kFoldocSource, [&](CluePairs& out) { makeFoldocClues(p.foldoc, known, out); });
-  if (!runTasks(makes, threads, error)) return false;
-
-  PairCollector pairs(tables, reading);
-  bool full = false;
-  const auto collect = [&](const CluePairs& clues, unsigned source) {
-    const int publisher = source == kThesaurusSource ? kThesaurusIndex : kOtherSourcesIndex;
-    for (size_t i = 0; i < clues.size() && !full; ++i) {
-      full = !pairs.add(clues.answer(i), clues.clue(i), publisher, source);
-    }
-  };
-  for (unsigned s = 0; s < kOpenDataSourceCount; ++s) {
-    if (s == kForeignSource) {
-      for (const auto& language : foreign) collect(language, s);
-    } else {
-      collect(made[s], s);
+  std::string ignored;  // no clue maker fails
+  runTasks(makes, threads, ignored);
+  for (const auto& language : foreign) {
+    for (size_t i = 0; i < language.size(); ++i) {
+      made[kForeignSource].add(language.answer(i), language.clue(i));
     }
   }
-  if (full) {
-    error = "too many distinct texts for the database";
+  return made;
+}
+
+}  // namespace
+
+bool readOpenData(const OpenDataPaths& paths, const OpenDataSources& sources, unsigned threads,
+                  UseTables& tables, OpenDataReading& reading, std::string& error) {
+  const Needs needs(sources);
+  Packages packages;
+  if (!readLicences(paths, needs, reading.licence, error) ||
+      !readPackages(paths, needs, threads, packages, error)) {
     return false;
+  }
+  const std::vector<CluePairs> made = makeClues(sources, threads, packages);
+  PairCollector pairs(tables, reading);
+  for (unsigned s = 0; s < kOpenDataSourceCount; ++s) {
+    const int publisher = s == kThesaurusSource ? kThesaurusIndex : kOtherSourcesIndex;
+    for (size_t i = 0; i < made[s].size(); ++i) {
+      if (!pairs.add(made[s].answer(i), made[s].clue(i), publisher, s)) {
+        error = "too many distinct texts for the database";
+        return false;
+      }
+    }
   }
   return true;
 }
