@@ -8,8 +8,11 @@ packages=(
   build-essential cmake pkg-config git clang libclang-rt-14-dev
   libwxgtk3.2-dev libgtk-3-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
-  wordnet-base mythes-en-us xdg-utils valgrind time hyperfine sqlite3
-  nlohmann-json3-dev libpugixml-dev libzip-dev libre2-dev libutf8proc-dev
+  wordnet-base mythes-en-us wamerican-insane dict-gcide dict-jargon dict-foldoc dict-elements
+  dict-freedict-fra-eng dict-freedict-spa-eng dict-freedict-deu-eng dict-freedict-ita-eng
+  dict-freedict-lat-eng
+  xdg-utils valgrind time hyperfine sqlite3
+  nlohmann-json3-dev libpugixml-dev libzip-dev libre2-dev libutf8proc-dev zlib1g-dev
   help2man man-db bash-completion dpkg-dev debhelper lintian desktop-file-utils appstream
   librsvg2-bin
 )

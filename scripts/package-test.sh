@@ -77,6 +77,11 @@ done
 grep -q 'WordNet' "$share/wordlode/LICENSE-data" || fail "LICENSE-data lacks the WordNet licence"
 grep -q 'Kevin Atkinson' "$share/wordlode/LICENSE-data" ||
   fail "LICENSE-data lacks the thesaurus licence"
+for data in GCIDE FOLDOC FreeDict 'Jargon File' 'Elements database' 'SCOWL word list'; do
+  grep -q "^==== $data (" "$share/wordlode/LICENSE-data" || fail "LICENSE-data lacks $data's licence"
+done
+tr '\n' ' ' <"$share/wordlode/LICENSE-data" | grep -q 'is under copyleft licences' ||
+  fail "LICENSE-data does not name the copyleft data"
 # From an empty directory (no settings file, no longs) and without --data: the database next to
 # the program's bin directory, the packaged one.
 mkdir "$work/cwd"
@@ -84,6 +89,12 @@ answer=$(cd "$work/cwd" && "$bin/wordlode-query" --format text 'mane?') ||
   fail "wordlode-query 'mane?' failed"
 grep -q '^MANES ' <<<"$answer" || fail "wordlode-query 'mane?' lists no MANES: $answer"
 echo "wordlode-query 'mane?': $(grep -c '^[A-Z]' <<<"$answer") entries"
+# Everyday fill that plain dictionary headwords lack: a plural, a name part, a foreign word.
+for word in ERAS EDNA ETRE; do
+  answer=$(cd "$work/cwd" && "$bin/wordlode-query" --format text "$word") ||
+    fail "wordlode-query $word failed"
+  grep -q "^$word " <<<"$answer" || fail "wordlode-query lists no clue for $word: $answer"
+done
 
 # The window on the packaged database: still open after five seconds under Xvfb (timeout's
 # status 124), where a database it cannot find would end it at once with status 1.

@@ -253,6 +253,15 @@ TEST(BuildCommand, ChecksItsCommandLine) {
       {{"--open-data", "-o", "out", "in.tsv"},
        2,
        "wordlode-build: --open-data takes no input files\n"},
+      {{"--open-data=wordnet,gcide", "-o", "out", "in.tsv"},
+       2,
+       "wordlode-build: --open-data takes no input files\n"},
+      {{"--open-data=wordnet,latin", "-o", "out"},
+       2,
+       "wordlode-build: unknown open-data source 'latin' (sources: wordnet, thesaurus, "
+       "inflections, contractions, names, elements, gcide, jargon, foldoc, foreign, partials; or "
+       "default, all)\n"},
+      {{"--open-data=", "-o", "out"}, 2, "wordlode-build: no open-data source named\n"},
       {{"--threads", "0", "-o", "out", "in.tsv"},
        2,
        "wordlode-build: --threads needs a number from 1 to 9999\n"},

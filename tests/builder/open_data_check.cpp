@@ -47,19 +47,39 @@ bool hasClue(const std::vector<std::string>& clues, const std::string& wanted) {
   return false;
 }
 
+// True when some clue of `clues` starts with `prefix`.
+bool hasClueStarting(const std::vector<std::string>& clues, const std::string& prefix) {
+  for (const auto& c : clues) {
+    if (c.rfind(prefix, 0) == 0) return true;
+  }
+  return false;
+}
+
 TEST(OpenDataDatabase, HoldsTheDictionaryWordsWithGlossesAndSynonyms) {
   testutil::TempDir tmp;
   const std::string dir = tmp.file("wordlode");
-  const std::string command = gBuilder + " --open-data -q -o " + dir;
+  const std::string command = gBuilder + " --open-data -o " + dir + " > " + tmp.file("summary");
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
-  EXPECT_EQ(buildtest::listDir(dir),
-            (std::vector<std::string>{"LICENSE-data", "cluedata", "clueoffsets", "clueptrs", "longs"}));
+  // Every source gave clues, and the summary counts them.
+  const std::string summary = testutil::readFile(tmp.file("summary"));
+  const size_t bySource = summary.find("\nwordlode-build: clues by source: wordnet ");
+  ASSERT_NE(bySource, std::string::npos) << summary;
+  for (const char* source : {"thesaurus", "inflections", "contractions", "names", "elements",
+                             "gcide", "jargon", "foldoc", "foreign", "partials"}) {
+    EXPECT_NE(summary.find(std::string(", ") + source + " ", bySource), std::string::npos)
+        << source;
+    EXPECT_EQ(summary.find(std::string(", ") + source + " 0", bySource), std::string::npos)
+        << source;
+  }
+  EXPECT_EQ(
+      buildtest::listDir(dir),
+      (std::vector<std::string>{"LICENSE-data", "cluedata", "clueoffsets", "clueptrs", "longs"}));
 
   ClueDatabase db;
   buildtest::loadBuilt(db, dir);
-  EXPECT_GT(db.entryCount(), 140000u);
-  EXPECT_GT(db.clueCount(), 200000u);
+  EXPECT_GT(db.entryCount(), 300000u);
+  EXPECT_GT(db.clueCount(), 450000u);
   EXPECT_EQ(db.databasePublishers(), (std::set<uint32_t>{16, 17}));
 
   const auto lion = cluesOf(db, "LION");
@@ -72,9 +92,44 @@ TEST(OpenDataDatabase, HoldsTheDictionaryWordsWithGlossesAndSynonyms) {
   EXPECT_FALSE(cluesOf(db, "GALORE").empty());
   EXPECT_TRUE(cluesOf(db, "GALOREIP").empty());
 
+  // Everyday fill that the dictionaries' headwords alone lack, each of its own source.
+  EXPECT_TRUE(hasClue(cluesOf(db, "ERAS"), "unk|Epochs"));
+  EXPECT_TRUE(hasClue(cluesOf(db, "ODES"), "unk|Lyric poems with complex stanza forms"));
+  EXPECT_TRUE(hasClue(cluesOf(db, "ISNT"), "unk|Is not"));
+  EXPECT_TRUE(hasClue(cluesOf(db, "EDNA"), "unk|Writer Ferber"));
+  EXPECT_TRUE(hasClue(cluesOf(db, "FERBER"), "unk|Writer Edna"));
+  EXPECT_TRUE(hasClue(cluesOf(db, "IRON"), "unk|Element 26"));
+  EXPECT_TRUE(hasClue(cluesOf(db, "IRON"), "unk|Fe, to chemists"));
+  EXPECT_TRUE(hasClue(cluesOf(db, "ERE"), "unk|Before, poetically"));
+  EXPECT_TRUE(hasClueStarting(cluesOf(db, "ETRE"), "unk|'To be,' in "));
+  EXPECT_TRUE(hasClueStarting(cluesOf(db, "MUY"), "unk|Very, in "));
+  EXPECT_TRUE(hasClue(cluesOf(db, "ASIS"), "unk|'Leave it ___'"));
+  EXPECT_TRUE(hasClue(cluesOf(db, "ERIE"), "unk|'Lake ___'"));
+  for (const char* word : {"THE", "AND", "NOR", "ONTO", "ERRS", "RAN", "AROSE", "OMAR", "IGOR"}) {
+    const auto clues = cluesOf(db, word);
+    EXPECT_FALSE(clues.empty()) << word;
+    std::string lower = word;
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    for (const auto& c : clues) EXPECT_FALSE(hasWord(c.substr(4), lower)) << word << ": " << c;
+  }
+
+  // The licences of every package, the copyleft ones named as such.
   const std::string licence = testutil::readFile(dir + "/LICENSE-data");
   EXPECT_NE(licence.find("WordNet 3.0 Copyright 2006 by Princeton University"), std::string::npos);
   EXPECT_NE(licence.find("Kevin Atkinson"), std::string::npos);
+  for (const char* package : {"wamerican-insane", "dict-gcide", "dict-jargon", "dict-foldoc",
+                              "dict-elements", "dict-freedict-fra-eng", "dict-freedict-lat-eng"}) {
+    EXPECT_NE(licence.find(package), std::string::npos) << package;
+  }
+  std::string intro = licence.substr(0, licence.find("\n\n"));
+  for (char& ch : intro) ch = ch == '\n' ? ' ' : ch;
+  EXPECT_NE(intro.find("The text taken from GCIDE (dict-gcide, GPL-2+), FOLDOC (dict-foldoc, "
+                       "GFDL-1.1+) and FreeDict (dict-freedict-fra-eng,"),
+            std::string::npos)
+      << intro;
+  EXPECT_NE(intro.find("GPL-2+ and GPL-3+) is under copyleft licences"), std::string::npos);
+  EXPECT_NE(licence.find("Files: deu-eng/*"), std::string::npos);
+  EXPECT_NE(licence.find("Jay F. Kominek"), std::string::npos);
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 // The readers of WordNet and the thesaurus on small files written like Debian's, and the open
 // database built from them.
-#include "tools/builder/open_data.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +9,8 @@
 #include "tests/builder/build_helpers.h"
 #include "tests/support/testutil.h"
 #include "tools/builder/builder.h"
+#include "tools/builder/open_data/thesaurus.h"
+#include "tools/builder/open_data/wordnet.h"
 
 namespace {
 
@@ -80,9 +80,10 @@ TEST(OpenDataReaders, WalkWordNetWordsAndThesaurusSynonyms) {
                           {"abyss", "chasm  "},
                           {"chasm", "chasm  "}}));
   Pairs synonyms;
-  forEachThesaurusSynonym(kThesaurus, [&](std::string_view h, std::string_view s) {
-    synonyms.emplace_back(std::string(h), std::string(s));
-  });
+  forEachThesaurusSynonym(kThesaurus,
+                          [&](std::string_view h, std::string_view, std::string_view s) {
+                            synonyms.emplace_back(std::string(h), std::string(s));
+                          });
   EXPECT_EQ(synonyms, (Pairs{{"lion", "king of beasts"},
                              {"lion", "Panthera leo"},
                              {"lion", "celebrity"},
@@ -109,11 +110,17 @@ TEST(OpenDataBuild, MakesOneClueOfEachPairWithoutGiveaways) {
   BuildOptions options;
   options.outDir = tmp.file("db");
   options.openData = true;
-  options.quiet = true;
   options.openDataPaths = {tmp.path(), tmp.file("th.dat"), tmp.file("wn-copyright"),
                            tmp.file("th-copyright")};
+  options.openDataSources.reset();
+  options.openDataSources.set(kWordNetSource).set(kThesaurusSource);
   std::ostringstream out, err;
   ASSERT_EQ(runBuild(options, out, err), 0) << err.str();
+  // The summary counts the pairs each source gave (not those left out or given before).
+  const std::string summary = out.str();
+  EXPECT_NE(summary.find("\nwordlode-build: clues by source: wordnet 3, thesaurus 4\n"),
+            std::string::npos)
+      << summary;
   const std::string db = tmp.file("db");
   EXPECT_EQ(buildtest::recordRows(db), (std::vector<std::string>{
                                            "ABYSS|Chasm|unk|1|0|0|0",
@@ -139,12 +146,33 @@ TEST(OpenDataBuild, MakesOneClueOfEachPairWithoutGiveaways) {
   EXPECT_EQ(licence.find("GPL"), std::string::npos) << licence;
 }
 
+TEST(OpenDataSources, AreNamedInAListOrAsASet) {
+  OpenDataSources sources;
+  std::string error;
+  ASSERT_TRUE(parseOpenDataSources("thesaurus,gcide", sources, error)) << error;
+  EXPECT_EQ(sources, OpenDataSources().set(kThesaurusSource).set(kGcideSource));
+  ASSERT_TRUE(parseOpenDataSources("partials,default", sources, error)) << error;
+  EXPECT_EQ(sources, defaultOpenDataSources());
+  ASSERT_TRUE(parseOpenDataSources("all", sources, error)) << error;
+  EXPECT_TRUE(sources.all());
+  for (unsigned s = 0; s < kOpenDataSourceCount; ++s) {
+    ASSERT_TRUE(parseOpenDataSources(openDataSourceName(s), sources, error)) << s;
+    EXPECT_EQ(sources, OpenDataSources().set(s));
+  }
+  EXPECT_FALSE(parseOpenDataSources("wordnet,WordNet", sources, error));
+  EXPECT_EQ(error.substr(0, 36), "unknown open-data source 'WordNet' (");
+  EXPECT_FALSE(parseOpenDataSources(",,", sources, error));
+  EXPECT_EQ(error, "no open-data source named");
+}
+
 TEST(OpenDataBuild, FailsWhenASourceIsMissing) {
   testutil::TempDir tmp;
   BuildOptions options;
   options.outDir = tmp.file("db");
   options.openData = true;
   options.openDataPaths.wordnetDir = tmp.path();
+  options.openDataSources.reset();
+  options.openDataSources.set(kWordNetSource).set(kThesaurusSource);
   std::ostringstream out, err;
   EXPECT_EQ(runBuild(options, out, err), 1);
   EXPECT_EQ(err.str(), "wordlode-build: cannot open " + tmp.file("data.noun") +

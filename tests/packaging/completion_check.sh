@@ -97,6 +97,15 @@ fi
 
 [ "$(offered wordlode-query --data db)" = dbdir ] ||
   fail "wordlode-query --data db: offers $(offered wordlode-query --data db | tr '\n' ' ')"
+# The open-data sources after "--open-data=", each of the list.
+if wordlode-build --help | grep -qF -- '--open-data[=SOURCES]'; then
+  [ "$(offered wordlode-build --open-data=wordnet,th)" = wordnet,thesaurus ] ||
+    fail "--open-data=wordnet,th: offers $(offered wordlode-build --open-data=wordnet,th)"
+  for source in $(offered wordlode-build --open-data=); do
+    wordlode-build --open-data="$source" --help >/dev/null 2>&1 ||
+      fail "--open-data=$source: offered but refused"
+  done
+fi
 [ "$(offered wordlode-build -o db)" = dbdir ] ||
   fail "wordlode-build -o db: offers $(offered wordlode-build -o db | tr '\n' ' ')"
 [ "$(offered wordlode-build --output db)" = dbdir ] || fail "wordlode-build --output db"

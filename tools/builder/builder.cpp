@@ -16,7 +16,7 @@
 #include "import/input_sort.h"
 #include "tools/builder/left_out.h"
 #include "tools/builder/netdata.h"
-#include "tools/builder/open_data_uses.h"
+#include "tools/builder/open_data/open_data.h"
 #include "tools/builder/progress.h"
 #include "tools/builder/puzzle_inputs.h"
 #include "tools/builder/puzzle_themes.h"
@@ -43,6 +43,7 @@ struct Counts {
   uint64_t puzzleFiles = 0, leftOutClues = 0;
   bool puzzles = false;   // puzzle files were among the inputs
   bool useFiles = false;  // and clue-use files
+  std::string bySource;   // an open-data build's clues by source, "" for another build
   LeftOut leftOut;
 };
 
@@ -89,8 +90,14 @@ bool readClueInput(const BuildOptions& options, unsigned threads, Progress& prog
                    ClueInput& input, Counts& counts, std::ostream& err) {
   std::string error;
   if (options.openData) {
-    if (!readOpenData(options.openDataPaths, input.tables, input.dictionary, error)) {
+    if (!readOpenData(options.openDataPaths, options.openDataSources, threads, input.tables,
+                      input.dictionary, error)) {
       return fail(err, error);
+    }
+    for (unsigned s = 0; s < kOpenDataSourceCount; ++s) {
+      if (!options.openDataSources.test(s)) continue;
+      counts.bySource += std::string(counts.bySource.empty() ? "" : ", ") + openDataSourceName(s) +
+                         " " + withCommas(input.dictionary.kept[s]);
     }
     input.uses = std::move(input.dictionary.uses);
     input.licence = std::move(input.dictionary.licence);
@@ -301,6 +308,8 @@ int runBuild(const BuildOptions& options, std::ostream& out, std::ostream& err) 
           << " records, " << withCommas(counts.groups) << " theme groups, ";
     }
     out << readCountsText(counts) << ", " << time << leftOutCountsText(counts) << "\n";
+    if (!counts.bySource.empty())
+      out << "wordlode-build: clues by source: " << counts.bySource << "\n";
   }
   return 0;
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/builder/open_data.h"
+#include "tools/builder/open_data/open_data.h"
 
 struct BuildOptions {
   std::string outDir;
@@ -23,6 +23,7 @@ struct BuildOptions {
   bool progress = false;  // draw the progress bar (standard error is a terminal)
   unsigned threads = 0;   // 0: one per processor
   OpenDataPaths openDataPaths;
+  OpenDataSources openDataSources = defaultOpenDataSources();  // with openData
   // Sizes of the work pieces; tests make them small to cross many boundaries.
   size_t chunkBytes = 0;          // input cut into chunks of about this size; 0: chosen
   size_t recordsPerBlock = 4096;  // entry blocks closed after this many records

@@ -50,7 +50,11 @@ constexpr const char* kUsage =
     "  --date YYYY-MM-DD       the date of every puzzle file's clues\n"
     "  --keep-cross-references\n"
     "                          keep the clues that only point to other clues\n"
-    "  --open-data             build from Debian's WordNet and English thesaurus data instead\n"
+    "  --open-data[=SOURCES]   build from Debian's dictionary data instead: WordNet, the\n"
+    "                          English thesaurus and the clues made from them and the other\n"
+    "                          packages, or only the comma-separated SOURCES among wordnet,\n"
+    "                          thesaurus, inflections, contractions, names, elements, gcide,\n"
+    "                          jargon, foldoc, foreign, partials (default: all)\n"
     "  --netdata HITS.tsv      also write the hit-count file netdata from lines of phrase,\n"
     "                          Google hits, in Wikipedia 0/1 and in Onelook 0/1\n"
     "  --skip-invalid          skip bad lines, unreadable inputs and directories (the first\n"
@@ -166,6 +170,13 @@ int runBuilderCommand(const std::vector<std::string>& args, std::ostream& out, s
         return usageError("--date needs a date YYYY-MM-DD");
       }
     } else if (arg == "--open-data") {
+      options.openData = true;
+    } else if (arg.rfind("--open-data=", 0) == 0) {
+      // Only the "=" form takes a value: a bare --open-data is followed by other options.
+      std::string error;
+      if (!parseOpenDataSources(arg.substr(12), options.openDataSources, error)) {
+        return usageError(error);
+      }
       options.openData = true;
     } else if (arg == "--no-wait") {
       options.noWait = true;

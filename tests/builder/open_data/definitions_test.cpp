@@ -1,0 +1,105 @@
+// The clues of the smaller dictionaries: the elements database, the Jargon File and FOLDOC.
+#include <gtest/gtest.h>
+
+#include "tests/builder/open_data/dictd_fixture.h"
+#include "tests/support/testutil.h"
+#include "tools/builder/open_data/elements.h"
+#include "tools/builder/open_data/foldoc.h"
+#include "tools/builder/open_data/jargon.h"
+
+namespace {
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+Pairs pairsOf(const CluePairs& clues) {
+  Pairs out;
+  for (size_t i = 0; i < clues.size(); ++i) {
+    out.emplace_back(std::string(clues.answer(i)), std::string(clues.clue(i)));
+  }
+  return out;
+}
+
+TEST(ElementClues, GiveTheAtomicNumberAndTheSymbol) {
+  testutil::TempDir tmp;
+  dictdtest::writeDictd(
+      tmp.path(), "elements",
+      {{"iron", "iron\nSymbol: Fe\nAtomic number: 26\nAtomic weight: 55.847\nSilvery metal.\n\n"},
+       {"fe", "iron\nSymbol: Fe\nAtomic number: 26\n"},
+       {"unknownium", "unknownium\nA rumour.\n"}});
+  DictdDatabase db;
+  std::string error;
+  ASSERT_TRUE(readDictd(tmp.file("elements"), db, error)) << error;
+  CluePairs out;
+  makeElementClues(db, out);
+  EXPECT_EQ(pairsOf(out), (Pairs{{"iron", "Element 26"},
+                                 {"iron", "Fe, to chemists"},
+                                 {"iron", "Element 26"},
+                                 {"iron", "Fe, to chemists"}}));
+}
+
+TEST(JargonClue, TakesTheFirstSentenceOfTheFirstDefinition) {
+  const struct {
+    const char* article;
+    const char* clue;
+  } cases[] = {
+      {"BSOD\n /B·S·O·D/\n\n    Very common abbreviation for {Blue Screen of Death}. Both spoken "
+       "and\n    written.\n\n",
+       "Very common abbreviation for Blue Screen of Death"},
+      {"foo\n /foo/\n\n    1. interj. Term of disgust.\n\n    2. [very common] Used very "
+       "generally.\n",
+       "Term of disgust"},
+      {"rabbit job\n n.\n\n    [Cambridge] A batch job that does little, if any, real work.\n",
+       "A batch job that does little, if any, real work"},
+      {"sync\n /sink/, vi.\n\n    (var.: synch)\n\n    1. To synchronize.\n", ""},
+      {"annoybot\n\n    See {bot}.\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.article);
+    EXPECT_EQ(jargonClue(c.article), c.clue);
+  }
+}
+
+TEST(FoldocClue, TakesTheFirstSentenceWithoutTheSubject) {
+  const struct {
+    const char* article;
+    const char* clue;
+  } cases[] = {
+      {"za\n\n   <networking> The {country code} for South Africa.\n\n   (1999-01-27)\n",
+       "The country code for South Africa"},
+      {"British Broadcasting Corporation\nBBC\n\n   <company> (BBC) The non-commercial UK\n   "
+       "organisation that broadcasts.  The BBC commissioned more.\n",
+       "The non-commercial UK organisation that broadcasts"},
+      {"asis\n\n   1. Application Software Installation Server.\n\n   2. Another.\n",
+       "Application Software Installation Server"},
+      {"copyleft\n\n   /kop'ee-left/ (A play on \"copyright\") The notice.\n",
+       "(A play on \"copyright\") The notice"},
+      {"tanked\n\n   <jargon> Same as {down}.\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.article);
+    EXPECT_EQ(foldocClue(c.article), c.clue);
+  }
+}
+
+TEST(ComputingClues, ComeOnlyForOneWordHeadwordsWordNetLacks) {
+  testutil::TempDir tmp;
+  dictdtest::writeDictd(tmp.path(), "foldoc",
+                        {{"za", "za\n\n   <networking> The country code for South Africa.\n"},
+                         {"unix", "Unix\n\n   <operating system> An operating system.\n"},
+                         {"mime type", "MIME type\n\n   <file format> An identifier.\n"}});
+  dictdtest::writeDictd(tmp.path(), "jargon",
+                        {{"foo", "foo\n\n    Term of disgust.\n"},
+                         {"zorkmid", "zorkmid\n\n    The unit of currency in games.\n"}});
+  DictdDatabase foldoc, jargon;
+  std::string error;
+  ASSERT_TRUE(readDictd(tmp.file("foldoc"), foldoc, error)) << error;
+  ASSERT_TRUE(readDictd(tmp.file("jargon"), jargon, error)) << error;
+  const auto known = [](std::string_view entry) { return entry == "UNIX" || entry == "FOO"; };
+  CluePairs out;
+  makeFoldocClues(foldoc, known, out);
+  makeJargonClues(jargon, known, out);
+  EXPECT_EQ(pairsOf(out), (Pairs{{"ZA", "The country code for South Africa"},
+                                 {"ZORKMID", "The unit of currency in games"}}));
+}
+
+}  // namespace
