@@ -1,15 +1,19 @@
 // The query parser and the wildcard matcher over any text. matchPattern and CompiledPattern must
 // agree with each other always, and with a plain recursive backtracking matcher written straight
 // from the pattern rules on inputs short enough for it; parseQuery must keep the promises of its
-// result.
+// result. The folding gives trimmed, single-spaced text that folds to itself, for any bytes; the
+// anagram pattern agrees with a count of letters; any expression compiles or is refused.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "query/anagram_pattern.h"
+#include "query/fold.h"
 #include "query/match.h"
 #include "query/query.h"
+#include "query/regex_pattern.h"
 
 namespace {
 
@@ -109,6 +113,52 @@ void checkQuery(std::string_view text) {
   check(isQuipText(text) == quip);
 }
 
+void checkFold(std::string_view pattern, std::string_view text) {
+  const std::string folded = foldForComparison(text);
+  check(foldForComparison(folded) == folded);
+  check(folded.empty() || (folded.front() != ' ' && folded.back() != ' '));
+  check(folded.find("  ") == std::string::npos);
+  const std::string foldedPattern = foldPattern(pattern);
+  check(matchPattern(folded, foldedPattern) == CompiledPattern(foldedPattern).matches(folded));
+}
+
+void checkWordPatterns(std::string_view pattern, std::string_view text) {
+  std::string error;
+  if (const auto anagram = AnagramPattern::make(pattern, error)) {
+    // The word's letters and digits, upper-cased, each taken off the given ones or a blank.
+    size_t counts[256] = {};
+    size_t blanks = 0, length = 0;
+    for (char c : pattern) {
+      if (c == '?') {
+        ++blanks;
+        ++length;
+      } else if (alnum(static_cast<unsigned char>(c))) {
+        ++counts[upper(static_cast<unsigned char>(c))];
+        ++length;
+      }
+    }
+    bool plain = text.size() == length;
+    for (size_t i = 0; plain && i < text.size(); ++i) {
+      const auto c = static_cast<unsigned char>(text[i]);
+      if (!alnum(c)) {
+        plain = false;
+      } else if (counts[upper(c)] > 0) {
+        --counts[upper(c)];
+      } else if (blanks > 0) {
+        --blanks;
+      } else {
+        plain = false;
+      }
+    }
+    check(anagram->matches(text) == plain);
+  }
+  if (const auto regex = RegexPattern::compile(pattern, error)) {
+    check(regex->matches(text) == regex->recompiled().matches(text));
+  } else {
+    check(!error.empty());
+  }
+}
+
 }  // namespace
 
 // Input: one byte giving the pattern's length, the pattern, then the text.
@@ -126,5 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t stars = 0;
   for (char c : pattern) stars += c == '*';
   if (text.size() <= 32 && stars <= 4) check(backtrack(text, 0, pattern, 0) == fast);
+  checkFold(pattern, text);
+  checkWordPatterns(pattern, text);
   return 0;
 }
