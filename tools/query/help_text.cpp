@@ -40,7 +40,8 @@ Options:
                         any order and case, each ? standing for any one of
                         them; other characters are left out
   --fold-accents        clue filters ignore accents, case and punctuation:
-                        passe finds "Passé", sea-lion finds "Sea lion"
+                        sea-lion finds "Sea lion", and passe finds passe with
+                        an acute accent on its e
   --settings FILE       read the settings from FILE instead of wordlode2.ini
   --sort KEY[,KEY]...   sort by these keys first, in this order, the others
                         following in the order of the settings: difficulty,
@@ -167,7 +168,7 @@ Examples:
   wordlode-query --since 1995 --until 2009 'maned'
         MANED with the clues last used from 1995 to 2009
   wordlode-query --fold-accents 'oldhat : passe'
-        the clues of OLDHAT that hold passe, Passé or PASSÉ
+        the clues of OLDHAT that hold passe, with or without accents
   wordlode-query --format wordlist --by-uses '*' > my.dict
         a scored word list of every entry, the most used first
 )";
