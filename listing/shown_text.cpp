@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr uint32_t kReplacement = 0xFFFD;
-
 bool isPlainAscii(unsigned char c) {
   return (c >= 0x20 && c < 0x7F) || c == '\t' || c == '\n';
 }
