@@ -9,6 +9,7 @@
 
 #include "app/command_ids.h"
 #include "app/my_text_ctrl.h"
+#include "app/plain_text_copy.h"
 #include "app/rich_text_sink.h"
 
 namespace {
@@ -18,6 +19,7 @@ wxTextCtrl* createResultCtrl(wxWindow* panel) {
       new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxPoint(5, 260), wxSize(630, 100),
                      wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH, wxDefaultValidator, "text");
   ctrl->SetDefaultStyle(resultDefaultStyle());
+  copySelectionAsPlainText(*ctrl);
   return ctrl;
 }
 

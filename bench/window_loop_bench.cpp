@@ -98,6 +98,10 @@ gboolean onIdle(gpointer) {
   const gint64 now = g_get_monotonic_time();
   stamp(now);
   Measure& m = results.back();
+  // The listing is written, but its first drawing waits for the next frame.
+  if (m.firstScreen < 0 && gtk_text_buffer_get_char_count(gtk_text_view_get_buffer(view)) > 0) {
+    return G_SOURCE_CONTINUE;
+  }
   m.idle = now;
   m.residentAfter = residentBytes();
   m.lines = frame->panel().resultCtrl->GetNumberOfLines();

@@ -1,8 +1,10 @@
 #include "search/search.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "listing/colours.h"
 #include "listing/list_entry.h"
@@ -51,41 +53,65 @@ KeySpan keySpanOf(const ClueDatabase& db, const WordPattern& pattern) {
   return {first, std::max(first, db.lowerBound(above))};
 }
 
-void searchEntries(Session& session, const std::string& text) {
-  ResultSink& sink = *session.sink;
-  const Query query = parseQuery(text);
-  const CompiledPattern pattern(query.wordPattern);
-  const ClueTextFilters filters = clueTextFiltersOf(query);
-  ListingContext context{session.db, session.settings, sink};
-
-  bool lastListed = false;
-  bool anyListed = false;
-  const ClueDatabase& db = session.db;
-  const KeySpan span = keySpanOf(db, query.wordPattern);
-  // The matching keys are found first (on several threads for a long walk), then listed in
-  // order, as a walk testing one key after the other would list them: made ready a batch at a
-  // time, so that the clue blocks of a batch are read together.
-  const std::vector<uint32_t> found =
-      matchingKeys(db, span.first, span.end, pattern, walkParts(span.end - span.first));
-  if (found.size() >= kManyEntries) {
-    context.keepEntryBlocks = false;
-    if (found.size() * kTextsPerEntry >= db.clueCount()) selectClueTextsAhead(context, filters);
-  }
-  std::vector<std::string_view> batch;
-  std::vector<EntryListing> listings;  // each batch's, in the memory of the one before
-  // A walk over many entries makes larger batches ready, which can be worked on several threads.
-  const size_t batchSize = context.keepEntryBlocks ? kListingBatch : kManyEntryBatch;
-  for (size_t at = 0; at < found.size(); at += batchSize) {
-    batch.clear();
-    for (size_t k = at; k < std::min(found.size(), at + batchSize); ++k) {
-      batch.push_back(db.key(found[k]));
+// One entry search: the matching keys found at once, then listed a part at a time, in order,
+// as a walk testing one key after the other would list them. Each part is made ready a batch at
+// a time, so that the clue blocks of a batch are read together.
+class EntrySearch : public PendingListing {
+ public:
+  EntrySearch(Session& session, const std::string& text)
+      : text_(text),
+        query_(parseQuery(text)),
+        filters_(clueTextFiltersOf(query_)),
+        context_{session.db, session.settings, *session.sink},
+        parts_(session.parts) {
+    const ClueDatabase& db = session.db;
+    const KeySpan span = keySpanOf(db, query_.wordPattern);
+    const CompiledPattern pattern(query_.wordPattern);
+    // On several threads for a long walk.
+    found_ = matchingKeys(db, span.first, span.end, pattern, walkParts(span.end - span.first));
+    if (found_.size() >= kManyEntries) {
+      context_.keepEntryBlocks = false;
+      if (found_.size() * kTextsPerEntry >= db.clueCount()) {
+        selectClueTextsAhead(context_, filters_);
+      }
     }
-    prepareListings(context, batch, filters, listings);
-    const bool listed = writeListings(context, listings, lastListed);
-    anyListed = anyListed || listed;
+    // A walk over many entries makes larger batches ready, which can be worked on several
+    // threads.
+    batchSize_ = context_.keepEntryBlocks ? kListingBatch : kManyEntryBatch;
   }
-  if (!anyListed) sink.appendStyled(text + ": NO CLUES\n", colour::black, false);
-}
+
+  bool writeMore() override {
+    const ClueDatabase& db = context_.db;
+    const size_t part = std::max<size_t>(1, at_ == 0 ? parts_.firstEntries : parts_.laterEntries);
+    const size_t partEnd = std::min(found_.size(), at_ + part);
+    while (at_ < partEnd) {
+      batch_.clear();
+      const size_t batchEnd = std::min(partEnd, at_ + batchSize_);
+      for (; at_ < batchEnd; ++at_) batch_.push_back(db.key(found_[at_]));
+      prepareListings(context_, batch_, filters_, listings_);
+      const bool listed = writeListings(context_, listings_, lastListed_);
+      anyListed_ = anyListed_ || listed;
+    }
+    if (at_ < found_.size()) return true;
+    if (!anyListed_) context_.sink.appendStyled(text_ + ": NO CLUES\n", colour::black, false);
+    context_.sink.finish();
+    return false;
+  }
+
+ private:
+  const std::string text_;
+  const Query query_;
+  const ClueTextFilters filters_;
+  ListingContext context_;
+  const ListingParts parts_;
+  std::vector<uint32_t> found_;
+  size_t batchSize_ = kListingBatch;
+  size_t at_ = 0;  // the first entry of found_ not yet listed
+  bool lastListed_ = false;
+  bool anyListed_ = false;
+  std::vector<std::string_view> batch_;
+  std::vector<EntryListing> listings_;  // each batch's, in the memory of the one before
+};
 
 }  // namespace
 
@@ -95,12 +121,13 @@ void runQuery(Session& session, std::string_view text) {
     // only the stored copy afterwards.
     session.currentQuery = std::string(text);
     const std::string& query = session.currentQuery;
-    if (isQuipText(query)) {
-      session.sink->quipFollows();
-      splitQuip(*session.sink, query);
-    } else {
-      searchEntries(session, query);
+    if (!isQuipText(query)) {
+      auto search = std::make_unique<EntrySearch>(session, query);
+      if (search->writeMore()) session.sink->listRest(std::move(search));
+      return;
     }
+    session.sink->quipFollows();
+    splitQuip(*session.sink, query);
   }
   session.sink->finish();
 }

@@ -2,6 +2,7 @@
 // text and the result area's sink; and the two operations that fill the result area.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,6 +12,14 @@
 
 class ResultSink;
 
+// How a search writes a long listing: the matching entries of its first part, written before
+// runQuery returns so that the top of the listing can be shown at once, and of each later part,
+// written when the sink asks for more (ResultSink::listRest).
+struct ListingParts {
+  size_t firstEntries = 256;
+  size_t laterEntries = 1024;
+};
+
 struct Session {
   ClueDatabase db;
   UserSettings settings;
@@ -19,11 +28,15 @@ struct Session {
   ResultSink* sink = nullptr;  // the result area
   std::string settingsPath = kSettingsFileName;
   bool saveEnabled = true;  // false: applySettings never writes the settings file
+  ListingParts parts;
 };
 
 // Runs one query text into the sink (callers clear it first). An empty text only moves the
 // sink to its start. Otherwise remembers the text as currentQuery and writes the quip pieces,
 // or every matching entry's listing, or "<text>: NO CLUES"; then moves the sink to its start.
+// A listing of more entries than the first part is handed to the sink after that part
+// (ResultSink::listRest); its later parts read the session's database and settings, which stay
+// as they are until the sink has written them or is cleared.
 void runQuery(Session& session, std::string_view text);
 
 // Ends every option change: when a query has been run, clears the sink and runs it again;
