@@ -83,7 +83,7 @@ class EntrySearch : public PendingListing {
   bool writeMore() override {
     const ClueDatabase& db = context_.db;
     const size_t part = std::max<size_t>(1, at_ == 0 ? parts_.firstEntries : parts_.laterEntries);
-    const size_t partEnd = std::min(found_.size(), at_ + part);
+    const size_t partEnd = found_.size() - at_ <= part ? found_.size() : at_ + part;
     while (at_ < partEnd) {
       batch_.clear();
       const size_t batchEnd = std::min(partEnd, at_ + batchSize_);

@@ -13,12 +13,16 @@
 class ResultSink;
 
 // How a search writes a long listing: the matching entries of its first part, written before
-// runQuery returns so that the top of the listing can be shown at once, and of each later part,
-// written when the sink asks for more (ResultSink::listRest).
+// runQuery returns, and of each later part, written when the sink asks for more (see
+// ResultSink::listRest). By default a listing is one part.
 struct ListingParts {
-  size_t firstEntries = 256;
-  size_t laterEntries = 1024;
+  size_t firstEntries = SIZE_MAX;
+  size_t laterEntries = SIZE_MAX;
 };
+
+// For a result area that shows a listing while it is made: a first part that fills more than a
+// screen at once, and later parts of some tens of milliseconds each on a large database.
+constexpr ListingParts kShownListingParts{256, 1024};
 
 struct Session {
   ClueDatabase db;

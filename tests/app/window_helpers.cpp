@@ -168,7 +168,7 @@ void resetWindow() {
   MyFrame& frame = mainFrame();
   Session& state = frame.session();
   state.currentQuery.clear();
-  state.parts = ListingParts();
+  state.parts = kShownListingParts;
   frame.sink().writeInSlices();
   state.sink->clear();
   waitForResultArea();

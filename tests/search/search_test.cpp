@@ -326,7 +326,7 @@ TEST_F(SearchTest, LongListingIsHandedToTheSinkAfterItsFirstPart) {
   const Case cases[] = {
       {"?ANED", {1, 1}, 6},         {"?ANED", {2, 4}, 2},         {"?ANED", {7, 1}, 0},
       {"MA?ED : horse", {1, 2}, 2}, {"MA?ED : zebra", {1, 2}, 2}, {"MA?ED : -horse", {4, 1}, 1},
-      {"mxyzzq", {1, 1}, 0},
+      {"mxyzzq", {1, 1}, 0},        {"?ANED", ListingParts(), 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "query \"" << c.query << "\" parts " << c.parts.firstEntries
