@@ -188,14 +188,17 @@ bool writeMapped(int fd, std::string_view bytes, size_t mappedHead, const std::s
 
 // Test hooks: WORDLODE_BUILD_KILL_AT names a step of the commit after which the process kills
 // itself (SIGKILL, which nothing can clean up after), WORDLODE_BUILD_INTERRUPT_AT one after
-// which it raises SIGINT, WORDLODE_BUILD_FAIL_AT a move that fails as if the file system
-// refused it. Steps: "staged", "journal", "away-NAME", "in-NAME", "moved", "done", and "back"
-// (the journal turned back after a failed move).
+// which it raises SIGINT, WORDLODE_BUILD_STOP_AT one after which it stops (SIGSTOP) until it is
+// continued, WORDLODE_BUILD_FAIL_AT a move that fails as if the file system refused it. Steps:
+// "staged", "journal", "away-NAME", "in-NAME", "moved", "done", and "back" (the journal turned
+// back after a failed move).
 void reached(const std::string& step) {
   static const char* killAt = std::getenv("WORDLODE_BUILD_KILL_AT");
   static const char* interruptAt = std::getenv("WORDLODE_BUILD_INTERRUPT_AT");
+  static const char* stopAt = std::getenv("WORDLODE_BUILD_STOP_AT");
   if (killAt && step == killAt) raise(SIGKILL);
   if (interruptAt && step == interruptAt) raise(SIGINT);
+  if (stopAt && step == stopAt) raise(SIGSTOP);
 }
 
 bool failsAt(const std::string& step) {
