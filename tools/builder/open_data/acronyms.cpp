@@ -21,23 +21,6 @@ bool isGermanWord(std::string_view w) {
   return std::find(std::begin(kWords), std::end(kWords), w) != std::end(kWords);
 }
 
-// Capitals and small letters mixed inside a part of a word ("GigaBIT", "EXpert"; the parts
-// of "Backus-Naur-Form" are plain): the letters of the acronym marked.
-bool hasInnerCapital(std::string_view w) {
-  bool small = false, innerCapital = false;
-  for (size_t i = 0; i < w.size(); ++i) {
-    if (w[i] == '-' || w[i] == '/') {
-      if (small && innerCapital) return true;
-      small = innerCapital = false;
-      continue;
-    }
-    small = small || isAsciiLower(w[i]);
-    const bool partStart = i == 0 || w[i - 1] == '-' || w[i - 1] == '/';
-    innerCapital = innerCapital || (!partStart && w[i] >= 'A' && w[i] <= 'Z');
-  }
-  return small && innerCapital;
-}
-
 bool hasSmallLetter(std::string_view s) {
   return std::any_of(s.begin(), s.end(), isAsciiLower);
 }
@@ -92,7 +75,7 @@ std::string acronymExpansion(std::string_view article) {
   std::string clue;
   size_t at = 0;
   for (std::string_view w; !(w = nextToken(out, at)).empty();) {
-    if (hasInnerCapital(w) || isGermanWord(w)) return "";
+    if (hasMixedCaseWord(w) || isGermanWord(w)) return "";
     if (!clue.empty()) clue += ' ';
     clue.append(w);
   }
