@@ -259,8 +259,8 @@ TEST(BuildCommand, ChecksItsCommandLine) {
       {{"--open-data=wordnet,latin", "-o", "out"},
        2,
        "wordlode-build: unknown open-data source 'latin' (sources: wordnet, thesaurus, "
-       "inflections, contractions, names, elements, gcide, jargon, foldoc, foreign, partials; or "
-       "default, all)\n"},
+       "inflections, contractions, names, elements, gcide, jargon, foldoc, foreign, partials, "
+       "gcide-inflections, places, acronyms; or default, all)\n"},
       {{"--open-data=", "-o", "out"}, 2, "wordlode-build: no open-data source named\n"},
       {{"--threads", "0", "-o", "out", "in.tsv"},
        2,
