@@ -5,6 +5,7 @@
 
 #include "tools/builder/builder.h"
 #include "tools/builder/columns.h"
+#include "tools/builder/memory_budget.h"
 #include "tools/builder/publisher_names.h"
 #include "tools/builder/use_line.h"
 #include "wordlode_version.h"
@@ -54,6 +55,10 @@ constexpr const char* kUsage =
     "  --skip-invalid          skip bad lines and unreadable inputs (the first ten are\n"
     "                          reported) instead of stopping\n"
     "  --threads N             threads for reading and sorting (default: one per processor)\n"
+    "  --memory SIZE           memory for the records being gathered, with K, M, G or T for\n"
+    "                          KiB, MiB, GiB or TiB (default: a quarter of the physical\n"
+    "                          memory, at least 16M); beyond it they are sorted into scratch\n"
+    "                          files in OUTDIR and merged\n"
     "  --no-wait               fail at once when another build is writing OUTDIR (by default\n"
     "                          a build waits for it)\n"
     "  -q, --quiet             no progress bar and no summary\n"
@@ -157,6 +162,14 @@ int runBuilderCommand(const std::vector<std::string>& args, std::ostream& out, s
         return usageError("--threads needs a number from 1 to 9999");
       }
       options.threads = static_cast<unsigned>(std::stoi(n));
+    } else if (is("--memory")) {
+      std::string size;
+      std::optional<uint64_t> bytes;
+      if (!value("--memory", size) || !(bytes = parseMemorySize(size)) ||
+          *bytes < kMinMemoryBudget) {
+        return usageError("--memory needs a size of at least 16M, such as 512M or 4G");
+      }
+      options.memory = *bytes;
     } else if (is("--date")) {
       int year, weekday;
       if (!value("--date", options.date) || options.date.size() != 10 ||

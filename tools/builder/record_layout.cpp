@@ -1,62 +1,72 @@
 #include "tools/builder/record_layout.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 
 #include "db/publishers.h"
 #include "tools/builder/parallel.h"
-#include "tools/builder/text_sort.h"
+#include "tools/builder/use_fold.h"
 
 namespace {
 
-// A use as one sortable number: the record it belongs to in the high 53 bits (entry rank,
-// clue rank, publisher, theme mark), its year and difficulty below.
-constexpr unsigned kEntryShift = 41, kClueShift = 17, kPublisherShift = 12, kThemeShift = 11,
-                   kYearShift = 3;
+// A record's tally as one sortable key, the record in the high 53 bits (entry rank, clue rank,
+// publisher, theme mark), with its counts and the latest year.
+constexpr unsigned kEntryShift = 41, kClueShift = 17, kPublisherShift = 12, kThemeShift = 11;
 constexpr unsigned kRecordShift = kThemeShift;  // key >> 11 names the record
 constexpr unsigned kPairShift = kClueShift;     // key >> 17 names the (entry, clue) pair
 // An answer item (entry index << 1 | mark, below 2^24) under its clue rank, the rank in the top
 // bits so that sorting spreads over many buckets.
 constexpr unsigned kAnswerShift = 40;
 
-uint64_t useKey(const UseRef& u, uint32_t entryRank, uint32_t clueRank) {
-  return (uint64_t{entryRank} << kEntryShift) | (uint64_t{clueRank} << kClueShift) |
-         (uint64_t{u.publisher} << kPublisherShift) | (uint64_t{u.theme} << kThemeShift) |
-         (uint64_t{u.yearCode} << kYearShift) | u.difficulty;
+struct RankedTally {
+  uint64_t key;
+  uint32_t uses, known;
+  uint64_t sumAndYear;  // known difficulties' sum << 8 | latest year code
+};
+
+RankedTally rankedTally(const UseTally& t, const StringTable& entries, const StringTable& clues) {
+  return RankedTally{(uint64_t{entries.rankOf(t.entry)} << kEntryShift) |
+                         (uint64_t{clues.rankOf(t.clue)} << kClueShift) |
+                         (uint64_t{t.publisher} << kPublisherShift) |
+                         (uint64_t{t.theme} << kThemeShift),
+                     t.uses, t.known, t.knownSum << 8 | t.yearCode};
 }
 
-// How many records and (entry, clue) pairs the sorted keys [begin, end) make.
+// How many records and (entry, clue) pairs the sorted tallies [begin, end) make.
 struct RecordCounts {
   size_t records = 0, pairs = 0;
 };
 
-RecordCounts countRecords(const uint64_t* begin, const uint64_t* end) {
+RecordCounts countRecords(const RankedTally* begin, const RankedTally* end) {
   RecordCounts counts;
-  for (const uint64_t* k = begin; k < end; ++k) {
+  for (const RankedTally* k = begin; k < end; ++k) {
     const bool first = k == begin;
-    counts.records += first || (*k >> kRecordShift) != (k[-1] >> kRecordShift);
-    counts.pairs += first || (*k >> kPairShift) != (k[-1] >> kPairShift);
+    counts.records += first || (k->key >> kRecordShift) != (k[-1].key >> kRecordShift);
+    counts.pairs += first || (k->key >> kPairShift) != (k[-1].key >> kPairShift);
   }
   return counts;
 }
 
-// Writes the records and answer items of sorted keys [begin, end), which start and end at
+// Writes the records and answer items of sorted tallies [begin, end), which start and end at
 // entries' boundaries, to `records` and `answers` (clue rank << kAnswerShift | answer item).
-void makeRecords(const uint64_t* begin, const uint64_t* end, StoredRecord* records,
+void makeRecords(const RankedTally* begin, const RankedTally* end, StoredRecord* records,
                  uint64_t* answers, bool* publisherSeen) {
-  for (const uint64_t* k = begin; k < end;) {
-    const uint64_t pair = *k >> kPairShift;
+  for (const RankedTally* k = begin; k < end;) {
+    const uint64_t pair = k->key >> kPairShift;
     bool thesaurusOnly = true;
-    while (k < end && (*k >> kPairShift) == pair) {
-      const uint64_t record = *k >> kRecordShift;
+    while (k < end && (k->key >> kPairShift) == pair) {
+      const uint64_t record = k->key >> kRecordShift;
       uint64_t uses = 0, known = 0, sum = 0;
       uint32_t yearCode = 0;
-      for (; k < end && (*k >> kRecordShift) == record; ++k) {
-        const auto difficulty = static_cast<uint32_t>(*k & 7);
-        ++uses;
-        sum += difficulty;
-        known += difficulty != 0;
-        yearCode = std::max(yearCode, static_cast<uint32_t>((*k >> kYearShift) & 0xFF));
+      for (; k < end && (k->key >> kRecordShift) == record; ++k) {
+        uses += k->uses;
+        known += k->known;
+        sum += k->sumAndYear >> 8;
+        yearCode = std::max(yearCode, static_cast<uint32_t>(k->sumAndYear & 0xFF));
       }
       StoredRecord& r = *records++;
       r.entryIndex = static_cast<uint32_t>(record >> (kEntryShift - kRecordShift));
@@ -75,50 +85,6 @@ void makeRecords(const uint64_t* begin, const uint64_t* end, StoredRecord* recor
 }
 
 }  // namespace
-
-ClueRanking rankClues(std::vector<UseBatch>& batches, unsigned threads) {
-  std::vector<size_t> batchStart(batches.size() + 1, 0);
-  for (size_t b = 0; b < batches.size(); ++b) {
-    batchStart[b + 1] = batchStart[b] + batches[b].clues.size();
-  }
-  const size_t n = batchStart.back();
-  std::vector<TextItem> items(n);
-  std::atomic<size_t> nextBatch{0};
-  runOnThreads(threads, [&](unsigned) {
-    for (size_t b; (b = nextBatch.fetch_add(1)) < batches.size();) {
-      auto& clues = batches[b].clues;
-      for (size_t i = 0; i < clues.size(); ++i) {
-        items[batchStart[b] + i] = makeTextItem(clues[i], static_cast<uint32_t>(batchStart[b] + i));
-      }
-      std::vector<std::string_view>().swap(clues);
-    }
-  });
-  sortTextItems(items, threads);
-
-  // Ranks: how many distinct texts come before; counted per slice, then the slices' totals added.
-  ClueRanking ranking;
-  ranking.rankOfUse.resize(n);
-  const unsigned slices = std::max(1u, threads);
-  std::vector<size_t> distinctBefore(slices + 1, 0);
-  runOnThreads(slices, [&](unsigned t) {
-    size_t distinct = 0;
-    for (size_t i = n * t / slices; i < n * (t + 1) / slices; ++i) distinct += items[i].repeat == 0;
-    distinctBefore[t + 1] = distinct;
-  });
-  for (unsigned s = 0; s < slices; ++s) distinctBefore[s + 1] += distinctBefore[s];
-  ranking.texts.resize(distinctBefore[slices]);
-  runOnThreads(slices, [&](unsigned t) {
-    size_t rank = distinctBefore[t];
-    for (size_t i = n * t / slices; i < n * (t + 1) / slices; ++i) {
-      if (items[i].repeat == 0) {
-        ranking.texts[rank] = std::string_view(items[i].text, items[i].length);
-        ++rank;
-      }
-      ranking.rankOfUse[items[i].index] = static_cast<uint32_t>(rank - 1);
-    }
-  });
-  return ranking;
-}
 
 uint64_t difficultySumOf(uint64_t uses, uint64_t known, uint64_t knownSum) {
   if (known == 0) return 0;
@@ -144,40 +110,15 @@ void storedCounts(uint64_t uses, uint64_t sum, uint16_t& useCount, uint16_t& dif
 
 namespace {
 
-// The keys of every use of all batches (useKey with the entry's and the clue's rank), sorted.
-std::vector<uint64_t> sortedUseKeys(const std::vector<UseBatch>& batches,
-                                    const StringTable& entries, const ClueRanking& clues,
-                                    unsigned threads) {
-  std::vector<size_t> batchStart(batches.size() + 1, 0);
-  for (size_t b = 0; b < batches.size(); ++b) {
-    batchStart[b + 1] = batchStart[b] + batches[b].uses.size();
-  }
-  std::vector<uint64_t> keys(batchStart.back());
-  std::atomic<size_t> nextBatch{0};
-  runOnThreads(threads, [&](unsigned) {
-    for (size_t b; (b = nextBatch.fetch_add(1)) < batches.size();) {
-      const auto& uses = batches[b].uses;
-      for (size_t i = 0; i < uses.size(); ++i) {
-        const size_t use = batchStart[b] + i;
-        keys[use] = useKey(uses[i], entries.rankOf(uses[i].entry), clues.rankOfUse[use]);
-      }
-    }
-  });
-  parallelSort(
-      keys, [](uint64_t k) { return static_cast<uint32_t>(k >> 48); },
-      [](uint64_t a, uint64_t b) { return a < b; }, threads);
-  return keys;
-}
-
 // Where each of `threads` slices of the sorted keys begins (and the last ends): near equal
 // shares, each cut moved on to an entry boundary.
-std::vector<size_t> entryCuts(const std::vector<uint64_t>& keys, unsigned threads) {
+std::vector<size_t> entryCuts(const std::vector<RankedTally>& keys, unsigned threads) {
   std::vector<size_t> cut(threads + 1, keys.size());
   cut[0] = 0;
   for (unsigned t = 1; t < threads; ++t) {
     size_t at = std::max(cut[t - 1], keys.size() * t / threads);
     while (at > cut[t - 1] && at < keys.size() &&
-           (keys[at] >> kEntryShift) == (keys[at - 1] >> kEntryShift)) {
+           (keys[at].key >> kEntryShift) == (keys[at - 1].key >> kEntryShift)) {
       ++at;
     }
     cut[t] = at;
@@ -185,37 +126,38 @@ std::vector<size_t> entryCuts(const std::vector<uint64_t>& keys, unsigned thread
   return cut;
 }
 
-// Fills layout.records and layout.publishers (those with a record, in order) from the sorted
-// keys, one thread a slice of `cut`; returns the answer items (see makeRecords), unsorted.
-std::vector<uint64_t> layoutRecords(const std::vector<uint64_t>& keys,
-                                    const std::vector<size_t>& cut, unsigned threads,
-                                    DatabaseLayout& layout) {
+// Sorts the tallies of a piece of entries (all tallies of those entries, and only those entries
+// after the ones laid out so far) and appends their records to layout.records and their answer
+// items (see makeRecords) to `answers`, one thread a slice cut at an entry boundary.
+void appendRecords(std::vector<RankedTally>& tallies, unsigned threads, DatabaseLayout& layout,
+                   std::vector<uint64_t>& answers, bool* publisherSeen) {
+  parallelSort(
+      tallies, [](const RankedTally& t) { return static_cast<uint32_t>(t.key >> 48); },
+      [](const RankedTally& a, const RankedTally& b) { return a.key < b.key; }, threads);
+  const std::vector<size_t> cut = entryCuts(tallies, threads);
   std::vector<RecordCounts> counts(threads);
   runOnThreads(threads, [&](unsigned t) {
-    counts[t] = countRecords(keys.data() + cut[t], keys.data() + cut[t + 1]);
+    counts[t] = countRecords(tallies.data() + cut[t], tallies.data() + cut[t + 1]);
   });
   std::vector<RecordCounts> starts(threads + 1);
+  starts[0].records = layout.records.size();
+  starts[0].pairs = answers.size();
   for (unsigned t = 0; t < threads; ++t) {
     starts[t + 1].records = starts[t].records + counts[t].records;
     starts[t + 1].pairs = starts[t].pairs + counts[t].pairs;
   }
   layout.records.resize(starts[threads].records);
-  std::vector<uint64_t> answers(starts[threads].pairs);
+  answers.resize(starts[threads].pairs);
   std::vector<std::array<bool, kPublisherCount>> seen(threads);
   runOnThreads(threads, [&](unsigned t) {
     seen[t].fill(false);
-    makeRecords(keys.data() + cut[t], keys.data() + cut[t + 1],
+    makeRecords(tallies.data() + cut[t], tallies.data() + cut[t + 1],
                 layout.records.data() + starts[t].records, answers.data() + starts[t].pairs,
                 seen[t].data());
   });
-  bool publisherSeen[kPublisherCount] = {};
   for (const auto& s : seen) {
     for (int p = 0; p < kPublisherCount; ++p) publisherSeen[p] |= s[p];
   }
-  for (int p = 0; p < kPublisherCount; ++p) {
-    if (publisherSeen[p]) layout.publishers.push_back(static_cast<uint32_t>(p));
-  }
-  return answers;
 }
 
 // Fills layout.entries (by rank) and layout.entryBlocks: a block starts at an entry's first
@@ -241,9 +183,9 @@ void layoutEntries(const StringTable& entries, const LayoutOptions& options,
 
 // Fills layout.clueTexts and layout.clueAnswers from the answer items (sorted here): each
 // clue's run in entry order.
-void layoutClueAnswers(std::vector<uint64_t>& answers, const ClueRanking& clues, unsigned threads,
+void layoutClueAnswers(std::vector<uint64_t>& answers, const StringTable& clues, unsigned threads,
                        DatabaseLayout& layout) {
-  const size_t clueCount = clues.texts.size();
+  const size_t clueCount = clues.size();
   parallelSort(
       answers, [](uint64_t a) { return static_cast<uint32_t>(a >> 48); },
       [](uint64_t a, uint64_t b) { return a < b; }, threads);
@@ -253,7 +195,7 @@ void layoutClueAnswers(std::vector<uint64_t>& answers, const ClueRanking& clues,
     size_t at = std::lower_bound(answers.begin(), answers.end(), uint64_t{begin} << kAnswerShift) -
                 answers.begin();
     for (size_t c = begin; c < end; ++c) {
-      layout.clueTexts[c] = clues.texts[c];
+      layout.clueTexts[c] = clues.textOfRank(static_cast<uint32_t>(c));
       auto& list = layout.clueAnswers[c];
       const size_t first = at;
       while (at < answers.size() && (answers[at] >> kAnswerShift) == c) ++at;
@@ -265,20 +207,165 @@ void layoutClueAnswers(std::vector<uint64_t>& answers, const ClueRanking& clues,
   });
 }
 
+// The tallies of every part, ranked, in one list; the parts are emptied.
+std::vector<RankedTally> rankedTallies(UseFolder& folder, const StringTable& entries,
+                                       unsigned parts) {
+  std::vector<std::vector<UseTally>> tallies(parts);
+  std::vector<size_t> start(parts + 1, 0);
+  for (unsigned p = 0; p < parts; ++p) {
+    tallies[p] = folder.takeTallies(p);
+    start[p + 1] = start[p] + tallies[p].size();
+  }
+  std::vector<RankedTally> ranked(start[parts]);
+  const StringTable& clues = folder.clues();
+  runOnThreads(parts, [&](unsigned p) {
+    for (size_t i = 0; i < tallies[p].size(); ++i) {
+      ranked[start[p] + i] = rankedTally(tallies[p][i], entries, clues);
+    }
+    std::vector<UseTally>().swap(tallies[p]);
+  });
+  return ranked;
+}
+
+// The runs' tallies, read back in pieces of whole entries that each fit the budget: every run
+// is read to count the tallies of each entry, then again for each group of pieces, which are
+// written to scratch files of their own and laid out one after the other.
+bool appendRunRecords(UseFolder& folder, const StringTable& entries, unsigned threads,
+                      DatabaseLayout& layout, std::vector<uint64_t>& answers, bool* publisherSeen,
+                      std::string& error) {
+  const StringTable& clues = folder.clues();
+  std::vector<uint64_t> perEntry(entries.size(), 0);
+  for (const TallyRun& run : folder.runs()) {
+    const bool read = readRun(
+        run,
+        [&](const UseTally* t, size_t n) {
+          for (size_t i = 0; i < n; ++i) ++perEntry[entries.rankOf(t[i].entry)];
+        },
+        error);
+    if (!read) return false;
+  }
+  // Pieces of consecutive entries: each of at most `capacity` tallies unless one entry alone
+  // has more. Sorting a piece takes twice its size.
+  const uint64_t capacity =
+      std::max<uint64_t>(folder.options().minPartBytes, folder.freeBytes() / 2) /
+      sizeof(RankedTally);
+  std::vector<uint32_t> pieceStart{0};  // the first entry rank of each piece
+  std::vector<uint64_t> pieceSize{0};
+  for (size_t r = 0; r < perEntry.size(); ++r) {
+    if (pieceSize.back() > 0 && pieceSize.back() + perEntry[r] > capacity) {
+      pieceStart.push_back(static_cast<uint32_t>(r));
+      pieceSize.push_back(0);
+    }
+    pieceSize.back() += perEntry[r];
+  }
+  std::vector<uint64_t>().swap(perEntry);
+  const size_t pieces = pieceStart.size();
+  // A group's pieces are written at once, each through a buffer of its own.
+  constexpr size_t kGroup = 256;
+  const size_t bufferTallies = std::clamp<uint64_t>(capacity / kGroup, 256, 65536);
+  for (size_t first = 0; first < pieces; first += kGroup) {
+    const size_t last = std::min(pieces, first + kGroup);
+    struct Piece {
+      std::string path;
+      int fd = -1;
+      std::vector<RankedTally> buffer;
+    };
+    std::vector<Piece> group(last - first);
+    const auto closeAll = [&group] {
+      for (auto& p : group) {
+        if (p.fd >= 0) close(p.fd);
+        if (!p.path.empty()) unlink(p.path.c_str());
+      }
+    };
+    for (auto& p : group) {
+      p.fd = folder.options().scratch(p.path, error);
+      if (p.fd < 0) {
+        closeAll();
+        return false;
+      }
+    }
+    const auto flush = [&](Piece& p) {
+      const bool ok =
+          writeScratch(p.fd, p.path, p.buffer.data(), p.buffer.size() * sizeof(RankedTally), error);
+      p.buffer.clear();
+      return ok;
+    };
+    bool ok = true;
+    for (const TallyRun& run : folder.runs()) {
+      ok = readRun(
+               run,
+               [&](const UseTally* t, size_t n) {
+                 for (size_t i = 0; i < n && ok; ++i) {
+                   const uint32_t rank = entries.rankOf(t[i].entry);
+                   const size_t piece =
+                       static_cast<size_t>(
+                           std::upper_bound(pieceStart.begin(), pieceStart.end(), rank) -
+                           pieceStart.begin()) -
+                       1;
+                   if (piece < first || piece >= last) continue;
+                   Piece& p = group[piece - first];
+                   p.buffer.push_back(rankedTally(t[i], entries, clues));
+                   if (p.buffer.size() >= bufferTallies) ok = flush(p);
+                 }
+               },
+               error) &&
+           ok;
+      if (!ok) break;
+    }
+    for (auto& p : group) {
+      if (!ok) break;
+      ok = flush(p);
+      std::vector<RankedTally>().swap(p.buffer);
+    }
+    for (size_t k = first; k < last && ok; ++k) {
+      Piece& p = group[k - first];
+      std::vector<RankedTally> tallies(pieceSize[k]);
+      const size_t bytes = tallies.size() * sizeof(RankedTally);
+      size_t got = 0;
+      while (got < bytes) {
+        const ssize_t n = pread(p.fd, reinterpret_cast<char*>(tallies.data()) + got, bytes - got,
+                                static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+          error = "cannot read " + p.path + ": " + (n < 0 ? std::strerror(errno) : "cut short");
+          ok = false;
+          break;
+        }
+        got += static_cast<size_t>(n);
+      }
+      close(p.fd);
+      p.fd = -1;
+      unlink(p.path.c_str());
+      p.path.clear();
+      if (ok) appendRecords(tallies, threads, layout, answers, publisherSeen);
+    }
+    closeAll();
+    if (!ok) return false;
+  }
+  folder.removeRuns();
+  return true;
+}
+
 }  // namespace
 
-DatabaseLayout layoutUses(const std::vector<UseBatch>& batches, const StringTable& entries,
-                          const ClueRanking& clues, unsigned threads,
-                          const LayoutOptions& options) {
+bool layoutTallies(UseFolder& folder, const StringTable& entries, unsigned threads,
+                   const LayoutOptions& options, DatabaseLayout& layout, std::string& error) {
   if (threads == 0) threads = 1;
-  std::vector<uint64_t> keys = sortedUseKeys(batches, entries, clues, threads);
-  // Records on all threads, each over a slice of keys cut at an entry boundary.
-  const std::vector<size_t> cut = entryCuts(keys, threads);
-  DatabaseLayout layout;
-  std::vector<uint64_t> answers = layoutRecords(keys, cut, threads, layout);
-  std::vector<uint64_t>().swap(keys);
+  std::vector<uint64_t> answers;
+  bool publisherSeen[kPublisherCount] = {};
+  if (folder.spilled()) {
+    if (!appendRunRecords(folder, entries, threads, layout, answers, publisherSeen, error)) {
+      return false;
+    }
+  } else {
+    std::vector<RankedTally> tallies = rankedTallies(folder, entries, folder.partCount());
+    appendRecords(tallies, threads, layout, answers, publisherSeen);
+  }
+  for (int p = 0; p < kPublisherCount; ++p) {
+    if (publisherSeen[p]) layout.publishers.push_back(static_cast<uint32_t>(p));
+  }
   layoutEntries(entries, options, layout);
   // Answer lists: the items sorted by clue, each clue's run in entry order.
-  layoutClueAnswers(answers, clues, threads, layout);
-  return layout;
+  layoutClueAnswers(answers, folder.clues(), threads, layout);
+  return true;
 }

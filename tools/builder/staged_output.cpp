@@ -31,6 +31,9 @@ char gTempDir[PATH_MAX];
 char gCreatedOutDir[PATH_MAX];  // OUTDIR when this build made it, removed with it while empty
 char gTempFiles[kMaxFiles][PATH_MAX];
 volatile sig_atomic_t gTempFileCount = 0;
+// Scratch files are "scratch-N" in the temporary directory, N from 0 to gScratchCount - 1.
+constexpr const char kScratchPrefix[] = "/scratch-";
+volatile sig_atomic_t gScratchCount = 0;
 const int kCaughtSignals[] = {SIGINT, SIGTERM, SIGHUP};
 struct sigaction gPreviousActions[3];
 bool gInstalled[3];
@@ -40,12 +43,35 @@ bool gInstalled[3];
 volatile sig_atomic_t gCommitting = 0;
 volatile sig_atomic_t gHeldSignal = 0;
 
+// Async-signal-safe: the names are put together by hand.
+void removeScratchFiles() {
+  char path[PATH_MAX + 32];
+  size_t base = 0;
+  while (gTempDir[base] != '\0') {
+    path[base] = gTempDir[base];
+    ++base;
+  }
+  for (size_t k = 0; kScratchPrefix[k] != '\0'; ++k) path[base++] = kScratchPrefix[k];
+  for (int i = 0; i < gScratchCount; ++i) {
+    char digits[16];
+    int n = 0;
+    for (unsigned v = static_cast<unsigned>(i); n == 0 || v > 0; v /= 10) {
+      digits[n++] = static_cast<char>('0' + v % 10);
+    }
+    size_t at = base;
+    while (n > 0) path[at++] = digits[--n];
+    path[at] = '\0';
+    unlink(path);
+  }
+}
+
 void removeTempAndDie(int sig) {
   if (gCommitting) {
     gHeldSignal = sig;
     return;
   }
   for (int i = 0; i < gTempFileCount; ++i) unlink(gTempFiles[i]);
+  removeScratchFiles();
   rmdir(gTempDir);
   if (gCreatedOutDir[0] != '\0') rmdir(gCreatedOutDir);
   signal(sig, SIG_DFL);
@@ -72,6 +98,7 @@ void restoreHandlers() {
     gInstalled[i] = false;
   }
   gTempFileCount = 0;
+  gScratchCount = 0;
 }
 
 // Drops the held-back signals that arrived while the files moved.
@@ -501,9 +528,11 @@ bool StagedOutput::begin(const std::string& outDir, std::string& error, bool wai
   tempDir_ = pattern;
   tempName_ = tempDir_.substr(outDir_.size() + 1);
   names_.clear();
+  scratchCount_ = 0;
   std::strcpy(gTempDir, tempDir_.c_str());
   std::strcpy(gCreatedOutDir, createdOutDir_ ? outDir_.c_str() : "");
   gTempFileCount = 0;
+  gScratchCount = 0;
   installHandlers();
   open_ = true;
   return true;
@@ -550,6 +579,19 @@ bool StagedOutput::write(const std::string& name, std::string_view bytes, std::s
     return false;
   }
   return true;
+}
+
+int StagedOutput::scratch(std::string& path, std::string& error) {
+  if (!open_) {
+    error = "no temporary directory for scratch files";
+    return -1;
+  }
+  path = tempDir_ + kScratchPrefix + std::to_string(scratchCount_);
+  // Counted first, so that a signal meanwhile removes it too.
+  gScratchCount = static_cast<sig_atomic_t>(++scratchCount_);
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) error = "cannot write " + path + ": " + reason();
+  return fd;
 }
 
 bool StagedOutput::commit(std::string& error) {

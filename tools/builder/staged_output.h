@@ -36,6 +36,12 @@ class StagedOutput {
   bool write(const std::string& name, std::string_view bytes, std::string& error,
              size_t mappedHead = 0);
 
+  // Creates a scratch file in the temporary directory, for the build's own use: never moved
+  // into OUTDIR, and removed with the directory (also on a signal, and by the next build
+  // after a kill). Returns its descriptor, open for reading and writing, and sets `path`; -1
+  // with `error` when it cannot.
+  int scratch(std::string& path, std::string& error);
+
   // Moves the files into place, each replacing its namesake; other files stay. On failure
   // OUTDIR is left as it was. The signals above are held back while files move; one that
   // arrives then is dropped when the commit completes (the new database is whole) and acts
@@ -52,6 +58,7 @@ class StagedOutput {
   std::string tempDir_;
   std::string tempName_;  // tempDir_ inside outDir_
   std::vector<std::string> names_;
+  int scratchCount_ = 0;
   int dirFd_ = -1;  // OUTDIR, locked
   bool createdOutDir_ = false;
   bool keepStaging_ = false;  // a failed undo left the journal that needs it

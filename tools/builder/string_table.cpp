@@ -11,9 +11,11 @@ namespace {
 // Bytes for copied texts, in blocks that never move, so views into them stay valid.
 class Arena {
  public:
-  std::string_view copy(std::string_view text) {
+  // Also adds the bytes of a new block to `bytes`.
+  std::string_view copy(std::string_view text, std::atomic<size_t>& bytes) {
     if (text.size() > left_) {
       const size_t size = std::max(kBlock, text.size());
+      bytes.fetch_add(size, std::memory_order_relaxed);
       blocks_.push_back(std::make_unique<char[]>(size));
       next_ = blocks_.back().get();
       left_ = size;
@@ -53,7 +55,8 @@ struct alignas(64) StringTable::Shard {
   std::vector<std::string_view> texts;
   Arena arena;
 
-  void grow() {
+  void grow(std::atomic<size_t>& bytes) {
+    bytes.fetch_add(slots.size() * sizeof(Slot), std::memory_order_relaxed);
     std::vector<Slot> bigger(slots.size() * 2);
     const size_t mask = bigger.size() - 1;
     for (const Slot& s : slots) {
@@ -66,7 +69,9 @@ struct alignas(64) StringTable::Shard {
   }
 };
 
-StringTable::StringTable() : shards_(std::make_unique<std::array<Shard, kShards>>()) {}
+StringTable::StringTable()
+    : shards_(std::make_unique<std::array<Shard, kShards>>()),
+      bytes_(kShards * 256 * sizeof(Slot)) {}
 StringTable::~StringTable() = default;
 
 uint64_t StringTable::hashOf(std::string_view text) {
@@ -102,21 +107,20 @@ uint32_t StringTable::intern(std::string_view text, bool copy, uint64_t hash,
   }
   const size_t local = shard.texts.size();
   if (local + 1 >= kLocalMask) return kFull;
-  shard.texts.push_back(copy ? shard.arena.copy(text) : text);
+  if (shard.texts.size() == shard.texts.capacity()) {
+    bytes_.fetch_add(std::max<size_t>(1, shard.texts.size()) * sizeof(std::string_view),
+                     std::memory_order_relaxed);
+  }
+  shard.texts.push_back(copy ? shard.arena.copy(text, bytes_) : text);
+  count_.fetch_add(1, std::memory_order_relaxed);
   if (kept) *kept = shard.texts.back();
   Slot& slot = shard.slots[i];
   slot.tagAndId = (tag << kLocalBits) | (local + 1);
   slot.length = static_cast<uint8_t>(short_ ? text.size() : Slot::kInline + 1);
   if (short_ && !text.empty()) std::memcpy(slot.text, text.data(), text.size());
   // Linear probing stays short below 70% load.
-  if (shard.texts.size() * 10 > shard.slots.size() * 7) shard.grow();
+  if (shard.texts.size() * 10 > shard.slots.size() * 7) shard.grow(bytes_);
   return (shardIndex << kLocalBits) | static_cast<uint32_t>(local);
-}
-
-size_t StringTable::size() const {
-  size_t n = 0;
-  for (const auto& s : *shards_) n += s.texts.size();
-  return n;
 }
 
 void StringTable::rank(unsigned threads) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -31,8 +32,10 @@ class StringTable {
                   std::string_view* kept = nullptr);
   static uint64_t hashOf(std::string_view text);
 
-  // Number of distinct texts interned so far.
-  size_t size() const;
+  // Number of distinct texts interned so far. Thread-safe.
+  size_t size() const { return count_.load(std::memory_order_relaxed); }
+  // About how many bytes the table holds (its slots, the texts and their views). Thread-safe.
+  size_t bytes() const { return bytes_.load(std::memory_order_relaxed); }
 
   // Ends interning: sorts the texts in byte order. Call once, from one thread.
   void rank(unsigned threads);
@@ -55,6 +58,8 @@ class StringTable {
   struct Shard;
 
   std::unique_ptr<std::array<Shard, kShards>> shards_;
+  std::atomic<size_t> count_{0};
+  std::atomic<size_t> bytes_{0};
   std::vector<size_t> shardBase_;
   std::vector<uint32_t> rankOfDense_;
   std::vector<std::string_view> sorted_;

@@ -66,11 +66,16 @@ class ChunkSource {
     return nullptr;
   }
 
-  // Frees the stream block of `chunk` when none of its lines gave a use.
+  // Frees the bytes of `chunk` (its stream block, or its pages of a mapped file) when no use
+  // points into them.
   void releaseUnused(const Chunk& chunk) {
     if (!chunk.uses.uses.empty() || chunk.begin == nullptr) return;
     std::lock_guard<std::mutex> hold(lock_);
-    if (files_[chunk.file].isStream()) files_[chunk.file].releaseBlock(chunk.begin);
+    if (files_[chunk.file].isStream()) {
+      files_[chunk.file].releaseBlock(chunk.begin);
+    } else {
+      files_[chunk.file].releaseRange(chunk.begin, chunk.end);
+    }
   }
 
   std::deque<Chunk>& chunks() { return chunks_; }
@@ -290,9 +295,13 @@ bool readUses(std::vector<InputFile>& files, const UseReadOptions& options, UseT
                      progress);
 
   std::atomic<size_t> lastUseful{SIZE_MAX};
+  std::atomic<unsigned> nextThread{0};
+  std::mutex takeLock;
+  std::string takeError;  // the first failure of options.take
   runWithProgress(
       threads,
       [&] {
+        const unsigned thread = nextThread.fetch_add(1);
         EntryCache cache;
         size_t c;
         while (Chunk* chunk = source.next(c, lastUseful)) {
@@ -301,12 +310,23 @@ bool readUses(std::vector<InputFile>& files, const UseReadOptions& options, UseT
           } else if (!options.skipInvalid) {
             stopAfter(c, lastUseful);
           }
-          progress.add(static_cast<uint64_t>(chunk->end - chunk->begin), chunk->uses.uses.size());
+          const size_t uses = chunk->uses.uses.size();
+          std::string why;
+          if (options.take && !options.take(thread, chunk->uses, chunk->themes, why)) {
+            std::lock_guard<std::mutex> hold(takeLock);
+            if (takeError.empty()) takeError = why;
+            stopAfter(0, lastUseful);
+          }
+          progress.add(static_cast<uint64_t>(chunk->end - chunk->begin), uses);
           source.releaseUnused(*chunk);
         }
       },
       progress);
   progress.finish();
+  if (!takeError.empty()) {
+    error = takeError;
+    return false;
+  }
 
   // Line numbers: the lines of the file's earlier chunks plus the line within the chunk.
   const auto report = [&reading](std::string message) {
