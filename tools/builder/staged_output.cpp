@@ -216,8 +216,8 @@ bool writeMapped(int fd, std::string_view bytes, size_t mappedHead, const std::s
 // Test hooks: WORDLODE_BUILD_KILL_AT names a step of the commit after which the process kills
 // itself (SIGKILL, which nothing can clean up after), WORDLODE_BUILD_INTERRUPT_AT one after
 // which it raises SIGINT, WORDLODE_BUILD_FAIL_AT a move that fails as if the file system
-// refused it. Steps: "staged", "journal", "away-NAME", "in-NAME", "moved", "done", and "back"
-// (the journal turned back after a failed move).
+// refused it. Steps: "staged", "journal", "away-NAME", "in-NAME", "moved", "done", "back"
+// (the journal turned back after a failed move), and "scratch" (a scratch file created).
 void reached(const std::string& step) {
   static const char* killAt = std::getenv("WORDLODE_BUILD_KILL_AT");
   static const char* interruptAt = std::getenv("WORDLODE_BUILD_INTERRUPT_AT");
@@ -590,7 +590,11 @@ int StagedOutput::scratch(std::string& path, std::string& error) {
   // Counted first, so that a signal meanwhile removes it too.
   gScratchCount = static_cast<sig_atomic_t>(++scratchCount_);
   const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) error = "cannot write " + path + ": " + reason();
+  if (fd < 0) {
+    error = "cannot write " + path + ": " + reason();
+    return -1;
+  }
+  reached("scratch");
   return fd;
 }
 
