@@ -20,6 +20,7 @@
 #include "tests/builder/build_helpers.h"
 #include "tests/support/testutil.h"
 #include "tools/builder/builder.h"
+#include "tools/builder/database_files.h"
 #include "tools/builder/memory_budget.h"
 #include "tools/builder/use_fold.h"
 
@@ -135,13 +136,25 @@ TEST(UseFolder, RecordsWrittenOutOnASmallBudgetLayOutAsInMemory) {
     folder.clues().rank(2);
     LayoutOptions layoutOptions;
     layoutOptions.recordsPerBlock = 7;
-    DatabaseLayout layout;
+    RecordLayout layout;
     ASSERT_TRUE(layoutTallies(folder, entries, 2, layoutOptions, layout, error)) << error;
     EXPECT_GT(layout.records.size(), 10000u);
-    const EncodedDatabase encoded = encodeDatabase(layout);
+    const EncodedDatabase encoded =
+        encodeDatabase(databaseLayoutOf(layout, entries, folder.clues()));
     files[spilled] = encoded.clueptrs + encoded.cluedata + encoded.clueoffsets;
+    // The files written in pieces on several threads hold the same bytes.
+    const std::string db = tmp.file(spilled ? "written-out" : "in-memory");
+    {
+      StagedOutput staged;
+      ASSERT_TRUE(staged.begin(db, error)) << error;
+      ASSERT_TRUE(stageDatabaseFiles(layout, entries, folder.clues(), 3, staged, error)) << error;
+      ASSERT_TRUE(staged.commit(error)) << error;
+    }
+    EXPECT_TRUE(testutil::readFile(db + "/cluedata") == encoded.cluedata);
+    EXPECT_TRUE(testutil::readFile(db + "/clueptrs") == encoded.clueptrs);
+    EXPECT_TRUE(testutil::readFile(db + "/clueoffsets") == encoded.clueoffsets);
     // Every scratch file is gone once laid out.
-    EXPECT_EQ(buildtest::listDir(tmp.path()), Names{});
+    EXPECT_EQ(buildtest::listDir(tmp.path()).size(), spilled ? 2u : 1u);
   }
   EXPECT_EQ(runs[0], 0u);
   EXPECT_GE(runs[1], 10u);

@@ -98,8 +98,9 @@ TEST(LayoutTallies, CutsEntryBlocksBetweenEntries) {
   folder.clues().rank(1);
   LayoutOptions options;
   options.recordsPerBlock = 4;
-  DatabaseLayout layout;
-  ASSERT_TRUE(layoutTallies(folder, entries, 2, options, layout, error)) << error;
+  RecordLayout records;
+  ASSERT_TRUE(layoutTallies(folder, entries, 2, options, records, error)) << error;
+  const DatabaseLayout layout = databaseLayoutOf(records, entries, folder.clues());
   ASSERT_EQ(layout.entries, (std::vector<std::string>{"A", "B", "C", "D"}));
   ASSERT_EQ(layout.records.size(), 15u);
   std::vector<std::pair<std::string, size_t>> blocks;

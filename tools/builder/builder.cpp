@@ -12,6 +12,7 @@
 #include "db/parallel.h"
 #include "db/theme_groups.h"
 #include "db/wire.h"
+#include "tools/builder/database_files.h"
 #include "tools/builder/input_file.h"
 #include "tools/builder/left_out.h"
 #include "tools/builder/memory_budget.h"
@@ -175,35 +176,20 @@ bool stageDatabase(const BuildOptions& options, unsigned threads, Progress& prog
   }
   LayoutOptions layoutOptions;
   layoutOptions.recordsPerBlock = options.recordsPerBlock;
-  DatabaseLayout layout;
+  RecordLayout layout;
   if (!layoutTallies(folder, tables.entries, threads, layoutOptions, layout, error)) {
     return fail(err, error);
   }
-  input.folder.reset();  // the layout has its own copies of the texts
-  counts.entries = layout.entries.size();
-  counts.clues = layout.clueTexts.size();
+  counts.entries = tables.entries.size();
+  counts.clues = folder.clues().size();
   counts.records = layout.records.size();
   counts.groups = groups.size();
 
   progress.status("Writing " + withCommas(counts.records) + " records...");
-  const EncodedDatabase encoded = encodeDatabase(layout);
-  if (encoded.cluedata.size() > static_cast<size_t>(INT32_MAX)) {
-    return fail(err, "the database would exceed 2 GiB, more than its offsets reach");
-  }
-  // Freeing millions of small strings takes a while; it overlaps with the writing.
-  std::thread release([gone = std::move(layout)]() mutable { DatabaseLayout(std::move(gone)); });
-  // The entry list, before the clue section, is what a reader maps at once.
-  const size_t entryListBytes =
-      encoded.clueptrs.size() >= 4
-          ? wire::le32(reinterpret_cast<const unsigned char*>(encoded.clueptrs.data()))
-          : 0;
-  const bool ok = staged.write("cluedata", encoded.cluedata, error, entryListBytes) &&
-                  staged.write("clueptrs", encoded.clueptrs, error) &&
-                  (encoded.clueoffsets.empty() ||
-                   staged.write(std::string(kClueOffsetsName), encoded.clueoffsets, error)) &&
-                  staged.write("longs", encodeThemeGroups(groups), error) &&
-                  (input.licence.empty() || staged.write("LICENSE-data", input.licence, error));
-  release.join();
+  const bool ok =
+      stageDatabaseFiles(layout, tables.entries, folder.clues(), threads, staged, error) &&
+      staged.write("longs", encodeThemeGroups(groups), error) &&
+      (input.licence.empty() || staged.write("LICENSE-data", input.licence, error));
   return ok || fail(err, error);
 }
 

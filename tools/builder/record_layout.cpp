@@ -18,22 +18,13 @@ namespace {
 constexpr unsigned kEntryShift = 41, kClueShift = 17, kPublisherShift = 12, kThemeShift = 11;
 constexpr unsigned kRecordShift = kThemeShift;  // key >> 11 names the record
 constexpr unsigned kPairShift = kClueShift;     // key >> 17 names the (entry, clue) pair
-// An answer item (entry index << 1 | mark, below 2^24) under its clue rank, the rank in the top
-// bits so that sorting spreads over many buckets.
-constexpr unsigned kAnswerShift = 40;
 
-struct RankedTally {
-  uint64_t key;
-  uint32_t uses, known;
-  uint64_t sumAndYear;  // known difficulties' sum << 8 | latest year code
-};
-
-RankedTally rankedTally(const UseTally& t, const StringTable& entries, const StringTable& clues) {
-  return RankedTally{(uint64_t{entries.rankOf(t.entry)} << kEntryShift) |
-                         (uint64_t{clues.rankOf(t.clue)} << kClueShift) |
-                         (uint64_t{t.publisher} << kPublisherShift) |
-                         (uint64_t{t.theme} << kThemeShift),
-                     t.uses, t.known, t.knownSum << 8 | t.yearCode};
+// Gives a tally read with ids its record's key.
+void rankTally(UseTally& t, const StringTable& entries, const StringTable& clues) {
+  t.key = (uint64_t{entries.rankOf(static_cast<uint32_t>(t.key >> 32))} << kEntryShift) |
+          (uint64_t{clues.rankOf(static_cast<uint32_t>(t.key))} << kClueShift) |
+          (uint64_t{tally::publisher(t.counts)} << kPublisherShift) |
+          (uint64_t{tally::theme(t.counts)} << kThemeShift);
 }
 
 // How many records and (entry, clue) pairs the sorted tallies [begin, end) make.
@@ -41,9 +32,9 @@ struct RecordCounts {
   size_t records = 0, pairs = 0;
 };
 
-RecordCounts countRecords(const RankedTally* begin, const RankedTally* end) {
+RecordCounts countRecords(const UseTally* begin, const UseTally* end) {
   RecordCounts counts;
-  for (const RankedTally* k = begin; k < end; ++k) {
+  for (const UseTally* k = begin; k < end; ++k) {
     const bool first = k == begin;
     counts.records += first || (k->key >> kRecordShift) != (k[-1].key >> kRecordShift);
     counts.pairs += first || (k->key >> kPairShift) != (k[-1].key >> kPairShift);
@@ -53,9 +44,9 @@ RecordCounts countRecords(const RankedTally* begin, const RankedTally* end) {
 
 // Writes the records and answer items of sorted tallies [begin, end), which start and end at
 // entries' boundaries, to `records` and `answers` (clue rank << kAnswerShift | answer item).
-void makeRecords(const RankedTally* begin, const RankedTally* end, StoredRecord* records,
+void makeRecords(const UseTally* begin, const UseTally* end, StoredRecord* records,
                  uint64_t* answers, bool* publisherSeen) {
-  for (const RankedTally* k = begin; k < end;) {
+  for (const UseTally* k = begin; k < end;) {
     const uint64_t pair = k->key >> kPairShift;
     bool thesaurusOnly = true;
     while (k < end && (k->key >> kPairShift) == pair) {
@@ -63,10 +54,10 @@ void makeRecords(const RankedTally* begin, const RankedTally* end, StoredRecord*
       uint64_t uses = 0, known = 0, sum = 0;
       uint32_t yearCode = 0;
       for (; k < end && (k->key >> kRecordShift) == record; ++k) {
-        uses += k->uses;
-        known += k->known;
-        sum += k->sumAndYear >> 8;
-        yearCode = std::max(yearCode, static_cast<uint32_t>(k->sumAndYear & 0xFF));
+        uses += tally::uses(k->counts);
+        known += tally::known(k->counts);
+        sum += tally::sum(k->counts);
+        yearCode = std::max(yearCode, tally::yearCode(k->counts));
       }
       StoredRecord& r = *records++;
       r.entryIndex = static_cast<uint32_t>(record >> (kEntryShift - kRecordShift));
@@ -112,7 +103,7 @@ namespace {
 
 // Where each of `threads` slices of the sorted keys begins (and the last ends): near equal
 // shares, each cut moved on to an entry boundary.
-std::vector<size_t> entryCuts(const std::vector<RankedTally>& keys, unsigned threads) {
+std::vector<size_t> entryCuts(const std::vector<UseTally>& keys, unsigned threads) {
   std::vector<size_t> cut(threads + 1, keys.size());
   cut[0] = 0;
   for (unsigned t = 1; t < threads; ++t) {
@@ -126,14 +117,11 @@ std::vector<size_t> entryCuts(const std::vector<RankedTally>& keys, unsigned thr
   return cut;
 }
 
-// Sorts the tallies of a piece of entries (all tallies of those entries, and only those entries
-// after the ones laid out so far) and appends their records to layout.records and their answer
-// items (see makeRecords) to `answers`, one thread a slice cut at an entry boundary.
-void appendRecords(std::vector<RankedTally>& tallies, unsigned threads, DatabaseLayout& layout,
+// Takes the sorted tallies of a piece of entries (all tallies of those entries, and only those
+// entries after the ones laid out so far) and appends their records to layout.records and their
+// answer items (see makeRecords) to `answers`, one thread a slice cut at an entry boundary.
+void appendRecords(const std::vector<UseTally>& tallies, unsigned threads, RecordLayout& layout,
                    std::vector<uint64_t>& answers, bool* publisherSeen) {
-  parallelSort(
-      tallies, [](const RankedTally& t) { return static_cast<uint32_t>(t.key >> 48); },
-      [](const RankedTally& a, const RankedTally& b) { return a.key < b.key; }, threads);
   const std::vector<size_t> cut = entryCuts(tallies, threads);
   std::vector<RecordCounts> counts(threads);
   runOnThreads(threads, [&](unsigned t) {
@@ -160,78 +148,77 @@ void appendRecords(std::vector<RankedTally>& tallies, unsigned threads, Database
   }
 }
 
-// Fills layout.entries (by rank) and layout.entryBlocks: a block starts at an entry's first
-// record once the block before holds options.recordsPerBlock records or more.
-void layoutEntries(const StringTable& entries, const LayoutOptions& options,
-                   DatabaseLayout& layout) {
-  const size_t entryCount = entries.size();
-  layout.entries.resize(entryCount);
-  for (size_t r = 0; r < entryCount; ++r) layout.entries[r] = entries.textOfRank(r);
+// Fills layout.blockStarts: a block starts at an entry's first record once the block before
+// holds options.recordsPerBlock records or more.
+void layoutBlocks(const LayoutOptions& options, RecordLayout& layout) {
   size_t recordsInBlock = 0;
-  for (size_t i = 0; i < layout.records.size(); ++i) {
-    if (i > 0 && layout.records[i].entryIndex == layout.records[i - 1].entryIndex) {
+  const auto& records = layout.records;
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (i > 0 && records[i].entryIndex == records[i - 1].entryIndex) {
       ++recordsInBlock;
       continue;
     }
-    if (layout.entryBlocks.empty() || recordsInBlock >= options.recordsPerBlock) {
-      layout.entryBlocks.push_back({layout.entries[layout.records[i].entryIndex], i});
+    if (layout.blockStarts.empty() || recordsInBlock >= options.recordsPerBlock) {
+      layout.blockStarts.push_back(i);
       recordsInBlock = 0;
     }
     ++recordsInBlock;
   }
 }
 
-// Fills layout.clueTexts and layout.clueAnswers from the answer items (sorted here): each
-// clue's run in entry order.
-void layoutClueAnswers(std::vector<uint64_t>& answers, const StringTable& clues, unsigned threads,
-                       DatabaseLayout& layout) {
-  const size_t clueCount = clues.size();
-  parallelSort(
-      answers, [](uint64_t a) { return static_cast<uint32_t>(a >> 48); },
-      [](uint64_t a, uint64_t b) { return a < b; }, threads);
-  layout.clueTexts.resize(clueCount);
-  layout.clueAnswers.resize(clueCount);
-  forSlices(clueCount, threads, [&](size_t begin, size_t end) {
-    size_t at = std::lower_bound(answers.begin(), answers.end(), uint64_t{begin} << kAnswerShift) -
-                answers.begin();
-    for (size_t c = begin; c < end; ++c) {
-      layout.clueTexts[c] = clues.textOfRank(static_cast<uint32_t>(c));
-      auto& list = layout.clueAnswers[c];
-      const size_t first = at;
-      while (at < answers.size() && (answers[at] >> kAnswerShift) == c) ++at;
-      list.reserve(at - first);
-      for (size_t i = first; i < at; ++i) {
-        list.push_back(static_cast<int32_t>(answers[i] & ((uint64_t{1} << kAnswerShift) - 1)));
+// The tallies of every part, ranked and sorted in one list; the parts are emptied. The parts
+// are spread into buckets by the keys' top 16 bits, each part freed once spread, and the
+// buckets sorted on all threads.
+std::vector<UseTally> rankedTallies(UseFolder& folder, const StringTable& entries,
+                                    unsigned threads) {
+  constexpr size_t kBuckets = 65536;
+  const unsigned parts = folder.partCount();
+  std::vector<std::vector<UseTally>> tallies(parts);
+  for (unsigned p = 0; p < parts; ++p) tallies[p] = folder.takeTallies(p);
+  const StringTable& clues = folder.clues();
+  std::vector<std::vector<size_t>> pos(parts, std::vector<size_t>(kBuckets, 0));
+  runOnThreads(parts, [&](unsigned p) {
+    for (UseTally& t : tallies[p]) {
+      rankTally(t, entries, clues);
+      ++pos[p][t.key >> 48];
+    }
+  });
+  std::vector<size_t> bucketStart(kBuckets + 1, 0);
+  size_t at = 0;
+  for (size_t b = 0; b < kBuckets; ++b) {
+    bucketStart[b] = at;
+    for (unsigned p = 0; p < parts; ++p) {
+      const size_t count = pos[p][b];
+      pos[p][b] = at;
+      at += count;
+    }
+  }
+  bucketStart[kBuckets] = at;
+  std::vector<UseTally> sorted(at);
+  runOnThreads(parts, [&](unsigned p) {
+    auto& next = pos[p];
+    for (const UseTally& t : tallies[p]) sorted[next[t.key >> 48]++] = t;
+    std::vector<UseTally>().swap(tallies[p]);
+    std::vector<size_t>().swap(next);
+  });
+  std::atomic<size_t> bucket{0};
+  runOnThreads(threads, [&](unsigned) {
+    for (size_t b; (b = bucket.fetch_add(1)) < kBuckets;) {
+      if (bucketStart[b + 1] - bucketStart[b] > 1) {
+        std::sort(sorted.begin() + static_cast<ptrdiff_t>(bucketStart[b]),
+                  sorted.begin() + static_cast<ptrdiff_t>(bucketStart[b + 1]),
+                  [](const UseTally& x, const UseTally& y) { return x.key < y.key; });
       }
     }
   });
-}
-
-// The tallies of every part, ranked, in one list; the parts are emptied.
-std::vector<RankedTally> rankedTallies(UseFolder& folder, const StringTable& entries,
-                                       unsigned parts) {
-  std::vector<std::vector<UseTally>> tallies(parts);
-  std::vector<size_t> start(parts + 1, 0);
-  for (unsigned p = 0; p < parts; ++p) {
-    tallies[p] = folder.takeTallies(p);
-    start[p + 1] = start[p] + tallies[p].size();
-  }
-  std::vector<RankedTally> ranked(start[parts]);
-  const StringTable& clues = folder.clues();
-  runOnThreads(parts, [&](unsigned p) {
-    for (size_t i = 0; i < tallies[p].size(); ++i) {
-      ranked[start[p] + i] = rankedTally(tallies[p][i], entries, clues);
-    }
-    std::vector<UseTally>().swap(tallies[p]);
-  });
-  return ranked;
+  return sorted;
 }
 
 // The runs' tallies, read back in pieces of whole entries that each fit the budget: every run
 // is read to count the tallies of each entry, then again for each group of pieces, which are
 // written to scratch files of their own and laid out one after the other.
 bool appendRunRecords(UseFolder& folder, const StringTable& entries, unsigned threads,
-                      DatabaseLayout& layout, std::vector<uint64_t>& answers, bool* publisherSeen,
+                      RecordLayout& layout, std::vector<uint64_t>& answers, bool* publisherSeen,
                       std::string& error) {
   const StringTable& clues = folder.clues();
   std::vector<uint64_t> perEntry(entries.size(), 0);
@@ -239,7 +226,9 @@ bool appendRunRecords(UseFolder& folder, const StringTable& entries, unsigned th
     const bool read = readRun(
         run,
         [&](const UseTally* t, size_t n) {
-          for (size_t i = 0; i < n; ++i) ++perEntry[entries.rankOf(t[i].entry)];
+          for (size_t i = 0; i < n; ++i) {
+            ++perEntry[entries.rankOf(static_cast<uint32_t>(t[i].key >> 32))];
+          }
         },
         error);
     if (!read) return false;
@@ -247,8 +236,7 @@ bool appendRunRecords(UseFolder& folder, const StringTable& entries, unsigned th
   // Pieces of consecutive entries: each of at most `capacity` tallies unless one entry alone
   // has more. Sorting a piece takes twice its size.
   const uint64_t capacity =
-      std::max<uint64_t>(folder.options().minPartBytes, folder.freeBytes() / 2) /
-      sizeof(RankedTally);
+      std::max<uint64_t>(folder.options().minPartBytes, folder.freeBytes() / 2) / sizeof(UseTally);
   std::vector<uint32_t> pieceStart{0};  // the first entry rank of each piece
   std::vector<uint64_t> pieceSize{0};
   for (size_t r = 0; r < perEntry.size(); ++r) {
@@ -268,7 +256,7 @@ bool appendRunRecords(UseFolder& folder, const StringTable& entries, unsigned th
     struct Piece {
       std::string path;
       int fd = -1;
-      std::vector<RankedTally> buffer;
+      std::vector<UseTally> buffer;
     };
     std::vector<Piece> group(last - first);
     const auto closeAll = [&group] {
@@ -286,7 +274,7 @@ bool appendRunRecords(UseFolder& folder, const StringTable& entries, unsigned th
     }
     const auto flush = [&](Piece& p) {
       const bool ok =
-          writeScratch(p.fd, p.path, p.buffer.data(), p.buffer.size() * sizeof(RankedTally), error);
+          writeScratch(p.fd, p.path, p.buffer.data(), p.buffer.size() * sizeof(UseTally), error);
       p.buffer.clear();
       return ok;
     };
@@ -296,7 +284,7 @@ bool appendRunRecords(UseFolder& folder, const StringTable& entries, unsigned th
                run,
                [&](const UseTally* t, size_t n) {
                  for (size_t i = 0; i < n && ok; ++i) {
-                   const uint32_t rank = entries.rankOf(t[i].entry);
+                   const uint32_t rank = entries.rankOf(static_cast<uint32_t>(t[i].key >> 32));
                    const size_t piece =
                        static_cast<size_t>(
                            std::upper_bound(pieceStart.begin(), pieceStart.end(), rank) -
@@ -304,7 +292,8 @@ bool appendRunRecords(UseFolder& folder, const StringTable& entries, unsigned th
                        1;
                    if (piece < first || piece >= last) continue;
                    Piece& p = group[piece - first];
-                   p.buffer.push_back(rankedTally(t[i], entries, clues));
+                   p.buffer.push_back(t[i]);
+                   rankTally(p.buffer.back(), entries, clues);
                    if (p.buffer.size() >= bufferTallies) ok = flush(p);
                  }
                },
@@ -315,12 +304,12 @@ bool appendRunRecords(UseFolder& folder, const StringTable& entries, unsigned th
     for (auto& p : group) {
       if (!ok) break;
       ok = flush(p);
-      std::vector<RankedTally>().swap(p.buffer);
+      std::vector<UseTally>().swap(p.buffer);
     }
     for (size_t k = first; k < last && ok; ++k) {
       Piece& p = group[k - first];
-      std::vector<RankedTally> tallies(pieceSize[k]);
-      const size_t bytes = tallies.size() * sizeof(RankedTally);
+      std::vector<UseTally> tallies(pieceSize[k]);
+      const size_t bytes = tallies.size() * sizeof(UseTally);
       size_t got = 0;
       while (got < bytes) {
         const ssize_t n = pread(p.fd, reinterpret_cast<char*>(tallies.data()) + got, bytes - got,
@@ -337,7 +326,11 @@ bool appendRunRecords(UseFolder& folder, const StringTable& entries, unsigned th
       p.fd = -1;
       unlink(p.path.c_str());
       p.path.clear();
-      if (ok) appendRecords(tallies, threads, layout, answers, publisherSeen);
+      if (!ok) break;
+      parallelSort(
+          tallies, [](const UseTally& t) { return static_cast<uint32_t>(t.key >> 48); },
+          [](const UseTally& a, const UseTally& b) { return a.key < b.key; }, threads);
+      appendRecords(tallies, threads, layout, answers, publisherSeen);
     }
     closeAll();
     if (!ok) return false;
@@ -349,23 +342,46 @@ bool appendRunRecords(UseFolder& folder, const StringTable& entries, unsigned th
 }  // namespace
 
 bool layoutTallies(UseFolder& folder, const StringTable& entries, unsigned threads,
-                   const LayoutOptions& options, DatabaseLayout& layout, std::string& error) {
+                   const LayoutOptions& options, RecordLayout& layout, std::string& error) {
   if (threads == 0) threads = 1;
-  std::vector<uint64_t> answers;
+  std::vector<uint64_t>& answers = layout.answers;
   bool publisherSeen[kPublisherCount] = {};
   if (folder.spilled()) {
     if (!appendRunRecords(folder, entries, threads, layout, answers, publisherSeen, error)) {
       return false;
     }
   } else {
-    std::vector<RankedTally> tallies = rankedTallies(folder, entries, folder.partCount());
-    appendRecords(tallies, threads, layout, answers, publisherSeen);
+    appendRecords(rankedTallies(folder, entries, threads), threads, layout, answers, publisherSeen);
   }
   for (int p = 0; p < kPublisherCount; ++p) {
     if (publisherSeen[p]) layout.publishers.push_back(static_cast<uint32_t>(p));
   }
-  layoutEntries(entries, options, layout);
+  layoutBlocks(options, layout);
   // Answer lists: the items sorted by clue, each clue's run in entry order.
-  layoutClueAnswers(answers, folder.clues(), threads, layout);
+  parallelSort(
+      answers, [](uint64_t a) { return static_cast<uint32_t>(a >> 48); },
+      [](uint64_t a, uint64_t b) { return a < b; }, threads);
   return true;
+}
+
+DatabaseLayout databaseLayoutOf(const RecordLayout& layout, const StringTable& entries,
+                                const StringTable& clues) {
+  DatabaseLayout db;
+  for (size_t r = 0; r < entries.size(); ++r) {
+    db.entries.emplace_back(entries.textOfRank(static_cast<uint32_t>(r)));
+  }
+  db.clueTexts.resize(clues.size());
+  db.clueAnswers.resize(clues.size());
+  for (size_t c = 0; c < clues.size(); ++c) {
+    db.clueTexts[c] = std::string(clues.textOfRank(static_cast<uint32_t>(c)));
+  }
+  for (uint64_t a : layout.answers) {
+    db.clueAnswers[a >> kAnswerShift].push_back(static_cast<int32_t>(a & kAnswerItemMask));
+  }
+  db.records = layout.records;
+  for (size_t first : layout.blockStarts) {
+    db.entryBlocks.push_back({db.entries[layout.records[first].entryIndex], first});
+  }
+  db.publishers = layout.publishers;
+  return db;
 }

@@ -45,10 +45,28 @@ void storedCounts(uint64_t uses, uint64_t sum, uint16_t& useCount, uint16_t& dif
 
 class UseFolder;
 
+// An answer item in RecordLayout::answers: the clue index above kAnswerShift, below it the
+// entry index << 1 | the thesaurus mark.
+constexpr unsigned kAnswerShift = 40;
+constexpr uint64_t kAnswerItemMask = (uint64_t{1} << kAnswerShift) - 1;
+
+// The records of a database and what its files need besides the texts, which are the ranked
+// entry and clue tables (entry index = rank, clue index = rank).
+struct RecordLayout {
+  std::vector<StoredRecord> records;  // in file order
+  std::vector<uint64_t> answers;      // every clue's answer items, sorted
+  std::vector<size_t> blockStarts;    // the first record of each entry block
+  std::vector<uint32_t> publishers;   // publisher rows with a record, ascending
+};
+
 // Lays out the records folded in `folder` (finish() called, its clue table and `entries`
 // ranked; every entry id of its tallies from `entries`). When the folder wrote runs they are
 // read back in pieces of entries that fit the budget, through scratch files. False with
 // `error` when a scratch file cannot be written or read. Limits (kMaxEntries, kMaxClueTexts)
 // are the caller's to check.
 bool layoutTallies(UseFolder& folder, const StringTable& entries, unsigned threads,
-                   const LayoutOptions& options, DatabaseLayout& layout, std::string& error);
+                   const LayoutOptions& options, RecordLayout& layout, std::string& error);
+
+// The same database as encodeDatabase takes it, its texts copied from the ranked tables.
+DatabaseLayout databaseLayoutOf(const RecordLayout& layout, const StringTable& entries,
+                                const StringTable& clues);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -155,57 +156,73 @@ bool makeDirectories(const std::string& path, std::string& error) {
   return true;
 }
 
-// Large files are copied into a shared mapping by several threads, which the kernel takes in
+// Large files are filled in a shared mapping by several threads, which the kernel takes in
 // parallel, where write() calls on one file would queue behind its lock. The space is allocated
-// first, so a full disk is an error here and not a fault while copying.
+// first, so a full disk is an error here and not a fault while filling.
 constexpr size_t kParallelWriteBytes = size_t{64} << 20;
 
-bool writeMapped(int fd, std::string_view bytes, size_t mappedHead, const std::string& path,
+bool writeMapped(int fd, size_t size, const std::vector<StagedOutput::Piece>& pieces,
+                 const StagedOutput::Fill& fill, size_t mappedHead, const std::string& path,
                  std::string& error) {
-  const int failed = posix_fallocate(fd, 0, static_cast<off_t>(bytes.size()));
+  const int failed = posix_fallocate(fd, 0, static_cast<off_t>(size));
   if (failed != 0) {
     error = "cannot write " + path + ": " + std::strerror(failed);
     return false;
   }
-  void* map = mmap(nullptr, bytes.size(), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  void* map = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
   if (map == MAP_FAILED) {
     error = "cannot write " + path + ": " + reason();
     return false;
   }
   auto* out = static_cast<char*>(map);
-  // The head readers map at once is written with write calls meanwhile: the system then caches
-  // it in large pieces (where it can), which such a reader, as the command-line tool with the
-  // entry list at the start of cluedata, maps far faster than page after page. The rest stays
-  // in small pieces, so a reader that touches a few blocks of it maps only pages near them.
-  const size_t head = std::min(bytes.size(), mappedHead);
-  const size_t rest = bytes.size() - head;
+  // The head readers map at once (the pieces that start in it) is written with write calls
+  // meanwhile: the system then caches it in large pieces (where it can), which such a reader,
+  // as the command-line tool with the entry list at the start of cluedata, maps far faster
+  // than page after page. The rest stays in small pieces, so a reader that touches a few
+  // blocks of it maps only pages near them. Each piece's pages leave this process's memory
+  // once filled (the file keeps them).
+  size_t headPieces = 0;
+  while (headPieces < pieces.size() && pieces[headPieces].offset < mappedHead) ++headPieces;
   const unsigned threads = std::max(1u, std::min(8u, usableCores()));
+  static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  std::atomic<size_t> next{headPieces};
   std::vector<std::thread> team;
   for (unsigned t = 0; t < threads; ++t) {
-    team.emplace_back([&, t] {
-      const size_t begin = head + rest * t / threads, end = head + rest * (t + 1) / threads;
-      std::memcpy(out + begin, bytes.data() + begin, end - begin);
+    team.emplace_back([&] {
+      for (size_t k; (k = next.fetch_add(1)) < pieces.size();) {
+        const StagedOutput::Piece& piece = pieces[k];
+        fill(k, out + piece.offset);
+        const size_t first = (piece.offset + page - 1) / page * page;
+        const size_t last = (piece.offset + piece.size) / page * page;
+        if (first < last) madvise(out + first, last - first, MADV_DONTNEED);
+      }
     });
   }
   bool written = true;
-  for (size_t done = 0; done < head;) {
-    const ssize_t n = pwrite(fd, bytes.data() + done, head - done, static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      written = false;
-      break;
+  std::string head;
+  for (size_t k = 0; k < headPieces && written; ++k) {
+    head.resize(pieces[k].size);
+    fill(k, &head[0]);
+    for (size_t done = 0; done < head.size();) {
+      const ssize_t n = pwrite(fd, head.data() + done, head.size() - done,
+                               static_cast<off_t>(pieces[k].offset + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        written = false;
+        break;
+      }
+      done += static_cast<size_t>(n);
     }
-    done += static_cast<size_t>(n);
   }
   const std::string writeFailure = written ? "" : reason();
   for (auto& th : team) th.join();
   if (!written) {
-    munmap(map, bytes.size());
+    munmap(map, size);
     error = "cannot write " + path + ": " + writeFailure;
     return false;
   }
-  const bool synced = msync(map, bytes.size(), MS_SYNC) == 0;
-  munmap(map, bytes.size());
+  const bool synced = msync(map, size, MS_SYNC) == 0;
+  munmap(map, size);
   if (!synced || fsync(fd) != 0) {
     error = "cannot write " + path + ": " + reason();
     return false;
@@ -540,6 +557,26 @@ bool StagedOutput::begin(const std::string& outDir, std::string& error, bool wai
 
 bool StagedOutput::write(const std::string& name, std::string_view bytes, std::string& error,
                          size_t mappedHead) {
+  // The head whole, the rest in a few slices a thread.
+  std::vector<Piece> pieces;
+  const size_t head = std::min(bytes.size(), mappedHead);
+  if (head > 0) pieces.push_back({0, head});
+  const size_t slices = bytes.size() >= kParallelWriteBytes ? 32 : 1;
+  for (size_t k = 0; k < slices; ++k) {
+    const size_t begin = head + (bytes.size() - head) * k / slices;
+    const size_t end = head + (bytes.size() - head) * (k + 1) / slices;
+    if (begin < end) pieces.push_back({begin, end - begin});
+  }
+  return write(
+      name, bytes.size(), pieces,
+      [&](size_t k, char* out) {
+        std::memcpy(out, bytes.data() + pieces[k].offset, pieces[k].size);
+      },
+      error, mappedHead);
+}
+
+bool StagedOutput::write(const std::string& name, size_t size, const std::vector<Piece>& pieces,
+                         const Fill& fill, std::string& error, size_t mappedHead) {
   const std::string path = tempDir_ + "/" + name;
   if (!open_ || names_.size() >= static_cast<size_t>(kMaxFiles) || path.size() >= PATH_MAX) {
     error = "cannot write " + path;
@@ -553,11 +590,13 @@ bool StagedOutput::write(const std::string& name, std::string_view bytes, std::s
     error = "cannot write " + path + ": " + reason();
     return false;
   }
-  if (bytes.size() >= kParallelWriteBytes) {
-    const bool ok = writeMapped(fd, bytes, mappedHead, path, error);
+  if (size >= kParallelWriteBytes) {
+    const bool ok = writeMapped(fd, size, pieces, fill, mappedHead, path, error);
     close(fd);
     return ok;
   }
+  std::string bytes(size, '\0');
+  for (size_t k = 0; k < pieces.size(); ++k) fill(k, &bytes[pieces[k].offset]);
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);

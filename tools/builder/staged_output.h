@@ -7,6 +7,7 @@
 
 #include <signal.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -35,6 +36,17 @@ class StagedOutput {
   // cache them in large pieces, which map faster.
   bool write(const std::string& name, std::string_view bytes, std::string& error,
              size_t mappedHead = 0);
+
+  // A part of a file, filled by a Fill call: fill(k, out) writes the bytes of piece k to out.
+  struct Piece {
+    size_t offset = 0, size = 0;
+  };
+  using Fill = std::function<void(size_t piece, char* out)>;
+  // The same for a file of `size` bytes made of `pieces` (in order, covering it whole), which
+  // `fill` writes, for a large file on several threads at once (so it must be thread-safe).
+  // The pieces that start in the first `mappedHead` bytes are the head.
+  bool write(const std::string& name, size_t size, const std::vector<Piece>& pieces,
+             const Fill& fill, std::string& error, size_t mappedHead = 0);
 
   // Creates a scratch file in the temporary directory, for the build's own use: never moved
   // into OUTDIR, and removed with the directory (also on a signal, and by the next build

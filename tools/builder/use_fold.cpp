@@ -78,53 +78,63 @@ struct UseFolder::Part {
   std::vector<uint64_t> themes;
   size_t uniqueThemes = 0;  // the first ones, unique and sorted
   uint64_t uses = 0;
+  std::vector<uint32_t> clueIds;  // of the batch being added
 
   size_t bytes() const {
     return tallies.capacity() * sizeof(UseTally) + slots.size() * sizeof(uint32_t) +
            themes.capacity() * sizeof(uint64_t);
   }
 
-  static uint64_t hashOf(const UseTally& t) {
-    return mixKey((uint64_t{t.entry} << 32 | t.clue) ^
-                  (uint64_t{t.publisher} << 1 | t.theme) * 0x9E3779B97F4A7C15ull);
+  static uint64_t hashOf(uint64_t key, uint64_t recordBits) {
+    return mixKey(key ^ recordBits * 0x9E3779B97F4A7C15ull);
   }
 
   void add(uint32_t entry, uint32_t clue, const UseRef& use) {
-    UseTally key;
-    key.entry = entry;
-    key.clue = clue;
-    key.publisher = use.publisher;
-    key.theme = use.theme;
+    const uint64_t key = uint64_t{entry} << 32 | clue;
+    const uint64_t recordBits = uint64_t{use.publisher} << tally::kPublisherShift |
+                                uint64_t{use.theme} << tally::kThemeShift;
     const size_t mask = slots.size() - 1;
-    size_t i = hashOf(key) & mask;
+    size_t i = hashOf(key, recordBits) & mask;
     for (; slots[i] != 0; i = (i + 1) & mask) {
       UseTally& t = tallies[slots[i] - 1];
-      if (t.entry == entry && t.clue == clue && t.publisher == use.publisher &&
-          t.theme == use.theme) {
-        count(t, use);
+      if (t.key == key && (t.counts & tally::kRecordBits) == recordBits) {
+        if (tally::uses(t.counts) < tally::kMaxTallyUses) {
+          count(t, use);
+          return;
+        }
+        // A full tally stays as it is; the record's later uses go to a new one.
+        tallies.push_back(UseTally{key, recordBits});
+        count(tallies.back(), use);
+        slots[i] = static_cast<uint32_t>(tallies.size());
         return;
       }
     }
-    tallies.push_back(key);
+    tallies.push_back(UseTally{key, recordBits});
     count(tallies.back(), use);
     slots[i] = static_cast<uint32_t>(tallies.size());
     if (tallies.size() * 2 > slots.size()) grow();
   }
 
   static void count(UseTally& t, const UseRef& use) {
-    ++t.uses;
-    t.known += use.difficulty != 0;
-    t.knownSum += use.difficulty;
-    t.yearCode = std::max(t.yearCode, use.yearCode);
+    uint64_t c = t.counts + (uint64_t{1} << tally::kUsesShift) + use.difficulty;
+    if (use.difficulty != 0) c += uint64_t{1} << tally::kKnownShift;
+    if (use.yearCode > tally::yearCode(c)) {
+      c = (c & ~(uint64_t{0xFF} << tally::kYearShift)) | uint64_t{use.yearCode}
+                                                             << tally::kYearShift;
+    }
+    t.counts = c;
   }
 
+  // The index anew, for twice the slots; full tallies are left out of it.
   void grow() {
     std::vector<uint32_t> bigger(slots.size() * 2);
     const size_t mask = bigger.size() - 1;
-    for (size_t k = 0; k < tallies.size(); ++k) {
-      size_t i = hashOf(tallies[k]) & mask;
+    for (const uint32_t slot : slots) {
+      if (slot == 0) continue;
+      const UseTally& t = tallies[slot - 1];
+      size_t i = hashOf(t.key, t.counts & tally::kRecordBits) & mask;
       while (bigger[i] != 0) i = (i + 1) & mask;
-      bigger[i] = static_cast<uint32_t>(k + 1);
+      bigger[i] = slot;
     }
     slots.swap(bigger);
   }
@@ -170,13 +180,14 @@ uint64_t UseFolder::freeBytes() const {
 bool UseFolder::add(unsigned part, UseBatch& batch, std::vector<ThemeRef>& themes,
                     std::string& error) {
   Part& p = *parts_[part];
+  p.clueIds.resize(batch.uses.size());
+  clues_.internAll(batch.clues.data(), batch.clues.size(), true, p.clueIds.data());
   for (size_t i = 0; i < batch.uses.size(); ++i) {
-    const uint32_t clue = clues_.intern(batch.clues[i], true);
-    if (clue == StringTable::kFull) {
+    if (p.clueIds[i] == StringTable::kFull) {
       error = "too many distinct texts for the database";
       return false;
     }
-    p.add(batch.uses[i].entry, clue, batch.uses[i]);
+    p.add(batch.uses[i].entry, p.clueIds[i], batch.uses[i]);
   }
   p.uses += batch.uses.size();
   p.addThemes(themes);

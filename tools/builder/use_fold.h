@@ -16,19 +16,42 @@
 #include "tools/builder/record_layout.h"
 #include "tools/builder/string_table.h"
 
-// The uses of one record as far as they are read. Runs hold these, as they are in memory.
+// Uses of one record as far as they are read, in 16 bytes. A tally counts at most
+// kMaxTallyUses uses: a record with more has several tallies, added up when laid out.
 struct UseTally {
-  uint32_t entry = 0;  // id in the entry table
-  uint32_t clue = 0;   // id in the clue table
-  uint8_t publisher = 0;
-  uint8_t theme = 0;
-  uint8_t yearCode = 0;  // the latest use's (year - 1899), 0 when none is known
-  uint8_t reserved = 0;
-  uint32_t uses = 0;
-  uint32_t known = 0;  // uses with a difficulty
-  uint64_t knownSum = 0;
+  uint64_t key;     // entry id << 32 | clue id; once ranked, the record's key (record_layout)
+  uint64_t counts;  // publisher, theme mark, latest year code and the counts (tally:: below)
 };
-static_assert(sizeof(UseTally) == 32, "runs are written as they are in memory");
+static_assert(sizeof(UseTally) == 16, "runs are written as tallies are in memory");
+
+namespace tally {
+// Bits of UseTally::counts, from the lowest: the known difficulties' sum (18), the uses with a
+// difficulty (15), the uses (15), the latest year code (8, 0 when none is known), the theme
+// mark (1) and the publisher (5).
+constexpr unsigned kKnownShift = 18, kUsesShift = 33, kYearShift = 48, kThemeShift = 56,
+                   kPublisherShift = 57;
+constexpr uint32_t kMaxTallyUses = 32767;
+inline uint32_t sum(uint64_t c) {
+  return static_cast<uint32_t>(c & 0x3FFFF);
+}
+inline uint32_t known(uint64_t c) {
+  return static_cast<uint32_t>(c >> kKnownShift) & 0x7FFF;
+}
+inline uint32_t uses(uint64_t c) {
+  return static_cast<uint32_t>(c >> kUsesShift) & 0x7FFF;
+}
+inline uint32_t yearCode(uint64_t c) {
+  return static_cast<uint32_t>(c >> kYearShift) & 0xFF;
+}
+inline uint32_t theme(uint64_t c) {
+  return static_cast<uint32_t>(c >> kThemeShift) & 1;
+}
+inline uint32_t publisher(uint64_t c) {
+  return static_cast<uint32_t>(c >> kPublisherShift) & 31;
+}
+// The publisher and theme mark bits, which name the record with the key.
+constexpr uint64_t kRecordBits = uint64_t{63} << kThemeShift;
+}  // namespace tally
 
 // Creates a scratch file for the build, returning its descriptor (open for reading and writing)
 // and setting `path`; -1 with `error` when it cannot.

@@ -180,7 +180,8 @@ class EntryCache {
                                          : slot.kept == word)) {
       return slot.id;
     }
-    const uint32_t id = table.intern(word, true, hash, &slot.kept);
+    const uint32_t id =
+        table.intern(word, true, hash, word.size() > sizeof slot.text ? &slot.kept : nullptr);
     if (id == StringTable::kFull) return id;
     slot.hash = hash;
     slot.id = id;
