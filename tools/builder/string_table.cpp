@@ -129,11 +129,19 @@ void StringTable::internAll(const std::string_view* texts, size_t n, bool copy, 
     Shard& shard = (*shards_)[s];
     std::lock_guard<std::mutex> hold(shard.lock);
     for (uint32_t k = start[s]; k < start[s + 1]; ++k) {
-      // The slot of a text a few places on is fetched meanwhile.
-      constexpr uint32_t kAhead = 6;
-      if (k + kAhead < start[s + 1]) {
-        const uint64_t tag = hashes[order[k + kAhead]] & kHashMask;
-        __builtin_prefetch(&shard.slots[tag & (shard.slots.size() - 1)]);
+      // The slot of a text some places on is fetched meanwhile, and for a text nearer, the
+      // longer text its slot points to.
+      constexpr uint32_t kSlotAhead = 8, kTextAhead = 4;
+      const size_t mask = shard.slots.size() - 1;
+      if (k + kSlotAhead < start[s + 1]) {
+        __builtin_prefetch(&shard.slots[hashes[order[k + kSlotAhead]] & kHashMask & mask]);
+      }
+      if (k + kTextAhead < start[s + 1]) {
+        const uint64_t tag = hashes[order[k + kTextAhead]] & kHashMask;
+        const Slot& slot = shard.slots[tag & mask];
+        if ((slot.tagAndId >> kLocalBits) == tag && slot.length > Slot::kInline) {
+          __builtin_prefetch(slot.longText().data());
+        }
       }
       const uint32_t i = order[k];
       ids[i] = internLocked(shard, s, texts[i], copy, hashes[i], nullptr);

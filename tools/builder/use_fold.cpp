@@ -20,6 +20,11 @@ uint64_t mixKey(uint64_t x) {
   return x ^ (x >> 33);
 }
 
+uint64_t recordBitsOf(const UseRef& use) {
+  return uint64_t{use.publisher} << tally::kPublisherShift | uint64_t{use.theme}
+                                                                 << tally::kThemeShift;
+}
+
 }  // namespace
 
 bool writeScratch(int fd, const std::string& path, const void* data, size_t bytes,
@@ -70,49 +75,61 @@ bool readRun(const TallyRun& run, const std::function<void(const UseTally*, size
   return true;
 }
 
-// One thread's tallies: an open-addressing index over a dense list, so that a run is the list
-// written as it is. Theme uses are kept as (puzzle << 32 | entry), made unique now and then.
+// One thread's tallies, in open-addressing tables chosen by the hash's top bits: each grows on
+// its own, so that growing never holds much more than the tallies. Theme uses are kept as
+// (puzzle << 32 | entry), made unique now and then.
 struct UseFolder::Part {
-  std::vector<UseTally> tallies;
-  std::vector<uint32_t> slots = std::vector<uint32_t>(1024);  // tally index + 1, 0 when empty
+  // The key of an empty slot, which no entry and clue ids make (ids of 2^24 - 1 in a shard are
+  // never given out).
+  static constexpr uint64_t kEmpty = UINT64_MAX;
+  static constexpr unsigned kTableBits = 4;
+  struct Table {
+    std::vector<UseTally> slots = std::vector<UseTally>(64, UseTally{kEmpty, 0});
+    size_t used = 0;
+  };
+  Table tables[1 << kTableBits];
+  std::vector<UseTally> full;  // tallies of kMaxTallyUses uses, out of the tables
   std::vector<uint64_t> themes;
   size_t uniqueThemes = 0;  // the first ones, unique and sorted
   uint64_t uses = 0;
   std::vector<uint32_t> clueIds;  // of the batch being added
+  std::vector<uint64_t> hashes;   // of the batch being added
 
   size_t bytes() const {
-    return tallies.capacity() * sizeof(UseTally) + slots.size() * sizeof(uint32_t) +
-           themes.capacity() * sizeof(uint64_t);
+    size_t slots = full.capacity();
+    for (const Table& t : tables) slots += t.slots.size();
+    return slots * sizeof(UseTally) + themes.capacity() * sizeof(uint64_t);
   }
 
   static uint64_t hashOf(uint64_t key, uint64_t recordBits) {
     return mixKey(key ^ recordBits * 0x9E3779B97F4A7C15ull);
   }
 
-  void add(uint32_t entry, uint32_t clue, const UseRef& use) {
-    const uint64_t key = uint64_t{entry} << 32 | clue;
-    const uint64_t recordBits = uint64_t{use.publisher} << tally::kPublisherShift |
-                                uint64_t{use.theme} << tally::kThemeShift;
+  const UseTally* slotOf(uint64_t hash) const {
+    const Table& table = tables[hash >> (64 - kTableBits)];
+    return &table.slots[hash & (table.slots.size() - 1)];
+  }
+
+  void add(uint64_t key, uint64_t recordBits, uint64_t hash, const UseRef& use) {
+    Table& table = tables[hash >> (64 - kTableBits)];
+    std::vector<UseTally>& slots = table.slots;
     const size_t mask = slots.size() - 1;
-    size_t i = hashOf(key, recordBits) & mask;
-    for (; slots[i] != 0; i = (i + 1) & mask) {
-      UseTally& t = tallies[slots[i] - 1];
+    size_t i = hash & mask;
+    for (; slots[i].key != kEmpty; i = (i + 1) & mask) {
+      UseTally& t = slots[i];
       if (t.key == key && (t.counts & tally::kRecordBits) == recordBits) {
-        if (tally::uses(t.counts) < tally::kMaxTallyUses) {
-          count(t, use);
-          return;
+        if (tally::uses(t.counts) == tally::kMaxTallyUses) {
+          // The full tally leaves the table; the record's later uses go to a new one.
+          full.push_back(t);
+          t.counts = recordBits;
         }
-        // A full tally stays as it is; the record's later uses go to a new one.
-        tallies.push_back(UseTally{key, recordBits});
-        count(tallies.back(), use);
-        slots[i] = static_cast<uint32_t>(tallies.size());
+        count(t, use);
         return;
       }
     }
-    tallies.push_back(UseTally{key, recordBits});
-    count(tallies.back(), use);
-    slots[i] = static_cast<uint32_t>(tallies.size());
-    if (tallies.size() * 2 > slots.size()) grow();
+    slots[i] = UseTally{key, recordBits};
+    count(slots[i], use);
+    if (++table.used * 10 > slots.size() * 7) grow(table);
   }
 
   static void count(UseTally& t, const UseRef& use) {
@@ -125,18 +142,40 @@ struct UseFolder::Part {
     t.counts = c;
   }
 
-  // The index anew, for twice the slots; full tallies are left out of it.
-  void grow() {
-    std::vector<uint32_t> bigger(slots.size() * 2);
+  static void grow(Table& table) {
+    std::vector<UseTally> bigger(table.slots.size() * 2, UseTally{kEmpty, 0});
     const size_t mask = bigger.size() - 1;
-    for (const uint32_t slot : slots) {
-      if (slot == 0) continue;
-      const UseTally& t = tallies[slot - 1];
+    for (const UseTally& t : table.slots) {
+      if (t.key == kEmpty) continue;
       size_t i = hashOf(t.key, t.counts & tally::kRecordBits) & mask;
-      while (bigger[i] != 0) i = (i + 1) & mask;
-      bigger[i] = slot;
+      while (bigger[i].key != kEmpty) i = (i + 1) & mask;
+      bigger[i] = t;
     }
-    slots.swap(bigger);
+    table.slots.swap(bigger);
+  }
+
+  // Every tally, the tables emptied.
+  std::vector<UseTally> take() {
+    size_t n = full.size();
+    for (const Table& t : tables) n += t.used;
+    std::vector<UseTally> tallies;
+    tallies.reserve(n);
+    for (Table& t : tables) {
+      for (const UseTally& tally : t.slots) {
+        if (tally.key != kEmpty) tallies.push_back(tally);
+      }
+      t = Table();
+    }
+    tallies.insert(tallies.end(), full.begin(), full.end());
+    std::vector<UseTally>().swap(full);
+    return tallies;
+  }
+
+  bool empty() const {
+    for (const Table& t : tables) {
+      if (t.used != 0) return false;
+    }
+    return full.empty();
   }
 
   void addThemes(const std::vector<ThemeRef>& refs) {
@@ -148,11 +187,6 @@ struct UseFolder::Part {
     std::sort(themes.begin(), themes.end());
     themes.erase(std::unique(themes.begin(), themes.end()), themes.end());
     uniqueThemes = themes.size();
-  }
-
-  void clearTallies() {
-    std::vector<UseTally>().swap(tallies);
-    std::vector<uint32_t>(1024).swap(slots);
   }
 };
 
@@ -180,14 +214,24 @@ uint64_t UseFolder::freeBytes() const {
 bool UseFolder::add(unsigned part, UseBatch& batch, std::vector<ThemeRef>& themes,
                     std::string& error) {
   Part& p = *parts_[part];
-  p.clueIds.resize(batch.uses.size());
-  clues_.internAll(batch.clues.data(), batch.clues.size(), true, p.clueIds.data());
-  for (size_t i = 0; i < batch.uses.size(); ++i) {
+  const size_t n = batch.uses.size();
+  p.clueIds.resize(n);
+  clues_.internAll(batch.clues.data(), n, true, p.clueIds.data());
+  p.hashes.resize(n);
+  for (size_t i = 0; i < n; ++i) {
     if (p.clueIds[i] == StringTable::kFull) {
       error = "too many distinct texts for the database";
       return false;
     }
-    p.add(batch.uses[i].entry, p.clueIds[i], batch.uses[i]);
+    const UseRef& use = batch.uses[i];
+    p.hashes[i] = Part::hashOf(uint64_t{use.entry} << 32 | p.clueIds[i], recordBitsOf(use));
+  }
+  for (size_t i = 0; i < n; ++i) {
+    // The slot of a use a few places on is fetched meanwhile.
+    constexpr size_t kAhead = 8;
+    if (i + kAhead < n) __builtin_prefetch(p.slotOf(p.hashes[i + kAhead]));
+    const UseRef& use = batch.uses[i];
+    p.add(uint64_t{use.entry} << 32 | p.clueIds[i], recordBitsOf(use), p.hashes[i], use);
   }
   p.uses += batch.uses.size();
   p.addThemes(themes);
@@ -206,7 +250,7 @@ bool UseFolder::add(unsigned part, UseBatch& batch, std::vector<ThemeRef>& theme
     return false;
   }
   const uint64_t share = std::max<uint64_t>(options_.minPartBytes, freeBytes() / parts_.size());
-  if (options_.scratch && p.bytes() > share && !p.tallies.empty()) return spill(p, error);
+  if (options_.scratch && p.bytes() > share && !p.empty()) return spill(p, error);
   return true;
 }
 
@@ -218,14 +262,13 @@ bool UseFolder::spill(Part& part, std::string& error) {
     fd = options_.scratch(run.path, error);
   }
   if (fd < 0) return false;
-  run.count = part.tallies.size();
-  bool ok = writeScratch(fd, run.path, part.tallies.data(), part.tallies.size() * sizeof(UseTally),
-                         error);
+  std::vector<UseTally> tallies = part.take();
+  run.count = tallies.size();
+  bool ok = writeScratch(fd, run.path, tallies.data(), tallies.size() * sizeof(UseTally), error);
   if (close(fd) != 0 && ok) {
     error = "cannot write " + run.path + ": " + std::strerror(errno);
     ok = false;
   }
-  part.clearTallies();
   std::lock_guard<std::mutex> hold(runLock_);
   runs_.push_back(std::move(run));
   return ok;
@@ -234,17 +277,13 @@ bool UseFolder::spill(Part& part, std::string& error) {
 bool UseFolder::finish(std::string& error) {
   if (runs_.empty()) return true;
   for (auto& p : parts_) {
-    if (!p->tallies.empty() && !spill(*p, error)) return false;
+    if (!p->empty() && !spill(*p, error)) return false;
   }
   return true;
 }
 
 std::vector<UseTally> UseFolder::takeTallies(unsigned part) {
-  Part& p = *parts_[part];
-  std::vector<UseTally> tallies;
-  tallies.swap(p.tallies);
-  std::vector<uint32_t>().swap(p.slots);
-  return tallies;
+  return parts_[part]->take();
 }
 
 std::vector<ThemeRef> UseFolder::takeThemes() {
