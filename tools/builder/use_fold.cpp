@@ -8,8 +8,6 @@
 #include <cstring>
 #include <mutex>
 
-#include "tools/builder/left_out.h"
-
 namespace {
 
 uint64_t mixKey(uint64_t x) {
@@ -234,19 +232,22 @@ bool UseFolder::add(unsigned part, UseBatch& batch, std::vector<ThemeRef>& theme
     p.add(uint64_t{use.entry} << 32 | p.clueIds[i], recordBitsOf(use), p.hashes[i], use);
   }
   p.uses += batch.uses.size();
+  const uint64_t uses = totalUses_.fetch_add(batch.uses.size()) + batch.uses.size();
   p.addThemes(themes);
   batch = UseBatch();
   std::vector<ThemeRef>().swap(themes);
-  // Texts beyond what a database holds are an error at the end anyway; stopping here keeps
-  // endless input from filling the tables first.
+  // More texts or uses than a database holds are an error at the end anyway; stopping here
+  // keeps endless input from filling the tables first, and ends it.
   if (clues_.size() > kMaxClueTexts) {
-    error = "too many clue texts: more than " + withCommas(kMaxClueTexts) +
-            " (the database holds at most 16,777,216)";
+    error = "too many clue texts: more than 16,777,216, the most the database holds";
     return false;
   }
   if (entries_.size() > kMaxEntries) {
-    error = "too many entries: more than " + withCommas(kMaxEntries) +
-            " (the database holds at most 8,388,608)";
+    error = "too many entries: more than 8,388,608, the most the database holds";
+    return false;
+  }
+  if (uses > UINT32_MAX) {
+    error = "too many uses: more than 4,294,967,295, the most a build reads";
     return false;
   }
   const uint64_t share = std::max<uint64_t>(options_.minPartBytes, freeBytes() / parts_.size());

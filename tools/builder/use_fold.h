@@ -5,6 +5,7 @@
 // and emptied, and the runs are read back when the database is laid out.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -83,8 +84,8 @@ class UseFolder {
 
   // Folds the uses of `batch` (their clue texts interned, copied, into clues()) and the theme
   // uses `themes` into part `part`, and empties both. One thread per part at a time. False
-  // with `error` when the texts or entries are more than a database holds, or a run cannot be
-  // written.
+  // with `error` when the texts, entries or uses are more than a build takes, or a run cannot
+  // be written.
   bool add(unsigned part, UseBatch& batch, std::vector<ThemeRef>& themes, std::string& error);
 
   // Ends the adding: when runs were written, the parts' tallies are written out too, so that
@@ -117,6 +118,7 @@ class UseFolder {
   const StringTable& puzzles_;
   StringTable clues_;
   std::vector<std::unique_ptr<Part>> parts_;
+  std::atomic<uint64_t> totalUses_{0};
   std::mutex runLock_;
   std::vector<TallyRun> runs_;
 };
