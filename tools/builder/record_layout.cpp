@@ -1,14 +1,11 @@
 #include "tools/builder/record_layout.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstring>
 
 #include "db/publishers.h"
 #include "tools/builder/parallel.h"
+#include "tools/builder/tally_pieces.h"
 #include "tools/builder/use_fold.h"
 
 namespace {
@@ -214,131 +211,6 @@ std::vector<UseTally> rankedTallies(UseFolder& folder, const StringTable& entrie
   return sorted;
 }
 
-// The runs' tallies, read back in pieces of whole entries that each fit the budget: every run
-// is read to count the tallies of each entry, then again for each group of pieces, which are
-// written to scratch files of their own and laid out one after the other.
-bool appendRunRecords(UseFolder& folder, const StringTable& entries, unsigned threads,
-                      RecordLayout& layout, std::vector<uint64_t>& answers, bool* publisherSeen,
-                      std::string& error) {
-  const StringTable& clues = folder.clues();
-  std::vector<uint64_t> perEntry(entries.size(), 0);
-  for (const TallyRun& run : folder.runs()) {
-    const bool read = readRun(
-        run,
-        [&](const UseTally* t, size_t n) {
-          for (size_t i = 0; i < n; ++i) {
-            ++perEntry[entries.rankOf(static_cast<uint32_t>(t[i].key >> 32))];
-          }
-        },
-        error);
-    if (!read) return false;
-  }
-  // Pieces of consecutive entries: each of at most `capacity` tallies unless one entry alone
-  // has more. Sorting a piece takes twice its size.
-  const uint64_t capacity =
-      std::max<uint64_t>(folder.options().minPartBytes, folder.freeBytes() / 2) / sizeof(UseTally);
-  std::vector<uint32_t> pieceStart{0};  // the first entry rank of each piece
-  std::vector<uint64_t> pieceSize{0};
-  for (size_t r = 0; r < perEntry.size(); ++r) {
-    if (pieceSize.back() > 0 && pieceSize.back() + perEntry[r] > capacity) {
-      pieceStart.push_back(static_cast<uint32_t>(r));
-      pieceSize.push_back(0);
-    }
-    pieceSize.back() += perEntry[r];
-  }
-  std::vector<uint64_t>().swap(perEntry);
-  const size_t pieces = pieceStart.size();
-  // A group's pieces are written at once, each through a buffer of its own.
-  constexpr size_t kGroup = 256;
-  const size_t bufferTallies = std::clamp<uint64_t>(capacity / kGroup, 256, 65536);
-  for (size_t first = 0; first < pieces; first += kGroup) {
-    const size_t last = std::min(pieces, first + kGroup);
-    struct Piece {
-      std::string path;
-      int fd = -1;
-      std::vector<UseTally> buffer;
-    };
-    std::vector<Piece> group(last - first);
-    const auto closeAll = [&group] {
-      for (auto& p : group) {
-        if (p.fd >= 0) close(p.fd);
-        if (!p.path.empty()) unlink(p.path.c_str());
-      }
-    };
-    for (auto& p : group) {
-      p.fd = folder.options().scratch(p.path, error);
-      if (p.fd < 0) {
-        closeAll();
-        return false;
-      }
-    }
-    const auto flush = [&](Piece& p) {
-      const bool ok =
-          writeScratch(p.fd, p.path, p.buffer.data(), p.buffer.size() * sizeof(UseTally), error);
-      p.buffer.clear();
-      return ok;
-    };
-    bool ok = true;
-    for (const TallyRun& run : folder.runs()) {
-      ok = readRun(
-               run,
-               [&](const UseTally* t, size_t n) {
-                 for (size_t i = 0; i < n && ok; ++i) {
-                   const uint32_t rank = entries.rankOf(static_cast<uint32_t>(t[i].key >> 32));
-                   const size_t piece =
-                       static_cast<size_t>(
-                           std::upper_bound(pieceStart.begin(), pieceStart.end(), rank) -
-                           pieceStart.begin()) -
-                       1;
-                   if (piece < first || piece >= last) continue;
-                   Piece& p = group[piece - first];
-                   p.buffer.push_back(t[i]);
-                   rankTally(p.buffer.back(), entries, clues);
-                   if (p.buffer.size() >= bufferTallies) ok = flush(p);
-                 }
-               },
-               error) &&
-           ok;
-      if (!ok) break;
-    }
-    for (auto& p : group) {
-      if (!ok) break;
-      ok = flush(p);
-      std::vector<UseTally>().swap(p.buffer);
-    }
-    for (size_t k = first; k < last && ok; ++k) {
-      Piece& p = group[k - first];
-      std::vector<UseTally> tallies(pieceSize[k]);
-      const size_t bytes = tallies.size() * sizeof(UseTally);
-      size_t got = 0;
-      while (got < bytes) {
-        const ssize_t n = pread(p.fd, reinterpret_cast<char*>(tallies.data()) + got, bytes - got,
-                                static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-          error = "cannot read " + p.path + ": " + (n < 0 ? std::strerror(errno) : "cut short");
-          ok = false;
-          break;
-        }
-        got += static_cast<size_t>(n);
-      }
-      close(p.fd);
-      p.fd = -1;
-      unlink(p.path.c_str());
-      p.path.clear();
-      if (!ok) break;
-      parallelSort(
-          tallies, [](const UseTally& t) { return static_cast<uint32_t>(t.key >> 48); },
-          [](const UseTally& a, const UseTally& b) { return a.key < b.key; }, threads);
-      appendRecords(tallies, threads, layout, answers, publisherSeen);
-    }
-    closeAll();
-    if (!ok) return false;
-  }
-  folder.removeRuns();
-  return true;
-}
-
 }  // namespace
 
 bool layoutTallies(UseFolder& folder, const StringTable& entries, unsigned threads,
@@ -347,9 +219,13 @@ bool layoutTallies(UseFolder& folder, const StringTable& entries, unsigned threa
   std::vector<uint64_t>& answers = layout.answers;
   bool publisherSeen[kPublisherCount] = {};
   if (folder.spilled()) {
-    if (!appendRunRecords(folder, entries, threads, layout, answers, publisherSeen, error)) {
-      return false;
-    }
+    const bool read = readRunPieces(
+        folder, entries, threads, [&](UseTally& t) { rankTally(t, entries, folder.clues()); },
+        [&](const std::vector<UseTally>& piece) {
+          appendRecords(piece, threads, layout, answers, publisherSeen);
+        },
+        error);
+    if (!read) return false;
   } else {
     appendRecords(rankedTallies(folder, entries, threads), threads, layout, answers, publisherSeen);
   }

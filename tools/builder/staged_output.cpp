@@ -195,6 +195,9 @@ bool writeMapped(int fd, size_t size, const std::vector<StagedOutput::Piece>& pi
         const size_t first = (piece.offset + page - 1) / page * page;
         const size_t last = (piece.offset + piece.size) / page * page;
         if (first < last) madvise(out + first, last - first, MADV_DONTNEED);
+        // Its writing to disk starts now, while the next pieces are filled.
+        sync_file_range(fd, static_cast<off_t>(piece.offset), static_cast<off_t>(piece.size),
+                        SYNC_FILE_RANGE_WRITE);
       }
     });
   }

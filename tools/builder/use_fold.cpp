@@ -41,36 +41,42 @@ bool writeScratch(int fd, const std::string& path, const void* data, size_t byte
   return true;
 }
 
+bool readScratch(int fd, const std::string& path, uint64_t offset, void* data, size_t bytes,
+                 std::string& error) {
+  auto* at = static_cast<char*>(data);
+  while (bytes > 0) {
+    const ssize_t n = pread(fd, at, bytes, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = "cannot read " + path + ": " + (n < 0 ? std::strerror(errno) : "cut short");
+      return false;
+    }
+    at += n;
+    offset += static_cast<uint64_t>(n);
+    bytes -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
 bool readRun(const TallyRun& run, const std::function<void(const UseTally*, size_t)>& fn,
              std::string& error) {
-  constexpr size_t kPiece = 32768;  // tallies, 1 MiB
+  constexpr size_t kPiece = 65536;  // tallies, 1 MiB
   const int fd = open(run.path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     error = "cannot read " + run.path + ": " + std::strerror(errno);
     return false;
   }
   std::vector<UseTally> buffer(std::min<uint64_t>(kPiece, run.count));
-  uint64_t done = 0;
-  while (done < run.count) {
+  bool ok = true;
+  for (uint64_t done = 0; done < run.count && ok;) {
     const size_t n = static_cast<size_t>(std::min<uint64_t>(kPiece, run.count - done));
-    const size_t want = n * sizeof(UseTally);
-    size_t got = 0;
-    while (got < want) {
-      const ssize_t r = pread(fd, reinterpret_cast<char*>(buffer.data()) + got, want - got,
-                              static_cast<off_t>(done * sizeof(UseTally) + got));
-      if (r < 0 && errno == EINTR) continue;
-      if (r <= 0) {
-        error = "cannot read " + run.path + ": " + (r < 0 ? std::strerror(errno) : "cut short");
-        close(fd);
-        return false;
-      }
-      got += static_cast<size_t>(r);
-    }
-    fn(buffer.data(), n);
+    ok = readScratch(fd, run.path, done * sizeof(UseTally), buffer.data(), n * sizeof(UseTally),
+                     error);
+    if (ok) fn(buffer.data(), n);
     done += n;
   }
   close(fd);
-  return true;
+  return ok;
 }
 
 // One thread's tallies, in open-addressing tables chosen by the hash's top bits: each grows on

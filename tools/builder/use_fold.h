@@ -128,6 +128,11 @@ class UseFolder {
 bool readRun(const TallyRun& run, const std::function<void(const UseTally*, size_t)>& fn,
              std::string& error);
 
+// Reads `bytes` bytes at `offset` of `fd` (the file `path`) into `data`, whole; false with
+// "cannot read PATH: reason" in `error`.
+bool readScratch(int fd, const std::string& path, uint64_t offset, void* data, size_t bytes,
+                 std::string& error);
+
 // Writes `bytes` bytes at `data` to `fd` (the file `path`), whole; false with
 // "cannot write PATH: reason" in `error`.
 bool writeScratch(int fd, const std::string& path, const void* data, size_t bytes,
