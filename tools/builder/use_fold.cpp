@@ -79,20 +79,19 @@ bool readRun(const TallyRun& run, const std::function<void(const UseTally*, size
   return ok;
 }
 
-// One thread's tallies, in open-addressing tables chosen by the hash's top bits: each grows on
-// its own, so that growing never holds much more than the tallies. Theme uses are kept as
-// (puzzle << 32 | entry), made unique now and then.
+// One thread's tallies. Uses are folded in a small open-addressing table, the window, which
+// stays in the processor's cache; when it fills up its tallies are moved to a list. The list is
+// compacted (its tallies of one record added up) when it outgrows the budget, so that uses
+// repeated any number of times, near each other or far apart, cost no memory. Theme uses are
+// kept as (puzzle << 32 | entry), made unique now and then.
 struct UseFolder::Part {
   // The key of an empty slot, which no entry and clue ids make (ids of 2^24 - 1 in a shard are
   // never given out).
   static constexpr uint64_t kEmpty = UINT64_MAX;
-  static constexpr unsigned kTableBits = 4;
-  struct Table {
-    std::vector<UseTally> slots = std::vector<UseTally>(64, UseTally{kEmpty, 0});
-    size_t used = 0;
-  };
-  Table tables[1 << kTableBits];
-  std::vector<UseTally> full;  // tallies of kMaxTallyUses uses, out of the tables
+  static constexpr size_t kWindowSlots = size_t{1} << 16;  // 1 MiB
+  std::vector<UseTally> window = std::vector<UseTally>(kWindowSlots, UseTally{kEmpty, 0});
+  size_t windowUsed = 0;
+  std::vector<UseTally> tallies;  // moved out of the window
   std::vector<uint64_t> themes;
   size_t uniqueThemes = 0;  // the first ones, unique and sorted
   uint64_t uses = 0;
@@ -100,40 +99,34 @@ struct UseFolder::Part {
   std::vector<uint64_t> hashes;   // of the batch being added
 
   size_t bytes() const {
-    size_t slots = full.capacity();
-    for (const Table& t : tables) slots += t.slots.size();
-    return slots * sizeof(UseTally) + themes.capacity() * sizeof(uint64_t);
+    return (window.size() + tallies.capacity()) * sizeof(UseTally) +
+           themes.capacity() * sizeof(uint64_t);
   }
 
   static uint64_t hashOf(uint64_t key, uint64_t recordBits) {
     return mixKey(key ^ recordBits * 0x9E3779B97F4A7C15ull);
   }
 
-  const UseTally* slotOf(uint64_t hash) const {
-    const Table& table = tables[hash >> (64 - kTableBits)];
-    return &table.slots[hash & (table.slots.size() - 1)];
-  }
+  const UseTally* slotOf(uint64_t hash) const { return &window[hash & (kWindowSlots - 1)]; }
 
   void add(uint64_t key, uint64_t recordBits, uint64_t hash, const UseRef& use) {
-    Table& table = tables[hash >> (64 - kTableBits)];
-    std::vector<UseTally>& slots = table.slots;
-    const size_t mask = slots.size() - 1;
+    constexpr size_t mask = kWindowSlots - 1;
     size_t i = hash & mask;
-    for (; slots[i].key != kEmpty; i = (i + 1) & mask) {
-      UseTally& t = slots[i];
+    for (; window[i].key != kEmpty; i = (i + 1) & mask) {
+      UseTally& t = window[i];
       if (t.key == key && (t.counts & tally::kRecordBits) == recordBits) {
         if (tally::uses(t.counts) == tally::kMaxTallyUses) {
-          // The full tally leaves the table; the record's later uses go to a new one.
-          full.push_back(t);
+          // The full tally leaves the window; the record's later uses go to a new one.
+          tallies.push_back(t);
           t.counts = recordBits;
         }
         count(t, use);
         return;
       }
     }
-    slots[i] = UseTally{key, recordBits};
-    count(slots[i], use);
-    if (++table.used * 10 > slots.size() * 7) grow(table);
+    window[i] = UseTally{key, recordBits};
+    count(window[i], use);
+    if (++windowUsed * 8 > kWindowSlots * 5) emptyWindow();
   }
 
   static void count(UseTally& t, const UseRef& use) {
@@ -146,41 +139,56 @@ struct UseFolder::Part {
     t.counts = c;
   }
 
-  static void grow(Table& table) {
-    std::vector<UseTally> bigger(table.slots.size() * 2, UseTally{kEmpty, 0});
-    const size_t mask = bigger.size() - 1;
-    for (const UseTally& t : table.slots) {
-      if (t.key == kEmpty) continue;
-      size_t i = hashOf(t.key, t.counts & tally::kRecordBits) & mask;
-      while (bigger[i].key != kEmpty) i = (i + 1) & mask;
-      bigger[i] = t;
-    }
-    table.slots.swap(bigger);
-  }
-
-  // Every tally, the tables emptied.
-  std::vector<UseTally> take() {
-    size_t n = full.size();
-    for (const Table& t : tables) n += t.used;
-    std::vector<UseTally> tallies;
-    tallies.reserve(n);
-    for (Table& t : tables) {
-      for (const UseTally& tally : t.slots) {
-        if (tally.key != kEmpty) tallies.push_back(tally);
+  // Moves the window's tallies to the list.
+  void emptyWindow() {
+    for (UseTally& t : window) {
+      if (t.key != kEmpty) {
+        tallies.push_back(t);
+        t.key = kEmpty;
       }
-      t = Table();
     }
-    tallies.insert(tallies.end(), full.begin(), full.end());
-    std::vector<UseTally>().swap(full);
-    return tallies;
+    windowUsed = 0;
   }
 
-  bool empty() const {
-    for (const Table& t : tables) {
-      if (t.used != 0) return false;
+  // Adds up the tallies of each record in the list, as far as a tally holds them.
+  void compact() {
+    emptyWindow();
+    const auto record = [](const UseTally& t) { return t.counts & tally::kRecordBits; };
+    std::sort(tallies.begin(), tallies.end(), [&](const UseTally& a, const UseTally& b) {
+      return a.key != b.key ? a.key < b.key : record(a) < record(b);
+    });
+    size_t n = 0;
+    for (const UseTally& t : tallies) {
+      if (n > 0 && tallies[n - 1].key == t.key && record(tallies[n - 1]) == record(t) &&
+          tally::uses(tallies[n - 1].counts) + tally::uses(t.counts) <= tally::kMaxTallyUses) {
+        tallies[n - 1] = added(tallies[n - 1], t);
+      } else {
+        tallies[n++] = t;
+      }
     }
-    return full.empty();
+    tallies.resize(n);
+    tallies.shrink_to_fit();
   }
+
+  // Two tallies of one record, whose uses one tally holds, as one.
+  static UseTally added(const UseTally& a, const UseTally& b) {
+    // Uses, known uses and sums add up field by field: none of them overflows.
+    uint64_t c = (a.counts & ~(uint64_t{0xFF} << tally::kYearShift)) +
+                 (b.counts & ((uint64_t{1} << tally::kYearShift) - 1));
+    c |= uint64_t{std::max(tally::yearCode(a.counts), tally::yearCode(b.counts))}
+         << tally::kYearShift;
+    return UseTally{a.key, c};
+  }
+
+  // Every tally, the part emptied.
+  std::vector<UseTally> take() {
+    emptyWindow();
+    std::vector<UseTally> all;
+    all.swap(tallies);
+    return all;
+  }
+
+  bool isEmpty() const { return windowUsed == 0 && tallies.empty(); }
 
   void addThemes(const std::vector<ThemeRef>& refs) {
     for (const ThemeRef& r : refs) themes.push_back(uint64_t{r.puzzle} << 32 | r.entry);
@@ -257,7 +265,10 @@ bool UseFolder::add(unsigned part, UseBatch& batch, std::vector<ThemeRef>& theme
     return false;
   }
   const uint64_t share = std::max<uint64_t>(options_.minPartBytes, freeBytes() / parts_.size());
-  if (options_.scratch && p.bytes() > share && !p.empty()) return spill(p, error);
+  if (p.bytes() <= share) return true;
+  // Over its share: the part's tallies added up, and written out unless that freed half.
+  p.compact();
+  if (options_.scratch && p.bytes() > share / 2 && !p.isEmpty()) return spill(p, error);
   return true;
 }
 
@@ -284,7 +295,7 @@ bool UseFolder::spill(Part& part, std::string& error) {
 bool UseFolder::finish(std::string& error) {
   if (runs_.empty()) return true;
   for (auto& p : parts_) {
-    if (!p->empty() && !spill(*p, error)) return false;
+    if (!p->isEmpty() && !spill(*p, error)) return false;
   }
   return true;
 }

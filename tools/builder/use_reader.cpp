@@ -167,39 +167,41 @@ class ChunkSource {
   std::deque<Chunk> chunks_;  // never moved: workers hold on to their chunks
 };
 
-// The ids of recently seen entry words, so that most uses need not reach the shared table (its
-// lock and its cache misses). Short words are kept in the slot itself, which is then the only
-// memory a hit touches; longer ones are compared with the table's copy, which never moves.
-class EntryCache {
+// The entry words of a chunk's uses, interned together once the chunk is read: the shared
+// table is then taken a shard at a time, each under one taking of its lock, and the next
+// words' slots are fetched while one is looked up.
+class EntryWords {
  public:
-  uint32_t idOf(std::string_view word, StringTable& table) {
-    const uint64_t hash = StringTable::hashOf(word);
-    Slot& slot = slots_[hash & (kSlots - 1)];
-    if (slot.hash == hash && slot.length == word.size() &&
-        (word.size() <= sizeof slot.text ? std::memcmp(slot.text, word.data(), word.size()) == 0
-                                         : slot.kept == word)) {
-      return slot.id;
+  void add(std::string_view word) {
+    text_.append(word);
+    ends_.push_back(text_.size());
+  }
+
+  // Sets the entry id of every use of `chunk` and of its theme uses (whose entry field holds
+  // the index of their use until then), and starts over. False when the table is full.
+  bool intern(Chunk& chunk, StringTable& table) {
+    const size_t n = ends_.size();
+    views_.resize(n);
+    ids_.resize(n);
+    for (size_t i = 0, begin = 0; i < n; begin = ends_[i++]) {
+      views_[i] = std::string_view(text_).substr(begin, ends_[i] - begin);
     }
-    const uint32_t id =
-        table.intern(word, true, hash, word.size() > sizeof slot.text ? &slot.kept : nullptr);
-    if (id == StringTable::kFull) return id;
-    slot.hash = hash;
-    slot.id = id;
-    slot.length = static_cast<uint32_t>(word.size());
-    std::memcpy(slot.text, word.data(), std::min(word.size(), sizeof slot.text));
-    return id;
+    table.internAll(views_.data(), n, true, ids_.data());
+    text_.clear();
+    ends_.clear();
+    for (size_t i = 0; i < n; ++i) {
+      if (ids_[i] == StringTable::kFull) return false;
+      chunk.uses.uses[i].entry = ids_[i];
+    }
+    for (ThemeRef& t : chunk.themes) t.entry = ids_[t.entry];
+    return true;
   }
 
  private:
-  struct Slot {
-    uint64_t hash = 0;
-    uint32_t id = 0;
-    uint32_t length = UINT32_MAX;
-    char text[16];
-    std::string_view kept;  // the table's copy, for longer words
-  };
-  static constexpr size_t kSlots = 1 << 14;
-  std::vector<Slot> slots_ = std::vector<Slot>(kSlots);
+  std::string text_;
+  std::vector<size_t> ends_;  // where each use's word ends in text_
+  std::vector<std::string_view> views_;
+  std::vector<uint32_t> ids_;
 };
 
 // Marks chunk `index` as holding a line that stops the build: chunks after it are of no use.
@@ -209,10 +211,11 @@ void stopAfter(size_t index, std::atomic<size_t>& lastUseful) {
   }
 }
 
-// Reads the lines of one chunk. `lastUseful` is the lowest chunk known to hold a line that
-// stops the build; a chunk after it stops early, its uses being of no use.
-void readChunk(Chunk& chunk, const Columns& columns, const UseReadOptions& options,
-               UseTables& tables, EntryCache& cache, size_t chunkIndex,
+// Reads the lines of one chunk, their entry words into `words`. `lastUseful` is the lowest
+// chunk known to hold a line that stops the build; a chunk after it stops early, its uses being
+// of no use.
+void readLines(Chunk& chunk, const Columns& columns, const UseReadOptions& options,
+               UseTables& tables, EntryWords& words, size_t chunkIndex,
                std::atomic<size_t>& lastUseful) {
   UseLineParser parser(columns, options.rules);
   std::string message;
@@ -259,11 +262,9 @@ void readChunk(Chunk& chunk, const Columns& columns, const UseReadOptions& optio
       if (badLine(false)) return;
       continue;
     }
-    const uint32_t entry = cache.idOf(use.entry, tables.entries);
-    if (entry == StringTable::kFull) {
-      chunk.tableFull = true;
-      return;
-    }
+    // The entry's id is set once the chunk is read; a theme use holds its use's index till then.
+    const auto entry = static_cast<uint32_t>(chunk.uses.uses.size());
+    words.add(use.entry);
     chunk.uses.clues.push_back(use.clue);
     chunk.uses.uses.push_back(UseRef{entry, static_cast<uint8_t>(use.publisher),
                                      static_cast<uint8_t>(use.year == 0 ? 0 : use.year - 1899),
@@ -278,6 +279,18 @@ void readChunk(Chunk& chunk, const Columns& columns, const UseReadOptions& optio
       }
       chunk.themes.push_back(ThemeRef{puzzle, entry});
     }
+  }
+}
+
+// Reads the lines of one chunk (see readLines) and interns their entry words.
+void readChunk(Chunk& chunk, const Columns& columns, const UseReadOptions& options,
+               UseTables& tables, EntryWords& words, size_t chunkIndex,
+               std::atomic<size_t>& lastUseful) {
+  readLines(chunk, columns, options, tables, words, chunkIndex, lastUseful);
+  if (!words.intern(chunk, tables.entries)) {
+    chunk.tableFull = true;
+    chunk.uses = UseBatch();
+    chunk.themes.clear();
   }
 }
 
@@ -303,11 +316,11 @@ bool readUses(std::vector<InputFile>& files, const UseReadOptions& options, UseT
       threads,
       [&] {
         const unsigned thread = nextThread.fetch_add(1);
-        EntryCache cache;
+        EntryWords words;
         size_t c;
         while (Chunk* chunk = source.next(c, lastUseful)) {
           if (chunk->fileError.empty()) {
-            readChunk(*chunk, source.columnsOf(chunk->file), options, tables, cache, c, lastUseful);
+            readChunk(*chunk, source.columnsOf(chunk->file), options, tables, words, c, lastUseful);
           } else if (!options.skipInvalid) {
             stopAfter(c, lastUseful);
           }
