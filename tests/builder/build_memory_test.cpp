@@ -161,6 +161,51 @@ TEST(UseFolder, RecordsWrittenOutOnASmallBudgetLayOutAsInMemory) {
   EXPECT_TRUE(files[0] == files[1]);
 }
 
+TEST(UseFolder, RepeatsFarApartAreAddedUpWithinTheBudget) {
+  testutil::TempDir tmp;
+  StringTable entries, puzzles;
+  FoldOptions options;
+  options.budget = 1;               // below the tables: the part gets its least,
+  options.minPartBytes = 4u << 20;  // room for the distinct records, not for every use
+  int made = 0;
+  options.scratch = [&](std::string& path, std::string&) {
+    path = tmp.file("scratch-" + std::to_string(made++));
+    return open(path.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+  };
+  UseFolder folder(1, options, entries, puzzles);
+  // 60,000 records, more than fit the cache-sized table at once, each used once a round.
+  constexpr int kRecords = 60000, kRounds = 40;
+  std::vector<uint32_t> ids;
+  for (int e = 0; e < kRecords / 10; ++e)
+    ids.push_back(entries.intern("E" + std::to_string(e), true));
+  std::vector<std::string> texts;
+  for (int c = 0; c < 10; ++c) texts.push_back("Clue " + std::to_string(c));
+  std::string error;
+  for (int round = 0; round < kRounds; ++round) {
+    UseBatch batch;
+    for (int r = 0; r < kRecords; ++r) {
+      batch.uses.push_back(UseRef{ids[r / 10], 10, static_cast<uint8_t>(round % 100 + 1), 2, 0});
+      batch.clues.push_back(texts[r % 10]);
+    }
+    std::vector<ThemeRef> themes;
+    ASSERT_TRUE(folder.add(0, batch, themes, error)) << error;
+  }
+  ASSERT_TRUE(folder.finish(error)) << error;
+  // 2.4 million uses in 38 MB of tallies had they been kept; added up they fit.
+  EXPECT_FALSE(folder.spilled());
+  EXPECT_EQ(made, 0);
+  entries.rank(1);
+  folder.clues().rank(1);
+  RecordLayout layout;
+  ASSERT_TRUE(layoutTallies(folder, entries, 2, LayoutOptions(), layout, error)) << error;
+  ASSERT_EQ(layout.records.size(), static_cast<size_t>(kRecords));
+  for (const StoredRecord& r : layout.records) {
+    ASSERT_EQ(r.useCount, kRounds);
+    ASSERT_EQ(r.difficultySum, 2 * kRounds);
+    ASSERT_EQ(r.year, 1899 + kRounds);
+  }
+}
+
 TEST(BuildMemory, ABuildThatWritesRecordsOutGivesTheSameBytes) {
   testutil::TempDir tmp;
   testutil::writeFile(tmp.file("a.tsv"), manyUses(40000, 5));
