@@ -5,13 +5,10 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
-#include <thread>
 
-#include "db/clue_offsets.h"
 #include "db/database_writer.h"
 #include "db/parallel.h"
 #include "db/theme_groups.h"
-#include "db/wire.h"
 #include "tools/builder/database_files.h"
 #include "tools/builder/input_file.h"
 #include "tools/builder/left_out.h"
@@ -49,7 +46,6 @@ struct Counts {
 struct ClueInput {
   UseTables tables;
   std::unique_ptr<UseFolder> folder;
-  std::vector<ThemeRef> themes;
   std::string licence;  // for LICENSE-data, "" for none
 };
 

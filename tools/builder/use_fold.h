@@ -1,8 +1,9 @@
 // Clue uses folded into records as they are read: one tally per (entry, clue text, publisher,
 // theme mark) with its use count, the difficulties known and the latest year, so that a use
 // repeated any number of times costs no memory. The tallies are kept in parts, one per reading
-// thread; when they outgrow the memory budget a part is written out to a scratch file (a run)
-// and emptied, and the runs are read back when the database is laid out.
+// thread. When a part outgrows its share of the memory budget its tallies of one record are
+// added up; when that does not free half of it, the part is written out to a scratch file (a
+// run) and emptied, and the runs are read back when the database is laid out.
 #pragma once
 
 #include <atomic>
