@@ -10,8 +10,8 @@
 
 namespace {
 
-// A record's tally as one sortable key, the record in the high 53 bits (entry rank, clue rank,
-// publisher, theme mark), with its counts and the latest year.
+// The key of a ranked tally: its record in the high 53 bits (entry rank, clue rank, publisher,
+// theme mark), so that sorting by key puts the records in file order.
 constexpr unsigned kEntryShift = 41, kClueShift = 17, kPublisherShift = 12, kThemeShift = 11;
 constexpr unsigned kRecordShift = kThemeShift;  // key >> 11 names the record
 constexpr unsigned kPairShift = kClueShift;     // key >> 17 names the (entry, clue) pair
