@@ -218,10 +218,12 @@ TEST(BuildMemory, ABuildThatWritesRecordsOutGivesTheSameBytes) {
     options.inputs = {tmp.file("a.tsv"), tmp.file("b.tsv")};
     options.quiet = true;
     options.threads = 3;
-    options.chunkBytes = 50000;
+    // Whole files a chunk for the plain build, so that a chunk's entry words are interned in
+    // several batches; small chunks for the other.
+    options.chunkBytes = small ? 50000 : 8 << 20;
     if (small) {
       options.memory = 1;
-      options.minRunBytes = 8192;
+      options.minRunBytes = 65536;
     }
     std::ostringstream out, err;
     ASSERT_EQ(runBuild(options, out, err), 0) << err.str();

@@ -226,24 +226,29 @@ uint64_t UseFolder::freeBytes() const {
 bool UseFolder::add(unsigned part, UseBatch& batch, std::vector<ThemeRef>& themes,
                     std::string& error) {
   Part& p = *parts_[part];
-  const size_t n = batch.uses.size();
-  p.clueIds.resize(n);
-  clues_.internAll(batch.clues.data(), n, true, p.clueIds.data());
-  p.hashes.resize(n);
-  for (size_t i = 0; i < n; ++i) {
-    if (p.clueIds[i] == StringTable::kFull) {
-      error = "too many distinct texts for the database";
-      return false;
+  // Some thousands of uses at a time: their clue texts interned together, then folded.
+  constexpr size_t kSlice = 16384;
+  for (size_t first = 0; first < batch.uses.size(); first += kSlice) {
+    const size_t n = std::min(kSlice, batch.uses.size() - first);
+    const UseRef* uses = batch.uses.data() + first;
+    p.clueIds.resize(n);
+    clues_.internAll(batch.clues.data() + first, n, true, p.clueIds.data());
+    p.hashes.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      if (p.clueIds[i] == StringTable::kFull) {
+        error = "too many distinct texts for the database";
+        return false;
+      }
+      p.hashes[i] =
+          Part::hashOf(uint64_t{uses[i].entry} << 32 | p.clueIds[i], recordBitsOf(uses[i]));
     }
-    const UseRef& use = batch.uses[i];
-    p.hashes[i] = Part::hashOf(uint64_t{use.entry} << 32 | p.clueIds[i], recordBitsOf(use));
-  }
-  for (size_t i = 0; i < n; ++i) {
-    // The slot of a use a few places on is fetched meanwhile.
-    constexpr size_t kAhead = 8;
-    if (i + kAhead < n) __builtin_prefetch(p.slotOf(p.hashes[i + kAhead]));
-    const UseRef& use = batch.uses[i];
-    p.add(uint64_t{use.entry} << 32 | p.clueIds[i], recordBitsOf(use), p.hashes[i], use);
+    for (size_t i = 0; i < n; ++i) {
+      // The slot of a use a few places on is fetched meanwhile.
+      constexpr size_t kAhead = 8;
+      if (i + kAhead < n) __builtin_prefetch(p.slotOf(p.hashes[i + kAhead]));
+      p.add(uint64_t{uses[i].entry} << 32 | p.clueIds[i], recordBitsOf(uses[i]), p.hashes[i],
+            uses[i]);
+    }
   }
   p.uses += batch.uses.size();
   const uint64_t uses = totalUses_.fetch_add(batch.uses.size()) + batch.uses.size();

@@ -167,18 +167,31 @@ class ChunkSource {
   std::deque<Chunk> chunks_;  // never moved: workers hold on to their chunks
 };
 
-// The entry words of a chunk's uses, interned together once the chunk is read: the shared
-// table is then taken a shard at a time, each under one taking of its lock, and the next
-// words' slots are fetched while one is looked up.
+// The entry words of a chunk's uses, interned some thousands at a time: the shared table is
+// then taken a shard at a time, each under one taking of its lock, and the next words' slots
+// are fetched while one is looked up.
 class EntryWords {
  public:
-  void add(std::string_view word) {
-    text_.append(word);
-    ends_.push_back(text_.size());
+  static constexpr size_t kBatch = 16384;
+
+  // Starts on a new chunk.
+  void start() {
+    text_.clear();
+    ends_.clear();
+    firstUse_ = 0;
+    firstTheme_ = 0;
   }
 
-  // Sets the entry id of every use of `chunk` and of its theme uses (whose entry field holds
-  // the index of their use until then), and starts over. False when the table is full.
+  // The word of the chunk's next use.
+  void add(std::string_view word) {
+    text_.append(word);
+    ends_.push_back(static_cast<uint32_t>(text_.size()));
+  }
+  bool full() const { return ends_.size() >= kBatch; }
+
+  // Sets the entry id of the chunk's uses whose words were added since the last call, and of
+  // their theme uses (whose entry field holds the index of their use until then). False when
+  // the table is full.
   bool intern(Chunk& chunk, StringTable& table) {
     const size_t n = ends_.size();
     views_.resize(n);
@@ -191,17 +204,22 @@ class EntryWords {
     ends_.clear();
     for (size_t i = 0; i < n; ++i) {
       if (ids_[i] == StringTable::kFull) return false;
-      chunk.uses.uses[i].entry = ids_[i];
+      chunk.uses.uses[firstUse_ + i].entry = ids_[i];
     }
-    for (ThemeRef& t : chunk.themes) t.entry = ids_[t.entry];
+    for (; firstTheme_ < chunk.themes.size(); ++firstTheme_) {
+      ThemeRef& t = chunk.themes[firstTheme_];
+      t.entry = ids_[t.entry - firstUse_];
+    }
+    firstUse_ += n;
     return true;
   }
 
  private:
   std::string text_;
-  std::vector<size_t> ends_;  // where each use's word ends in text_
+  std::vector<uint32_t> ends_;  // where each use's word ends in text_
   std::vector<std::string_view> views_;
   std::vector<uint32_t> ids_;
+  size_t firstUse_ = 0, firstTheme_ = 0;  // the first use and theme use not yet interned
 };
 
 // Marks chunk `index` as holding a line that stops the build: chunks after it are of no use.
@@ -262,7 +280,8 @@ void readLines(Chunk& chunk, const Columns& columns, const UseReadOptions& optio
       if (badLine(false)) return;
       continue;
     }
-    // The entry's id is set once the chunk is read; a theme use holds its use's index till then.
+    // The entry's id is set when its word is interned; a theme use holds its use's index till
+    // then.
     const auto entry = static_cast<uint32_t>(chunk.uses.uses.size());
     words.add(use.entry);
     chunk.uses.clues.push_back(use.clue);
@@ -279,6 +298,10 @@ void readLines(Chunk& chunk, const Columns& columns, const UseReadOptions& optio
       }
       chunk.themes.push_back(ThemeRef{puzzle, entry});
     }
+    if (words.full() && !words.intern(chunk, tables.entries)) {
+      chunk.tableFull = true;
+      return;
+    }
   }
 }
 
@@ -286,8 +309,9 @@ void readLines(Chunk& chunk, const Columns& columns, const UseReadOptions& optio
 void readChunk(Chunk& chunk, const Columns& columns, const UseReadOptions& options,
                UseTables& tables, EntryWords& words, size_t chunkIndex,
                std::atomic<size_t>& lastUseful) {
+  words.start();
   readLines(chunk, columns, options, tables, words, chunkIndex, lastUseful);
-  if (!words.intern(chunk, tables.entries)) {
+  if (chunk.tableFull || !words.intern(chunk, tables.entries)) {
     chunk.tableFull = true;
     chunk.uses = UseBatch();
     chunk.themes.clear();
