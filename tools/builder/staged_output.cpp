@@ -570,16 +570,22 @@ bool StagedOutput::write(const std::string& name, std::string_view bytes, std::s
     const size_t end = head + (bytes.size() - head) * (k + 1) / slices;
     if (begin < end) pieces.push_back({begin, end - begin});
   }
-  return write(
+  return writeFile(
       name, bytes.size(), pieces,
       [&](size_t k, char* out) {
         std::memcpy(out, bytes.data() + pieces[k].offset, pieces[k].size);
       },
-      error, mappedHead);
+      bytes.data(), error, mappedHead);
 }
 
 bool StagedOutput::write(const std::string& name, size_t size, const std::vector<Piece>& pieces,
                          const Fill& fill, std::string& error, size_t mappedHead) {
+  return writeFile(name, size, pieces, fill, nullptr, error, mappedHead);
+}
+
+bool StagedOutput::writeFile(const std::string& name, size_t size, const std::vector<Piece>& pieces,
+                             const Fill& fill, const char* whole, std::string& error,
+                             size_t mappedHead) {
   const std::string path = tempDir_ + "/" + name;
   if (!open_ || names_.size() >= static_cast<size_t>(kMaxFiles) || path.size() >= PATH_MAX) {
     error = "cannot write " + path;
@@ -598,11 +604,15 @@ bool StagedOutput::write(const std::string& name, size_t size, const std::vector
     close(fd);
     return ok;
   }
-  std::string bytes(size, '\0');
-  for (size_t k = 0; k < pieces.size(); ++k) fill(k, &bytes[pieces[k].offset]);
+  std::string filled;
+  if (!whole) {
+    filled.resize(size);
+    for (size_t k = 0; k < pieces.size(); ++k) fill(k, &filled[pieces[k].offset]);
+    whole = filled.data();
+  }
   size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+  while (done < size) {
+    const ssize_t n = ::write(fd, whole + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       error = "cannot write " + path + ": " + (n < 0 ? reason() : "nothing written");

@@ -62,6 +62,9 @@ class StagedOutput {
 
  private:
   void discard();
+  // Both writes: a small file is written from `whole` when given, else filled first.
+  bool writeFile(const std::string& name, size_t size, const std::vector<Piece>& pieces,
+                 const Fill& fill, const char* whole, std::string& error, size_t mappedHead);
   // The end of a commit that moved every file: the staging directory removed, signals held
   // back dropped and the handlers restored, the lock released, then the signal mask `before`.
   void finishCommit(const sigset_t& held, const sigset_t& before);
