@@ -15,6 +15,7 @@
 #include "db/database_index.h"
 #include "db/load_status.h"
 #include "db/page_buffer.h"
+#include "db/sequential_reader.h"
 #include "db/wire.h"
 
 // A block is fetched with one read of at most this many bytes: normally the whole block, which
