@@ -2,7 +2,7 @@
 
 #include <cwchar>
 
-#include "db/utf8.h"
+#include "base/utf8.h"
 
 namespace {
 

@@ -34,7 +34,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "db/parallel.h"
+#include "base/parallel.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "db/wire.h"
+#include "base/wire.h"
 
 namespace wire {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "db/parallel.h"
+#include "base/parallel.h"
 
 namespace {
 

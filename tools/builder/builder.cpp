@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <thread>
 
+#include "base/parallel.h"
+#include "base/wire.h"
 #include "db/clue_offsets.h"
 #include "db/database_writer.h"
-#include "db/parallel.h"
 #include "db/theme_groups.h"
-#include "db/wire.h"
 #include "tools/builder/input_file.h"
 #include "tools/builder/left_out.h"
 #include "tools/builder/netdata.h"

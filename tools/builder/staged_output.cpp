@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "base/parallel.h"
 #include "db/commit_journal.h"
-#include "db/parallel.h"
 
 namespace cj = commit_journal;
 

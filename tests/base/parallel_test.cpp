@@ -1,7 +1,7 @@
 // Work split over the kept threads: every part runs exactly once, also with more parts than
 // threads, round after round, with two callers at the same time, and in a process forked while
 // the threads start or go idle.
-#include "db/parallel.h"
+#include "base/parallel.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

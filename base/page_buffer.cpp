@@ -1,4 +1,4 @@
-#include "db/page_buffer.h"
+#include "base/page_buffer.h"
 
 #include <sys/mman.h>
 

@@ -1,4 +1,4 @@
-#include "db/wire.h"
+#include "base/wire.h"
 
 #include <algorithm>
 

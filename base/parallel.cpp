@@ -1,4 +1,4 @@
-#include "db/parallel.h"
+#include "base/parallel.h"
 
 #include <pthread.h>
 #include <sched.h>

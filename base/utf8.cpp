@@ -1,4 +1,4 @@
-#include "db/utf8.h"
+#include "base/utf8.h"
 
 void appendUtf8(std::string& out, uint32_t c) {
   if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
