@@ -5,8 +5,8 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
-#include <thread>
 
+#include "base/background_job.h"
 #include "base/parallel.h"
 #include "base/wire.h"
 #include "db/clue_offsets.h"
@@ -165,8 +165,10 @@ bool stageDatabase(const BuildOptions& options, unsigned threads, Progress& prog
   if (encoded.cluedata.size() > static_cast<size_t>(INT32_MAX)) {
     return fail(err, "the database would exceed 2 GiB, more than its offsets reach");
   }
-  // Freeing millions of small strings takes a while; it overlaps with the writing.
-  std::thread release([gone = std::move(layout)]() mutable { DatabaseLayout(std::move(gone)); });
+  // Freeing millions of small strings takes a while; it overlaps with the writing, on a thread
+  // of its own since the writing uses the pool's (where none can be started, it is done here).
+  BackgroundJob release;
+  release.start([gone = std::move(layout)]() mutable { DatabaseLayout(std::move(gone)); });
   // The entry list, before the clue section, is what a reader maps at once.
   const size_t entryListBytes =
       encoded.clueptrs.size() >= 4
@@ -178,7 +180,7 @@ bool stageDatabase(const BuildOptions& options, unsigned threads, Progress& prog
                    staged.write(std::string(kClueOffsetsName), encoded.clueoffsets, error)) &&
                   staged.write("longs", encodeThemeGroups(groups), error) &&
                   (input.licence.empty() || staged.write("LICENSE-data", input.licence, error));
-  release.join();
+  release.wait();
   return ok || fail(err, error);
 }
 

@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <thread>
 #include <vector>
 
 #include "base/parallel.h"
@@ -152,26 +151,28 @@ bool writeMapped(int fd, std::string_view bytes, size_t mappedHead, const std::s
   // in small pieces, so a reader that touches a few blocks of it maps only pages near them.
   const size_t head = std::min(bytes.size(), mappedHead);
   const size_t rest = bytes.size() - head;
+  // Part 0 writes the head, the others copy one slice of the rest each, all at once.
   const unsigned threads = std::max(1u, std::min(8u, usableCores()));
-  std::vector<std::thread> team;
-  for (unsigned t = 0; t < threads; ++t) {
-    team.emplace_back([&, t] {
+  bool written = true;
+  std::string writeFailure;
+  runInParallel(threads + 1, threads + 1, [&](unsigned part) {
+    if (part > 0) {
+      const unsigned t = part - 1;
       const size_t begin = head + rest * t / threads, end = head + rest * (t + 1) / threads;
       std::memcpy(out + begin, bytes.data() + begin, end - begin);
-    });
-  }
-  bool written = true;
-  for (size_t done = 0; done < head;) {
-    const ssize_t n = pwrite(fd, bytes.data() + done, head - done, static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      written = false;
-      break;
+      return;
     }
-    done += static_cast<size_t>(n);
-  }
-  const std::string writeFailure = written ? "" : reason();
-  for (auto& th : team) th.join();
+    for (size_t done = 0; done < head;) {
+      const ssize_t n = pwrite(fd, bytes.data() + done, head - done, static_cast<off_t>(done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        written = false;
+        writeFailure = reason();
+        break;
+      }
+      done += static_cast<size_t>(n);
+    }
+  });
   if (!written) {
     munmap(map, bytes.size());
     error = "cannot write " + path + ": " + writeFailure;
