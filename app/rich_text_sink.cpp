@@ -11,7 +11,7 @@
 
 #include "app/font_size.h"
 #include "app/text_encoding.h"
-#include "db/utf8.h"
+#include "base/utf8.h"
 #include "listing/shown_text.h"
 
 #ifdef WORDLODE_HAVE_GTK

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "db/utf8.h"
+#include "base/utf8.h"
 #include "fuzz/fuzz_support.h"
 #include "listing/quip.h"
 #include "listing/text_sinks.h"

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "db/utf8.h"
+#include "base/utf8.h"
 #include "listing/colours.h"
 #include "listing/list_entry.h"
 #include "listing/quip.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "db/utf8.h"
+#include "base/utf8.h"
 #include "listing/list_entry.h"
 #include "listing/record_sinks.h"
 #include "listing/text_sinks.h"

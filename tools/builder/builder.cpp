@@ -6,10 +6,9 @@
 #include <climits>
 #include <cstdio>
 
+#include "base/parallel.h"
 #include "db/database_writer.h"
-#include "db/parallel.h"
 #include "db/theme_groups.h"
-#include "db/wire.h"
 #include "import/input_file.h"
 #include "import/input_sort.h"
 #include "tools/builder/database_files.h"

@@ -6,7 +6,7 @@
 
 #include "db/clue_entry.h"
 #include "db/clue_offsets.h"
-#include "db/wire.h"
+#include "base/wire.h"
 #include "tools/builder/parallel.h"
 
 namespace {

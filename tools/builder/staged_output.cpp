@@ -16,11 +16,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <thread>
 #include <vector>
 
+#include "base/parallel.h"
 #include "db/commit_journal.h"
-#include "db/parallel.h"
 
 namespace cj = commit_journal;
 
@@ -186,9 +185,11 @@ bool writeMapped(int fd, size_t size, const std::vector<StagedOutput::Piece>& pi
   const unsigned threads = std::max(1u, std::min(8u, usableCores()));
   static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
   std::atomic<size_t> next{headPieces};
-  std::vector<std::thread> team;
-  for (unsigned t = 0; t < threads; ++t) {
-    team.emplace_back([&] {
+  bool written = true;
+  std::string writeFailure;
+  // Part 0 writes the head; the others fill the rest's pieces as each comes free, all at once.
+  runInParallel(threads + 1, threads + 1, [&](unsigned part) {
+    if (part > 0) {
       for (size_t k; (k = next.fetch_add(1)) < pieces.size();) {
         const StagedOutput::Piece& piece = pieces[k];
         fill(k, out + piece.offset);
@@ -199,26 +200,25 @@ bool writeMapped(int fd, size_t size, const std::vector<StagedOutput::Piece>& pi
         sync_file_range(fd, static_cast<off_t>(piece.offset), static_cast<off_t>(piece.size),
                         SYNC_FILE_RANGE_WRITE);
       }
-    });
-  }
-  bool written = true;
-  std::string head;
-  for (size_t k = 0; k < headPieces && written; ++k) {
-    head.resize(pieces[k].size);
-    fill(k, &head[0]);
-    for (size_t done = 0; done < head.size();) {
-      const ssize_t n = pwrite(fd, head.data() + done, head.size() - done,
-                               static_cast<off_t>(pieces[k].offset + done));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        written = false;
-        break;
-      }
-      done += static_cast<size_t>(n);
+      return;
     }
-  }
-  const std::string writeFailure = written ? "" : reason();
-  for (auto& th : team) th.join();
+    std::string head;
+    for (size_t k = 0; k < headPieces && written; ++k) {
+      head.resize(pieces[k].size);
+      fill(k, &head[0]);
+      for (size_t done = 0; done < head.size();) {
+        const ssize_t n = pwrite(fd, head.data() + done, head.size() - done,
+                                 static_cast<off_t>(pieces[k].offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+          written = false;
+          writeFailure = reason();
+          break;
+        }
+        done += static_cast<size_t>(n);
+      }
+    }
+  });
   if (!written) {
     munmap(map, size);
     error = "cannot write " + path + ": " + writeFailure;
