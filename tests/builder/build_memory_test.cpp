@@ -20,9 +20,9 @@
 #include "tests/builder/build_helpers.h"
 #include "tests/support/testutil.h"
 #include "tools/builder/builder.h"
-#include "tools/builder/database_files.h"
 #include "tools/builder/memory_budget.h"
-#include "tools/builder/use_fold.h"
+#include "tools/builder/records/database_files.h"
+#include "tools/builder/records/use_fold.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/builder/record_layout.h"
-#include "tools/builder/use_reader.h"
+#include "tools/builder/reading/use_reader.h"
+#include "tools/builder/records/record_layout.h"
 
 // The sources, in the order their clues are taken.
 enum OpenDataSource : unsigned {

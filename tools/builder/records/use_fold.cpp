@@ -1,4 +1,4 @@
-#include "tools/builder/use_fold.h"
+#include "tools/builder/records/use_fold.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "tools/builder/text_sort.h"
+#include "tools/builder/records/text_sort.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "tools/builder/string_table.h"
+#include "tools/builder/records/string_table.h"
 
 namespace {
 

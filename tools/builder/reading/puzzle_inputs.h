@@ -9,9 +9,9 @@
 
 #include "import/input_sort.h"
 #include "import/puzzle_uses.h"
-#include "tools/builder/progress.h"
-#include "tools/builder/record_layout.h"
-#include "tools/builder/string_table.h"
+#include "tools/builder/reading/progress.h"
+#include "tools/builder/records/record_layout.h"
+#include "tools/builder/records/string_table.h"
 
 struct PuzzleReadOptions {
   bool skipInvalid = false;  // skip (and count) files that cannot be read instead of stopping

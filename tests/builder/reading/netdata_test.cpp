@@ -1,4 +1,4 @@
-#include "tools/builder/netdata.h"
+#include "tools/builder/reading/netdata.h"
 
 #include <gtest/gtest.h>
 

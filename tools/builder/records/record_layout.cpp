@@ -1,12 +1,12 @@
-#include "tools/builder/record_layout.h"
+#include "tools/builder/records/record_layout.h"
 
 #include <algorithm>
 #include <array>
 
 #include "db/publishers.h"
 #include "tools/builder/parallel.h"
-#include "tools/builder/tally_pieces.h"
-#include "tools/builder/use_fold.h"
+#include "tools/builder/records/tally_pieces.h"
+#include "tools/builder/records/use_fold.h"
 
 namespace {
 

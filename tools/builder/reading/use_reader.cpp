@@ -1,4 +1,4 @@
-#include "tools/builder/use_reader.h"
+#include "tools/builder/reading/use_reader.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,12 +1,12 @@
-#include "tools/builder/database_files.h"
+#include "tools/builder/records/database_files.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
 
+#include "base/wire.h"
 #include "db/clue_entry.h"
 #include "db/clue_offsets.h"
-#include "base/wire.h"
 #include "tools/builder/parallel.h"
 
 namespace {

@@ -12,11 +12,11 @@
 
 #include "import/input_file.h"
 #include "import/use_line.h"
-#include "tools/builder/left_out.h"
-#include "tools/builder/progress.h"
-#include "tools/builder/puzzle_themes.h"
-#include "tools/builder/record_layout.h"
-#include "tools/builder/string_table.h"
+#include "tools/builder/reading/left_out.h"
+#include "tools/builder/reading/progress.h"
+#include "tools/builder/records/puzzle_themes.h"
+#include "tools/builder/records/record_layout.h"
+#include "tools/builder/records/string_table.h"
 
 struct UseTables {
   StringTable entries;         // entry words (copied)

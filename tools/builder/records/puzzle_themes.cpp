@@ -1,4 +1,4 @@
-#include "tools/builder/puzzle_themes.h"
+#include "tools/builder/records/puzzle_themes.h"
 
 #include <algorithm>
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/builder/string_table.h"
-#include "tools/builder/use_fold.h"
+#include "tools/builder/records/string_table.h"
+#include "tools/builder/records/use_fold.h"
 
 // Reads every run of `folder` (finish() called, `entries` ranked) back in pieces of consecutive
 // entries of at most about half the budget's free bytes each (more only when one entry alone

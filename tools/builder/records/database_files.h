@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "tools/builder/record_layout.h"
-#include "tools/builder/staged_output.h"
-#include "tools/builder/string_table.h"
+#include "tools/builder/commit/staged_output.h"
+#include "tools/builder/records/record_layout.h"
+#include "tools/builder/records/string_table.h"
 
 // Writes cluedata, clueptrs and clueoffsets of `layout` (with the texts of the ranked `entries`
 // and `clues`) into `staged`. False with `error` when a file cannot be written, or when the

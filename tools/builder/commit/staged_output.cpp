@@ -1,4 +1,4 @@
-#include "tools/builder/staged_output.h"
+#include "tools/builder/commit/staged_output.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/builder/string_table.h"
+#include "tools/builder/records/string_table.h"
 
 // A theme use of an entry in a puzzle (ids of the puzzle and entry tables).
 struct ThemeRef {

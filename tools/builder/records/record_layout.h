@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "db/database_writer.h"
-#include "tools/builder/string_table.h"
+#include "tools/builder/records/string_table.h"
 
 // Largest value a record's use count and difficulty sum can hold (the loader reads them signed).
 constexpr uint32_t kMaxStoredCount = 32767;

@@ -1,6 +1,6 @@
 // Records, blocks and answer lists as laid out, and a round trip of many uses through the whole
 // build against a plain model of what the records must say.
-#include "tools/builder/record_layout.h"
+#include "tools/builder/records/record_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "tests/builder/build_helpers.h"
 #include "tests/support/testutil.h"
 #include "tools/builder/builder.h"
-#include "tools/builder/use_fold.h"
+#include "tools/builder/records/use_fold.h"
 
 namespace {
 

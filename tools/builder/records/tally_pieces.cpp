@@ -1,4 +1,4 @@
-#include "tools/builder/tally_pieces.h"
+#include "tools/builder/records/tally_pieces.h"
 
 #include <unistd.h>
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/builder/puzzle_themes.h"
-#include "tools/builder/record_layout.h"
-#include "tools/builder/string_table.h"
+#include "tools/builder/records/puzzle_themes.h"
+#include "tools/builder/records/record_layout.h"
+#include "tools/builder/records/string_table.h"
 
 // Uses of one record as far as they are read, in 16 bytes. A tally counts at most
 // kMaxTallyUses uses: a record with more has several tallies, added up when laid out.

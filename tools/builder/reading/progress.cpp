@@ -1,4 +1,4 @@
-#include "tools/builder/progress.h"
+#include "tools/builder/reading/progress.h"
 
 #include "base/parallel.h"
 

@@ -1,4 +1,4 @@
-#include "tools/builder/left_out.h"
+#include "tools/builder/reading/left_out.h"
 
 #include <algorithm>
 

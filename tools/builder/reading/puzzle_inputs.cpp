@@ -1,4 +1,4 @@
-#include "tools/builder/puzzle_inputs.h"
+#include "tools/builder/reading/puzzle_inputs.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,10 +1,10 @@
-#include "tools/builder/string_table.h"
+#include "tools/builder/records/string_table.h"
 
 #include <cstring>
 #include <functional>
 
 #include "tools/builder/parallel.h"
-#include "tools/builder/text_sort.h"
+#include "tools/builder/records/text_sort.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/builder/staged_output.h"
+#include "tools/builder/commit/staged_output.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -8,7 +8,6 @@
 
 #include "tests/builder/build_helpers.h"
 #include "tests/support/testutil.h"
-#include "tools/builder/progress.h"
 
 namespace {
 
@@ -91,14 +90,6 @@ TEST(StagedOutput, ATerminatedBuildRemovesItsTemporaryDirectory) {
     EXPECT_EQ(buildtest::listDir(tmp.path()), Names{"cluedata"});
     EXPECT_EQ(testutil::readFile(tmp.file("cluedata")), "old");
   }
-}
-
-TEST(Progress, ShowsBytesRateAndTimeLeft) {
-  EXPECT_EQ(
-      Progress::barText(250000000, 1000000000, 5000000, 2.0),
-      "[#######-----------------------]  25%  250.0 MB / 1000.0 MB  2.50 M uses/s  0:06 left");
-  EXPECT_EQ(Progress::barText(0, 0, 0, 0.0),
-            "[##############################] 100%  0.0 MB / 0.0 MB  0.00 M uses/s");
 }
 
 }  // namespace

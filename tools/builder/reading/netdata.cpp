@@ -1,11 +1,11 @@
-#include "tools/builder/netdata.h"
+#include "tools/builder/reading/netdata.h"
 
 #include <algorithm>
 #include <charconv>
 
 #include "import/input_file.h"
 #include "import/use_line.h"
-#include "tools/builder/left_out.h"
+#include "tools/builder/reading/left_out.h"
 
 namespace {
 

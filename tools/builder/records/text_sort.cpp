@@ -1,4 +1,4 @@
-#include "tools/builder/text_sort.h"
+#include "tools/builder/records/text_sort.h"
 
 #include <algorithm>
 
