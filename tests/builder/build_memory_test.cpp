@@ -239,11 +239,13 @@ TEST(BuildMemory, ABuildThatWritesRecordsOutGivesTheSameBytes) {
   EXPECT_FALSE(bytes[1][3].empty());  // theme groups
 }
 
-// Peak resident memory of wordlode-build reading `lines` copies of `line` through a pipe, with
-// the environment variable `env` ("NAME=value") added when given.
+// Peak resident memory of wordlode-build reading `lines` copies of `line` through a pipe; with
+// the environment variable `env` ("NAME=value") given, of wordlode-build-hooked with it added
+// (the commit tests' program, whose hooks it sets).
 long peakKilobytesOfBuild(const std::vector<std::string>& args, const std::string& line,
                           size_t lines, int& status, const std::string& env = "") {
-  std::vector<char*> argv{const_cast<char*>(WORDLODE_BUILD_PATH)};
+  const char* program = env.empty() ? WORDLODE_BUILD_PATH : WORDLODE_BUILD_HOOKED_PATH;
+  std::vector<char*> argv{const_cast<char*>(program)};
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   std::vector<char*> envp;
@@ -260,7 +262,7 @@ long peakKilobytesOfBuild(const std::vector<std::string>& args, const std::strin
     const int null = open("/dev/null", O_RDWR);
     dup2(null, STDOUT_FILENO);
     alarm(120);
-    execve(WORDLODE_BUILD_PATH, argv.data(), envp.data());
+    execve(program, argv.data(), envp.data());
     _exit(127);
   }
   close(fds[0]);

@@ -291,7 +291,8 @@ bool build(const BuildOptions& options, unsigned threads, StagedOutput& staged, 
 
 }  // namespace
 
-int runBuild(const BuildOptions& options, std::ostream& out, std::ostream& err) {
+int runBuild(const BuildOptions& options, std::ostream& out, std::ostream& err,
+             CommitHooks& hooks) {
   const auto start = std::chrono::steady_clock::now();
   unsigned threads = options.threads;
   if (threads == 0) threads = std::max(1u, std::min(16u, usableCores()));
@@ -302,7 +303,7 @@ int runBuild(const BuildOptions& options, std::ostream& out, std::ostream& err) 
     return 1;
   }
   // The lock is taken first: builds into one directory run one after the other, whole.
-  StagedOutput staged;
+  StagedOutput staged(hooks);
   std::string error;
   if (!staged.begin(options.outDir, error, !options.noWait, options.quiet ? nullptr : &err)) {
     err << "wordlode-build: " << error << "\n";

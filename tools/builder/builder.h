@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/builder/commit/commit_hooks.h"
 #include "tools/builder/open_data/open_data.h"
 
 struct BuildOptions {
@@ -35,10 +36,15 @@ struct BuildOptions {
 
 // Runs a build. Writes the summary to `out` and messages to `err`; returns the exit status:
 // 0 on success, 1 when an input is bad, a file cannot be read or written, or no use at all was
-// accepted (OUTDIR is then left as it was).
-int runBuild(const BuildOptions& options, std::ostream& out, std::ostream& err);
+// accepted (OUTDIR is then left as it was). `hooks` are called at each step of the commit.
+int runBuild(const BuildOptions& options, std::ostream& out, std::ostream& err,
+             CommitHooks& hooks = noCommitHooks());
 
 // The command line (without the program name): parses the options and runs the build, or prints
 // the help or version. Status 2 for a bad command line.
 int runBuilderCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                      bool stderrIsTerminal);
+                      bool stderrIsTerminal, CommitHooks& hooks = noCommitHooks());
+
+// The whole program on its own command line, standard output and standard error, as main
+// runs it; the commit tests' program runs it with hooks of its own.
+int runBuilderProgram(int argc, char** argv, CommitHooks& hooks);

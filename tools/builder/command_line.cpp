@@ -1,4 +1,8 @@
+#include <malloc.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -100,7 +104,7 @@ std::string usageText() {
 }  // namespace
 
 int runBuilderCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                      bool stderrIsTerminal) {
+                      bool stderrIsTerminal, CommitHooks& hooks) {
   BuildOptions options;
   options.progress = stderrIsTerminal;
   const auto usageError = [&](const std::string& message) {
@@ -210,5 +214,14 @@ int runBuilderCommand(const std::vector<std::string>& args, std::ostream& out, s
   if (!options.openData && options.inputs.empty() && options.netdata.empty()) {
     return usageError("no input files");
   }
-  return runBuild(options, out, err);
+  return runBuild(options, out, err, hooks);
+}
+
+int runBuilderProgram(int argc, char** argv, CommitHooks& hooks) {
+  // Blocks of a megabyte or more come straight from the system and go back to it when freed:
+  // the build frees large tables as it goes (and the blocks of a stream as it reads them), and
+  // its memory is then free for the next step, not kept in the heap.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  return runBuilderCommand(args, std::cout, std::cerr, isatty(STDERR_FILENO) == 1, hooks);
 }

@@ -1,5 +1,7 @@
-// The commit of OUTDIR, run through the real wordlode-build: concurrent builds, a kill at each
-// step of the commit, failed commits, signals, and readers that open the files meanwhile.
+// The commit of OUTDIR, run through the real wordlode-build and, where a test steps into the
+// commit, through wordlode-build-hooked (the same program with the hooks of hooked_build.cpp):
+// concurrent builds, a kill at each step of the commit, failed commits, signals, and readers that
+// open the files meanwhile.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -29,7 +31,8 @@ struct BuildRun {
 };
 
 // A wordlode-build run as a child process, with `args` and the environment variables `env`
-// ("NAME=value") added; `ignoreInterrupt` starts it with SIGINT ignored. Its standard error
+// ("NAME=value") added; `ignoreInterrupt` starts it with SIGINT ignored. With variables it is
+// wordlode-build-hooked, whose hooks they set, unless `program` names another. Its standard error
 // comes through a pipe. A build still running after two minutes is ended by SIGALRM (status
 // -SIGALRM), so a hang fails the test with the build's messages. Everything the child needs is
 // made before the fork: the tests fork from several threads, and between fork and exec the
@@ -37,8 +40,9 @@ struct BuildRun {
 class Builder {
  public:
   explicit Builder(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
-                   bool ignoreInterrupt = false) {
-    std::vector<char*> argv{const_cast<char*>(WORDLODE_BUILD_PATH)};
+                   bool ignoreInterrupt = false, const char* program = nullptr) {
+    if (!program) program = env.empty() ? WORDLODE_BUILD_PATH : WORDLODE_BUILD_HOOKED_PATH;
+    std::vector<char*> argv{const_cast<char*>(program)};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     std::vector<char*> envp;
@@ -68,7 +72,7 @@ class Builder {
       dup2(null, STDIN_FILENO);
       if (ignoreInterrupt) signal(SIGINT, SIG_IGN);
       alarm(120);
-      execve(WORDLODE_BUILD_PATH, argv.data(), envp.data());
+      execve(program, argv.data(), envp.data());
       _exit(127);
     }
     close(pipeFds[1]);
@@ -428,6 +432,20 @@ TEST_F(CommitTest, AnInterruptHeldBackDuringTheMoveLetsTheCommitComplete) {
       runBuilder({"-q", "-o", out(), inputA()},
                  {"WORDLODE_BUILD_INTERRUPT_AT=in-cluedata", "WORDLODE_BUILD_FAIL_AT=in-longs"});
   EXPECT_EQ(interrupted.status, -SIGINT) << interrupted.err;
+  EXPECT_TRUE(readDatabase(out()) == b_);
+  expectClean(out());
+}
+
+// The hooks are the test program's: the program itself reads none of their variables.
+TEST_F(CommitTest, TheProgramItselfTakesNoHooks) {
+  ASSERT_EQ(runBuilder({"-q", "-o", out(), inputA()}).status, 0);
+  const BuildRun run =
+      Builder({"-q", "-o", out(), inputB()},
+              {"WORDLODE_BUILD_KILL_AT=staged", "WORDLODE_BUILD_INTERRUPT_AT=journal",
+               "WORDLODE_BUILD_STOP_AT=moved", "WORDLODE_BUILD_FAIL_AT=in-cluedata"},
+              false, WORDLODE_BUILD_PATH)
+          .finish();
+  EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(readDatabase(out()) == b_);
   expectClean(out());
 }

@@ -92,4 +92,51 @@ TEST(StagedOutput, ATerminatedBuildRemovesItsTemporaryDirectory) {
   }
 }
 
+// Notes each step the commit reaches; the move `failing` fails.
+class RecordingHooks : public CommitHooks {
+ public:
+  explicit RecordingHooks(std::string failing) : failing_(std::move(failing)) {}
+  void reached(const std::string& step) override { steps.push_back(step); }
+  bool failsAt(const std::string& step) override { return step == failing_; }
+  Names steps;
+
+ private:
+  std::string failing_;
+};
+
+TEST(StagedOutput, CallsItsHooksAtEachStepOfTheCommit) {
+  struct Case {
+    std::string failing;
+    Names steps;
+  };
+  const Case cases[] = {
+      {"", {"scratch", "staged", "journal", "away-one", "in-one", "in-two", "moved", "done"}},
+      {"in-two", {"scratch", "staged", "journal", "away-one", "in-one", "back"}},
+      {"away-one", {"scratch", "staged", "journal", "back"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("failing at '" + c.failing + "'");
+    testutil::TempDir tmp;
+    testutil::writeFile(tmp.file("one"), "old");
+    RecordingHooks hooks(c.failing);
+    std::string error, path;
+    {
+      StagedOutput staged(hooks);
+      ASSERT_TRUE(staged.begin(tmp.path(), error)) << error;
+      ASSERT_TRUE(staged.write("one", "1", error) && staged.write("two", "2", error)) << error;
+      ASSERT_GE(staged.scratch(path, error), 0) << error;
+      EXPECT_EQ(staged.commit(error), c.failing.empty());
+    }
+    EXPECT_EQ(hooks.steps, c.steps);
+    if (c.failing.empty()) {
+      EXPECT_EQ(buildtest::listDir(tmp.path()), (Names{"one", "two"}));
+      EXPECT_EQ(testutil::readFile(tmp.file("one")), "1");
+    } else {
+      EXPECT_NE(error.find("cannot move"), std::string::npos) << error;
+      EXPECT_EQ(buildtest::listDir(tmp.path()), Names{"one"});
+      EXPECT_EQ(testutil::readFile(tmp.file("one")), "old");
+    }
+  }
+}
+
 }  // namespace

@@ -5,17 +5,18 @@
 // whole build, so builds into one directory run one after the other.
 #pragma once
 
-#include <signal.h>
-
-#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "tools/builder/commit/commit_hooks.h"
+#include "tools/builder/commit/file_writer.h"
+
 class StagedOutput {
  public:
-  StagedOutput() = default;
+  // `hooks` (which must outlive it) are called at each step of the commit.
+  explicit StagedOutput(CommitHooks& hooks = noCommitHooks()) : hooks_(hooks) {}
   // Removes the temporary directory and its files unless commit() succeeded, and the output
   // directory too when begin() created it and it is still empty; releases the lock.
   ~StagedOutput();
@@ -37,11 +38,8 @@ class StagedOutput {
   bool write(const std::string& name, std::string_view bytes, std::string& error,
              size_t mappedHead = 0);
 
-  // A part of a file, filled by a Fill call: fill(k, out) writes the bytes of piece k to out.
-  struct Piece {
-    size_t offset = 0, size = 0;
-  };
-  using Fill = std::function<void(size_t piece, char* out)>;
+  using Piece = FilePiece;
+  using Fill = FillPiece;
   // The same for a file of `size` bytes made of `pieces` (in order, covering it whole), which
   // `fill` writes, for a large file on several threads at once (so it must be thread-safe).
   // The pieces that start in the first `mappedHead` bytes are the head.
@@ -62,13 +60,13 @@ class StagedOutput {
 
  private:
   void discard();
-  // Both writes: a small file is written from `whole` when given, else filled first.
+  // Takes the lock of outDir_ (creating it when missing), waiting for it unless `wait` is false.
+  bool lock(bool wait, std::ostream* notices, std::string& error);
+  // Both writes: the bytes come from `whole` when given, else from `fill`.
   bool writeFile(const std::string& name, size_t size, const std::vector<Piece>& pieces,
                  const Fill& fill, const char* whole, std::string& error, size_t mappedHead);
-  // The end of a commit that moved every file: the staging directory removed, signals held
-  // back dropped and the handlers restored, the lock released, then the signal mask `before`.
-  void finishCommit(const sigset_t& held, const sigset_t& before);
 
+  CommitHooks& hooks_;
   std::string outDir_;
   std::string tempDir_;
   std::string tempName_;  // tempDir_ inside outDir_

@@ -1,0 +1,6 @@
+#include "tools/builder/commit/commit_hooks.h"
+
+CommitHooks& noCommitHooks() {
+  static CommitHooks none;
+  return none;
+}
