@@ -147,8 +147,12 @@ TEST(UseFolder, RecordsWrittenOutOnASmallBudgetLayOutAsInMemory) {
     {
       StagedOutput staged;
       ASSERT_TRUE(staged.begin(db, error)) << error;
-      ASSERT_TRUE(stageDatabaseFiles(layout, entries, folder.clues(), 3, staged, error)) << error;
-      ASSERT_TRUE(staged.commit(error)) << error;
+      ClueDataIndexes indexes;
+      ASSERT_TRUE(stageClueData(layout, entries, folder.clues(), 3, staged, indexes, error))
+          << error;
+      ASSERT_TRUE(staged.write("clueptrs", indexes.clueptrs, error) &&
+                  staged.write("clueoffsets", indexes.clueoffsets, error) && staged.commit(error))
+          << error;
     }
     EXPECT_TRUE(testutil::readFile(db + "/cluedata") == encoded.cluedata);
     EXPECT_TRUE(testutil::readFile(db + "/clueptrs") == encoded.clueptrs);

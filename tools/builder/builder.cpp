@@ -7,19 +7,16 @@
 #include <cstdio>
 
 #include "base/parallel.h"
+#include "db/clue_offsets.h"
 #include "db/database_writer.h"
 #include "db/theme_groups.h"
 #include "import/input_file.h"
-#include "import/input_sort.h"
 #include "tools/builder/commit/staged_output.h"
 #include "tools/builder/memory_budget.h"
-#include "tools/builder/open_data/open_data.h"
-#include "tools/builder/parallel.h"
+#include "tools/builder/reading/clue_input.h"
 #include "tools/builder/reading/left_out.h"
 #include "tools/builder/reading/netdata.h"
 #include "tools/builder/reading/progress.h"
-#include "tools/builder/reading/puzzle_inputs.h"
-#include "tools/builder/reading/use_reader.h"
 #include "tools/builder/records/database_files.h"
 #include "tools/builder/records/puzzle_themes.h"
 #include "tools/builder/records/record_layout.h"
@@ -36,24 +33,17 @@ bool fail(std::ostream& err, const std::string& message) {
   return false;
 }
 
-// Ends the message of an input that stopped the build.
-constexpr const char* kSkipFilesHint = "; --skip-invalid skips such files";
-
 struct Counts {
-  uint64_t uses = 0, entries = 0, clues = 0, records = 0, groups = 0, skipped = 0;
-  uint64_t puzzleFiles = 0, leftOutClues = 0;
-  bool puzzles = false;   // puzzle files were among the inputs
-  bool useFiles = false;  // and clue-use files
-  std::string bySource;   // an open-data build's clues by source, "" for another build
-  LeftOut leftOut;
+  uint64_t uses = 0, entries = 0, clues = 0, records = 0, groups = 0;
+  ReadCounts read;
 };
 
 // What was read, as the summary says it: the skipped lines (not for puzzle files alone, which
 // have no lines), and the puzzle files read and the files skipped when there were any.
-std::string readCountsText(const Counts& counts) {
+std::string readCountsText(const ReadCounts& counts) {
   std::string out;
-  if (!counts.puzzles || counts.useFiles || counts.skipped > 0) {
-    out = withCommas(counts.skipped) + " skipped lines";
+  if (!counts.puzzles || counts.useFiles || counts.skippedLines > 0) {
+    out = withCommas(counts.skippedLines) + " skipped lines";
   }
   if (counts.puzzles) {
     // Skipped clue-use files and puzzle files are counted together here.
@@ -64,7 +54,7 @@ std::string readCountsText(const Counts& counts) {
 }
 
 // What was left out, each part after "; " (files skipped among puzzle files are read counts).
-std::string leftOutCountsText(const Counts& counts) {
+std::string leftOutCountsText(const ReadCounts& counts) {
   std::string out;
   if (counts.leftOutClues > 0) {
     out += "; " + withCommas(counts.leftOutClues) +
@@ -76,125 +66,35 @@ std::string leftOutCountsText(const Counts& counts) {
   return out + leftOutText(leftOut);
 }
 
-// The clue uses read from the input, folded into records.
-struct ClueInput {
-  UseTables tables;
-  std::unique_ptr<UseFolder> folder;
-  std::string licence;  // for LICENSE-data, "" for none
+// The reading stage's part of the options.
+InputOptions inputOptionsOf(const BuildOptions& options) {
+  InputOptions input;
+  input.inputs = options.inputs;
+  input.openData = options.openData;
+  input.openDataPaths = options.openDataPaths;
+  input.openDataSources = options.openDataSources;
+  input.skipInvalid = options.skipInvalid;
+  input.chunkBytes = options.chunkBytes;
+  input.useRules.publisher = options.publisher;
+  input.useRules.otherPublishers = options.otherPublishers;
+  input.useRules.keepCrossReferences = options.keepCrossReferences;
+  input.puzzleRules.publisher = options.publisher;
+  input.puzzleRules.date = options.date;
+  input.puzzleRules.keepCrossReferences = options.keepCrossReferences;
+  return input;
+}
+
+// A file of the build besides cluedata, which is staged piece by piece as it is filled.
+struct NamedFile {
+  std::string name;
+  std::string bytes;
 };
 
-// Folds `batches` into the folder's parts, one thread a part, and empties them.
-bool foldBatches(std::vector<UseBatch>& batches, unsigned threads, UseFolder& folder,
-                 std::ostream& err) {
-  threads = std::max(1u, std::min(threads, folder.partCount()));
-  std::vector<std::string> errors(threads);
-  runOnThreads(threads, [&](unsigned t) {
-    std::vector<ThemeRef> none;
-    for (size_t b = t; b < batches.size(); b += threads) {
-      if (!folder.add(t, batches[b], none, errors[t])) break;
-    }
-  });
-  std::vector<UseBatch>().swap(batches);
-  for (const auto& error : errors) {
-    if (!error.empty()) return fail(err, error);
-  }
-  return true;
-}
-
-bool readClueInput(const BuildOptions& options, unsigned threads, Progress& progress,
-                   ClueInput& input, Counts& counts, std::ostream& err) {
-  std::string error;
-  UseFolder& folder = *input.folder;
-  if (options.openData) {
-    OpenDataReading dictionary;
-    if (!readOpenData(options.openDataPaths, options.openDataSources, threads, input.tables,
-                      dictionary, error)) {
-      return fail(err, error);
-    }
-    for (unsigned s = 0; s < kOpenDataSourceCount; ++s) {
-      if (!options.openDataSources.test(s)) continue;
-      counts.bySource += std::string(counts.bySource.empty() ? "" : ", ") + openDataSourceName(s) +
-                         " " + withCommas(dictionary.kept[s]);
-    }
-    input.licence = std::move(dictionary.licence);
-    if (!foldBatches(dictionary.uses, threads, folder, err)) return false;
-    return folder.finish(error) || fail(err, error);
-  }
-  // Puzzle files apart from clue-use files (a regular file, or "-" for standard input), and
-  // the files of directories sorted into both.
-  SortedInputs sorted;
-  if (!sortInputs(options.inputs, options.skipInvalid, sorted, error)) {
-    return fail(err, error + "; --skip-invalid skips such directories");
-  }
-  for (const auto& message : sorted.skippedDirectories) {
-    err << "wordlode-build: " << message << "\n";
-  }
-  counts.leftOut.skippedDirectories = sorted.skippedDirectories.size();
-  counts.leftOut.otherFiles = sorted.otherFiles;
-  counts.leftOut.otherNames = sorted.otherNames;
-  counts.useFiles = !sorted.useFiles.empty();
-  const std::vector<PuzzleSource>& puzzleFiles = sorted.puzzles;
-  uint64_t total = 0;
-  std::vector<InputFile> files;
-  for (const auto& name : sorted.useFiles) {
-    InputFile file;
-    if (!file.open(name, error)) {
-      if (!options.skipInvalid) return fail(err, error + kSkipFilesHint);
-      err << "wordlode-build: " << error << "\n";
-      ++counts.leftOut.skippedFiles;
-      continue;
-    }
-    total += file.bytes().size();
-    files.push_back(std::move(file));
-  }
-  for (const auto& source : puzzleFiles) total += source.bytes;
-  progress.start(total);
-  if (!puzzleFiles.empty()) {
-    PuzzleReadOptions puzzleOptions;
-    puzzleOptions.skipInvalid = options.skipInvalid;
-    puzzleOptions.threads = threads;
-    puzzleOptions.rules.publisher = options.publisher;
-    puzzleOptions.rules.date = options.date;
-    puzzleOptions.rules.keepCrossReferences = options.keepCrossReferences;
-    PuzzleReading puzzles;
-    if (!readPuzzleUses(puzzleFiles, puzzleOptions, input.tables.entries, puzzles, progress,
-                        error)) {
-      err << error << (puzzles.stoppedAtBadFile ? kSkipFilesHint : "") << "\n";
-      return false;
-    }
-    reportBadLines(puzzles.badFiles, err);
-    counts.puzzles = true;
-    counts.puzzleFiles = puzzles.files;
-    counts.leftOut.skippedFiles += puzzles.skippedFiles;
-    counts.leftOut.crossReferences += puzzles.crossReferences;
-    counts.leftOut.yearsOutOfRange += puzzles.droppedYears;
-    counts.leftOutClues = puzzles.leftOutClues;
-    if (!foldBatches(puzzles.uses, threads, folder, err)) return false;
-  }
-  UseReading reading;
-  UseReadOptions readOptions;
-  readOptions.skipInvalid = options.skipInvalid;
-  readOptions.threads = threads;
-  readOptions.chunkBytes = options.chunkBytes;
-  readOptions.rules.publisher = options.publisher;
-  readOptions.rules.otherPublishers = options.otherPublishers;
-  readOptions.rules.keepCrossReferences = options.keepCrossReferences;
-  // Every chunk's uses folded as soon as it is read: the reading keeps none of them.
-  readOptions.take = [&folder](unsigned thread, UseBatch& uses, std::vector<ThemeRef>& themes,
-                               std::string& why) { return folder.add(thread, uses, themes, why); };
-  if (!readUses(files, readOptions, input.tables, reading, progress, error)) {
-    err << error << (reading.stoppedAtBadFile ? kSkipFilesHint : "") << "\n";
-    return false;
-  }
-  reportBadLines(reading.badLines, err);
-  counts.leftOut.add(reading.leftOut);
-  counts.skipped = reading.leftOut.badLines;
-  return folder.finish(error) || fail(err, error);
-}
-
-// Lays out the folded uses, encodes the database and writes its files into `staged`.
-bool stageDatabase(const BuildOptions& options, unsigned threads, Progress& progress,
-                   ClueInput& input, StagedOutput& staged, Counts& counts, std::ostream& err) {
+// Lays out the folded uses and encodes the database: cluedata staged into `staged`, the rest of
+// its files added to `files` in the order they are moved into place after it.
+bool stageDatabase(const LayoutOptions& layoutOptions, unsigned threads, Progress& progress,
+                   ClueInput& input, StagedOutput& staged, std::vector<NamedFile>& files,
+                   Counts& counts, std::ostream& err) {
   std::string error;
   UseTables& tables = input.tables;
   UseFolder& folder = *input.folder;
@@ -219,8 +119,6 @@ bool stageDatabase(const BuildOptions& options, unsigned threads, Progress& prog
     return fail(err, "too many theme groups: " + withCommas(groups.size()) +
                          " (the loader reads at most 2,097,152)");
   }
-  LayoutOptions layoutOptions;
-  layoutOptions.recordsPerBlock = options.recordsPerBlock;
   RecordLayout layout;
   if (!layoutTallies(folder, tables.entries, threads, layoutOptions, layout, error)) {
     return fail(err, error);
@@ -231,14 +129,39 @@ bool stageDatabase(const BuildOptions& options, unsigned threads, Progress& prog
   counts.groups = groups.size();
 
   progress.status("Writing " + withCommas(counts.records) + " records...");
-  const bool ok =
-      stageDatabaseFiles(layout, tables.entries, folder.clues(), threads, staged, error) &&
-      staged.write("longs", encodeThemeGroups(groups), error) &&
-      (input.licence.empty() || staged.write("LICENSE-data", input.licence, error));
-  return ok || fail(err, error);
+  ClueDataIndexes indexes;
+  if (!stageClueData(layout, tables.entries, folder.clues(), threads, staged, indexes, error)) {
+    return fail(err, error);
+  }
+  files.push_back({"clueptrs", std::move(indexes.clueptrs)});
+  files.push_back({std::string(kClueOffsetsName), std::move(indexes.clueoffsets)});
+  files.push_back({"longs", encodeThemeGroups(groups)});
+  if (!input.licence.empty()) files.push_back({"LICENSE-data", std::move(input.licence)});
+  return true;
 }
 
-// Reads the input and writes every file into `staged`, then moves them into place.
+// Reads the hit counts of `path` into `netdata`, the lines skipped counted into `counts`.
+bool readHitCounts(const std::string& path, bool skipInvalid, const std::string& outDir,
+                   NetdataBuild& netdata, ReadCounts& counts, std::ostream& err) {
+  std::string error;
+  InputFile hits;
+  if (!hits.open(path, error)) return fail(err, error);
+  if (hits.isStream()) return fail(err, "--netdata needs a regular file, not standard input");
+  if (!buildNetdata(hits.bytes(), path, skipInvalid, netdata, error)) {
+    err << error << "\n";
+    return false;
+  }
+  reportBadLines(netdata.badLines, err);
+  counts.skippedLines += netdata.skippedLines;
+  if (netdata.phrases == 0) {
+    return fail(err,
+                "no phrase in " + path + " to write netdata from; " + outDir + " left as it was");
+  }
+  return true;
+}
+
+// Reads the input and writes every file into `staged`, then moves them into place. Each stage
+// is given its own part of `options`.
 bool build(const BuildOptions& options, unsigned threads, StagedOutput& staged, Counts& counts,
            std::ostream& err) {
   ClueInput input;
@@ -252,39 +175,37 @@ bool build(const BuildOptions& options, unsigned threads, StagedOutput& staged, 
       std::make_unique<UseFolder>(threads, fold, input.tables.entries, input.tables.puzzles);
   Progress progress(stderr, options.progress && !options.quiet);
   const bool database = options.openData || !options.inputs.empty();
-  if (database && !readClueInput(options, threads, progress, input, counts, err)) return false;
+  if (database &&
+      !readClueInput(inputOptionsOf(options), threads, progress, input, counts.read, err)) {
+    return false;
+  }
   const uint64_t accepted = input.folder->uses();
   if (database && accepted == 0) {
     // An empty database would answer every query with nothing; that is no success.
-    return fail(err, "no clue use to build a database from (" + readCountsText(counts) +
-                         leftOutCountsText(counts) + "); " + options.outDir + " left as it was");
+    return fail(err, "no clue use to build a database from (" + readCountsText(counts.read) +
+                         leftOutCountsText(counts.read) + "); " + options.outDir +
+                         " left as it was");
   }
 
-  std::string error;
   NetdataBuild netdata;
-  if (!options.netdata.empty()) {
-    InputFile hits;
-    if (!hits.open(options.netdata, error)) return fail(err, error);
-    if (hits.isStream()) return fail(err, "--netdata needs a regular file, not standard input");
-    if (!buildNetdata(hits.bytes(), options.netdata, options.skipInvalid, netdata, error)) {
-      err << error << "\n";
-      return false;
-    }
-    reportBadLines(netdata.badLines, err);
-    counts.skipped += netdata.skippedLines;
-    if (netdata.phrases == 0) {
-      return fail(err, "no phrase in " + options.netdata + " to write netdata from; " +
-                           options.outDir + " left as it was");
-    }
+  if (!options.netdata.empty() && !readHitCounts(options.netdata, options.skipInvalid,
+                                                 options.outDir, netdata, counts.read, err)) {
+    return false;
   }
 
+  // The files of the build, in the order they are moved into place.
+  std::vector<NamedFile> files;
   if (database) {
-    const bool ok = stageDatabase(options, threads, progress, input, staged, counts, err);
+    LayoutOptions layout;
+    layout.recordsPerBlock = options.recordsPerBlock;
+    const bool ok = stageDatabase(layout, threads, progress, input, staged, files, counts, err);
     progress.finish();
     if (!ok) return false;
   }
-  if (!options.netdata.empty() && !staged.write("netdata", netdata.text, error)) {
-    return fail(err, error);
+  if (!options.netdata.empty()) files.push_back({"netdata", std::move(netdata.text)});
+  std::string error;
+  for (const NamedFile& file : files) {
+    if (!staged.write(file.name, file.bytes, error)) return fail(err, error);
   }
   return staged.commit(error) || fail(err, error);
 }
@@ -322,9 +243,9 @@ int runBuild(const BuildOptions& options, std::ostream& out, std::ostream& err,
           << withCommas(counts.clues) << " clue texts, " << withCommas(counts.records)
           << " records, " << withCommas(counts.groups) << " theme groups, ";
     }
-    out << readCountsText(counts) << ", " << time << leftOutCountsText(counts) << "\n";
-    if (!counts.bySource.empty())
-      out << "wordlode-build: clues by source: " << counts.bySource << "\n";
+    out << readCountsText(counts.read) << ", " << time << leftOutCountsText(counts.read) << "\n";
+    if (!counts.read.bySource.empty())
+      out << "wordlode-build: clues by source: " << counts.read.bySource << "\n";
   }
   return 0;
 }

@@ -46,9 +46,9 @@ struct PieceContent {
 
 }  // namespace
 
-bool stageDatabaseFiles(const RecordLayout& layout, const StringTable& entries,
-                        const StringTable& clues, unsigned threads, StagedOutput& staged,
-                        std::string& error) {
+bool stageClueData(const RecordLayout& layout, const StringTable& entries, const StringTable& clues,
+                   unsigned threads, StagedOutput& staged, ClueDataIndexes& indexes,
+                   std::string& error) {
   threads = std::max(1u, threads);
   const size_t entryCount = entries.size(), clueCount = clues.size();
   std::vector<StagedOutput::Piece> pieces;
@@ -158,7 +158,8 @@ bool stageDatabaseFiles(const RecordLayout& layout, const StringTable& entries,
   // The entry list is what a reader maps at once.
   if (!staged.write("cluedata", size, pieces, fill, error, clueSection)) return false;
 
-  std::string clueptrs;
+  std::string& clueptrs = indexes.clueptrs;
+  clueptrs.clear();
   wire::putLe32(clueptrs, static_cast<uint32_t>(clueSection));
   wire::putLe32(clueptrs, 0);
   wire::putLe32(clueptrs, static_cast<uint32_t>(layout.publishers.size()));
@@ -182,6 +183,6 @@ bool stageDatabaseFiles(const RecordLayout& layout, const StringTable& entries,
   char* last = &index[kClueOffsetsHeaderSize + clueCount * kClueOffsetItemSize];
   put32(last, static_cast<uint32_t>(recordsOffset));
   put32(last + 4, byteCheck(nullptr, 0));
-  return staged.write("clueptrs", clueptrs, error) &&
-         staged.write(std::string(kClueOffsetsName), index, error);
+  indexes.clueoffsets = std::move(index);
+  return true;
 }

@@ -1,6 +1,6 @@
-// The database files of a build written straight from its record layout and ranked tables:
-// cluedata is filled on several threads and never held in memory whole, in the same bytes as
-// encodeDatabase gives for the same database.
+// The cluedata file of a build written straight from its record layout and ranked tables, filled
+// on several threads and never held in memory whole, in the same bytes as encodeDatabase gives
+// for the same database; the files that index it are given as bytes, for the build to stage.
 #pragma once
 
 #include <string>
@@ -9,9 +9,15 @@
 #include "tools/builder/records/record_layout.h"
 #include "tools/builder/records/string_table.h"
 
-// Writes cluedata, clueptrs and clueoffsets of `layout` (with the texts of the ranked `entries`
-// and `clues`) into `staged`. False with `error` when a file cannot be written, or when the
-// database would exceed 2 GiB, more than its offsets reach.
-bool stageDatabaseFiles(const RecordLayout& layout, const StringTable& entries,
-                        const StringTable& clues, unsigned threads, StagedOutput& staged,
-                        std::string& error);
+// The files that index a database's cluedata, as bytes.
+struct ClueDataIndexes {
+  std::string clueptrs;     // the entry blocks and the clue blocks
+  std::string clueoffsets;  // the offset of every clue (kClueOffsetsName)
+};
+
+// Writes cluedata of `layout` (with the texts of the ranked `entries` and `clues`) into `staged`
+// and gives the bytes of clueptrs and clueoffsets in `indexes`. False with `error` when the file
+// cannot be written, or when the database would exceed 2 GiB, more than its offsets reach.
+bool stageClueData(const RecordLayout& layout, const StringTable& entries, const StringTable& clues,
+                   unsigned threads, StagedOutput& staged, ClueDataIndexes& indexes,
+                   std::string& error);
