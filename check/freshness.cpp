@@ -1,0 +1,174 @@
+#include "check/freshness.h"
+
+#include <algorithm>
+#include <map>
+#include <string_view>
+#include <utility>
+
+#include "check/clue_text_search.h"
+#include "db/publishers.h"
+#include "db/utf8.h"
+#include "listing/select.h"
+#include "query/fold.h"
+
+namespace {
+
+// The settings' filters made to keep every record that counts: every publisher but the
+// Thesaurus, theme entries and clues of any kind, the recency filter as the user set it.
+UserSettings countingSettings(const UserSettings& settings) {
+  UserSettings counting = settings;
+  for (int p = 0; p < kSettingsPublishers; ++p)
+    counting.publisherSelected[p] = p != kThesaurusIndex;
+  counting.hideThemeEntries = false;
+  counting.punsOnly = false;
+  return counting;
+}
+
+// Which records count (see freshness.h).
+class CountingFilter {
+ public:
+  CountingFilter(const UserSettings& settings, const RunFilters& run)
+      : settings_(countingSettings(settings)), filter_(settings_, ClueTextFilters{}, run) {}
+  // Reads no clue text: the filter has no text test.
+  bool counts(ClueDatabase& db, const ClueEntry& record) const {
+    return filter_.passes(db, record);
+  }
+
+ private:
+  UserSettings settings_;
+  ClueFilter filter_;  // keeps a reference to settings_
+};
+
+std::string_view trimOuterSpaces(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// True when the stored text, read by the text rule and trimmed, is `clue` (UTF-8, trimmed).
+bool sameText(std::string_view stored, std::string_view clue) {
+  stored = trimOuterSpaces(stored);
+  if (stored == clue) return true;
+  // Equal bytes aside, only a text the rule reads as Windows-1252 can read as the clue.
+  return !isValidUtf8(stored) && utf8FromWindows1252(stored) == clue;
+}
+
+int yearOf(const ClueEntry& record) {
+  return record.yearCode() >= 0 ? 1900 + record.yearCode() : 0;
+}
+
+// One clue while it is checked.
+struct Work {
+  std::string_view text;            // the clue's text, trimmed
+  std::string folded;               // and folded
+  std::vector<uint32_t> sameClues;  // clue indices of its text, ascending
+  const std::vector<ClueEntry>* records = nullptr;
+};
+
+void addTo(int64_t& uses, int& year, const ClueEntry& record) {
+  uses += record.useCount();
+  year = std::max(year, yearOf(record));
+}
+
+// Entry, same clue and near clue, from the entry's records.
+void checkRecords(ClueDatabase& db, const CountingFilter& filter, Work& work,
+                  ClueFreshness& result) {
+  std::map<uint32_t, int64_t> near;  // clue index -> uses
+  std::string folded;
+  uint32_t lastClue = UINT32_MAX;
+  bool lastSame = false, lastNear = false;
+  bool publishers[kPublisherCount] = {};
+  for (const ClueEntry& record : *work.records) {
+    if (!filter.counts(db, record)) continue;
+    addTo(result.entryUses, result.entryYear, record);
+    // An entry's records of one text lie together: each text is compared once.
+    const uint32_t clue = record.clueIndex();
+    if (clue != lastClue) {
+      lastClue = clue;
+      const std::string_view text = db.clueText(clue);
+      lastSame = std::binary_search(work.sameClues.begin(), work.sameClues.end(), clue) ||
+                 sameText(text, work.text);
+      lastNear = false;
+      if (lastSame) {
+        if (!std::binary_search(work.sameClues.begin(), work.sameClues.end(), clue)) {
+          work.sameClues.insert(
+              std::lower_bound(work.sameClues.begin(), work.sameClues.end(), clue), clue);
+        }
+      } else {
+        foldForComparison(text, folded);
+        lastNear = folded == work.folded;
+      }
+    }
+    if (lastSame) {
+      addTo(result.sameUses, result.sameYear, record);
+      const int publisher = record.publisherIndex();
+      if (publisher >= 0 && publisher < kPublisherCount) publishers[publisher] = true;
+    } else if (lastNear) {
+      addTo(result.nearUses, result.nearYear, record);
+      near[clue] += record.useCount();
+    }
+  }
+  for (int p = 0; p < kPublisherCount; ++p) {
+    if (publishers[p]) result.samePublishers.push_back(p);
+  }
+  std::vector<std::pair<uint32_t, int64_t>> texts(near.begin(), near.end());
+  std::stable_sort(texts.begin(), texts.end(),
+                   [](const auto& a, const auto& b) { return a.second > b.second; });
+  for (size_t i = 0; i < texts.size() && i < kNearTextsShown; ++i) {
+    result.nearTexts.push_back(utf8FromEither(db.clueText(texts[i].first)));
+  }
+}
+
+// The other entries whose counting records hold one of `work.sameClues`.
+void checkElsewhere(ClueDatabase& db, const CountingFilter& filter, std::string_view entry,
+                    const Work& work, ClueFreshness& result) {
+  std::map<std::string_view, int64_t> others;  // entry word -> uses, in entry order
+  for (const uint32_t clue : work.sameClues) {
+    for (const int32_t item : db.clueAnswers(clue)) {
+      // A marked answer has only Thesaurus uses of the text, which do not count.
+      if (item & 1) continue;
+      const std::string_view word = db.entryWord(static_cast<uint32_t>(item) >> 1);
+      if (word.empty() || word == entry) continue;
+      int64_t uses = 0;
+      for (const ClueEntry& record : db.cluesOfEntry(word)) {
+        if (record.clueIndex() == clue && filter.counts(db, record)) uses += record.useCount();
+      }
+      if (uses > 0) others[word] += uses;
+    }
+  }
+  std::vector<EntryUses> listed;
+  for (const auto& [word, uses] : others) listed.push_back({std::string(word), uses});
+  std::stable_sort(listed.begin(), listed.end(),
+                   [](const EntryUses& a, const EntryUses& b) { return a.uses > b.uses; });
+  result.elsewhereEntries = listed.size();
+  if (listed.size() > kElsewhereShown) listed.resize(kElsewhereShown);
+  result.elsewhere = std::move(listed);
+}
+
+}  // namespace
+
+std::vector<ClueFreshness> checkClues(ClueDatabase& db, const UserSettings& settings,
+                                      const RunFilters& run,
+                                      const std::vector<CheckedClue>& clues) {
+  const CountingFilter filter(settings, run);
+  std::vector<Work> work(clues.size());
+  std::vector<uint32_t> texts;  // the clue texts of every entry's records
+  for (size_t i = 0; i < clues.size(); ++i) {
+    Work& w = work[i];
+    w.text = trimOuterSpaces(clues[i].text);
+    foldForComparison(w.text, w.folded);
+    w.sameClues = findClueText(db, w.text);
+    w.records = &db.cluesOfEntry(clues[i].entry);
+    for (const ClueEntry& record : *w.records) {
+      if (filter.counts(db, record)) texts.push_back(record.clueIndex());
+    }
+  }
+  // Their blocks at once, on several threads where the database allows.
+  db.ensureClueBlocks(texts);
+  std::vector<ClueFreshness> results(clues.size());
+  for (size_t i = 0; i < clues.size(); ++i) {
+    checkRecords(db, filter, work[i], results[i]);
+    checkElsewhere(db, filter, clues[i].entry, work[i], results[i]);
+  }
+  return results;
+}
