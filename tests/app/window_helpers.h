@@ -18,6 +18,7 @@ class wxMenu;
 class wxTextCtrl;
 class MyFrame;
 class MyTextCtrl;
+class RecordingSink;
 class ResultSink;
 struct Session;
 
@@ -37,6 +38,7 @@ wxMenu* sortingMenu();
 wxMenu* difficultyMenu();
 wxMenu* publishersMenu();
 wxMenu* displayMenu();
+wxMenu* toolsMenu();
 
 // The clue records of the test database. Publishers present: 0, 3, 7, 10 (NY Times), 16, 17.
 // The entry ODDTEXT holds a NUL, a CR and a line separator in three of its clues; ENCODED holds
@@ -46,7 +48,7 @@ std::vector<DatabaseRecord> testRecords();
 // The publisher indices the test database lists, ascending.
 std::vector<int> testPublishers();
 
-// The menu that holds item `id` (any of the five), or null.
+// The menu that holds item `id` (any of the six), or null.
 wxMenu* menuOf(int id);
 
 // Sends the command of a normal item.
@@ -96,6 +98,8 @@ struct ExpectedListing {
   std::vector<CharStyle> styles;
 };
 ExpectedListing expectedListing(const std::string& query);
+// The same for the runs and line breaks of `recorder`.
+ExpectedListing expectedShowing(const RecordingSink& recorder);
 
 // Checks (with gtest) that `ctrl` shows exactly `expected`, naming the first differing position.
 void expectShows(wxTextCtrl& ctrl, const ExpectedListing& expected);
