@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "check/clue_text_search.h"
@@ -62,7 +64,7 @@ struct Work {
   std::string_view text;            // the clue's text, trimmed
   std::string folded;               // and folded
   std::vector<uint32_t> sameClues;  // clue indices of its text, ascending
-  const std::vector<ClueEntry>* records = nullptr;
+  std::vector<ClueEntry> records;   // the entry's
 };
 
 void addTo(int64_t& uses, int& year, const ClueEntry& record) {
@@ -78,7 +80,7 @@ void checkRecords(ClueDatabase& db, const CountingFilter& filter, Work& work,
   uint32_t lastClue = UINT32_MAX;
   bool lastSame = false, lastNear = false;
   bool publishers[kPublisherCount] = {};
-  for (const ClueEntry& record : *work.records) {
+  for (const ClueEntry& record : work.records) {
     if (!filter.counts(db, record)) continue;
     addTo(result.entryUses, result.entryYear, record);
     // An entry's records of one text lie together: each text is compared once.
@@ -119,30 +121,85 @@ void checkRecords(ClueDatabase& db, const CountingFilter& filter, Work& work,
   }
 }
 
-// The other entries whose counting records hold one of `work.sameClues`.
-void checkElsewhere(ClueDatabase& db, const CountingFilter& filter, std::string_view entry,
-                    const Work& work, ClueFreshness& result) {
-  std::map<std::string_view, int64_t> others;  // entry word -> uses, in entry order
-  for (const uint32_t clue : work.sameClues) {
-    for (const int32_t item : db.clueAnswers(clue)) {
-      // A marked answer has only Thesaurus uses of the text, which do not count.
-      if (item & 1) continue;
-      const std::string_view word = db.entryWord(static_cast<uint32_t>(item) >> 1);
-      if (word.empty() || word == entry) continue;
-      int64_t uses = 0;
-      for (const ClueEntry& record : db.cluesOfEntry(word)) {
-        if (record.clueIndex() == clue && filter.counts(db, record)) uses += record.useCount();
+// The positions of `words` in byte order, the order of their entry blocks.
+std::vector<size_t> entryOrder(const std::vector<std::string_view>& words) {
+  std::vector<size_t> order(words.size());
+  for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return words[a] < words[b]; });
+  return order;
+}
+
+// One other entry clued with one of a clue's texts.
+struct OtherUse {
+  size_t clue;         // which of the clues checked
+  uint32_t clueIndex;  // the text
+  size_t word;         // which of the other words
+};
+
+// Elsewhere, for every clue at once: the other entries whose counting records hold one of a
+// clue's `sameClues`. Their records are read from the entry blocks without keeping the blocks,
+// all blocks at once (on several threads where the database allows).
+void checkElsewhere(ClueDatabase& db, const CountingFilter& filter,
+                    const std::vector<CheckedClue>& clues, const std::vector<Work>& work,
+                    std::vector<ClueFreshness>& results) {
+  std::vector<OtherUse> wanted;
+  std::vector<std::string_view> words;  // each other entry once, in the order first wanted
+  std::unordered_map<std::string_view, size_t> slotOf;
+  std::unordered_set<uint32_t> texts;  // every clue's sameClues
+  for (size_t i = 0; i < clues.size(); ++i) {
+    for (const uint32_t clue : work[i].sameClues) {
+      texts.insert(clue);
+      for (const int32_t item : db.clueAnswers(clue)) {
+        // A marked answer has only Thesaurus uses of the text, which do not count.
+        if (item & 1) continue;
+        const std::string_view word = db.entryWord(static_cast<uint32_t>(item) >> 1);
+        if (word.empty() || word == clues[i].entry) continue;
+        const auto [at, added] = slotOf.emplace(word, words.size());
+        if (added) words.push_back(word);
+        wanted.push_back({i, clue, at->second});
       }
-      if (uses > 0) others[word] += uses;
     }
   }
-  std::vector<EntryUses> listed;
-  for (const auto& [word, uses] : others) listed.push_back({std::string(word), uses});
-  std::stable_sort(listed.begin(), listed.end(),
-                   [](const EntryUses& a, const EntryUses& b) { return a.uses > b.uses; });
-  result.elsewhereEntries = listed.size();
-  if (listed.size() > kElsewhereShown) listed.resize(kElsewhereShown);
-  result.elsewhere = std::move(listed);
+  // Read in entry order: the words of one block follow each other, and the block is read once.
+  const std::vector<size_t> order = entryOrder(words);
+  std::vector<std::string_view> sorted;
+  std::vector<size_t> placeOf(words.size());
+  for (size_t k = 0; k < order.size(); ++k) {
+    sorted.push_back(words[order[k]]);
+    placeOf[order[k]] = k;
+  }
+  words = std::move(sorted);
+  for (OtherUse& use : wanted) use.word = placeOf[use.word];
+  // The counting uses of each other entry, by text (of those wanted only).
+  std::vector<std::unordered_map<uint32_t, int64_t>> usesOf(words.size());
+  db.readAheadHeldEntries(words);
+  std::vector<ClueEntry> records;
+  for (size_t k = 0; k < words.size(); ++k) {
+    records.clear();
+    appendStoredClues(db.heldCluesOfEntry(words[k]), records);
+    for (const ClueEntry& record : records) {
+      if (texts.count(record.clueIndex()) && filter.counts(db, record)) {
+        usesOf[k][record.clueIndex()] += record.useCount();
+      }
+    }
+  }
+  db.releaseHeldEntryBlocks();
+  std::vector<std::map<std::string_view, int64_t>> others(clues.size());  // in entry order
+  for (const OtherUse& use : wanted) {
+    const auto found = usesOf[use.word].find(use.clueIndex);
+    if (found != usesOf[use.word].end()) others[use.clue][words[use.word]] += found->second;
+  }
+  for (size_t i = 0; i < clues.size(); ++i) {
+    std::vector<EntryUses> listed;
+    for (const auto& [word, uses] : others[i]) listed.push_back({std::string(word), uses});
+    std::stable_sort(listed.begin(), listed.end(),
+                     [](const EntryUses& a, const EntryUses& b) { return a.uses > b.uses; });
+    ClueFreshness& result = results[i];
+    result.elsewhereEntries = listed.size();
+    if (listed.size() > kElsewhereShown) listed.resize(kElsewhereShown);
+    result.elsewhere = std::move(listed);
+  }
 }
 
 }  // namespace
@@ -152,23 +209,31 @@ std::vector<ClueFreshness> checkClues(ClueDatabase& db, const UserSettings& sett
                                       const std::vector<CheckedClue>& clues) {
   const CountingFilter filter(settings, run);
   std::vector<Work> work(clues.size());
-  std::vector<uint32_t> texts;  // the clue texts of every entry's records
+  std::vector<std::string_view> entries;
   for (size_t i = 0; i < clues.size(); ++i) {
     Work& w = work[i];
     w.text = trimOuterSpaces(clues[i].text);
     foldForComparison(w.text, w.folded);
     w.sameClues = findClueText(db, w.text);
-    w.records = &db.cluesOfEntry(clues[i].entry);
-    for (const ClueEntry& record : *w.records) {
+    entries.push_back(clues[i].entry);
+  }
+  // The entries' records, their blocks read at once (in entry order, each once) and not kept,
+  // as a listing of many entries reads them; then the blocks of their texts, all at once.
+  const std::vector<size_t> order = entryOrder(entries);
+  std::vector<std::string_view> inOrder;
+  for (const size_t i : order) inOrder.push_back(entries[i]);
+  db.readAheadHeldEntries(inOrder);
+  std::vector<uint32_t> texts;
+  for (const size_t i : order) {
+    appendStoredClues(db.heldCluesOfEntry(entries[i]), work[i].records);
+    for (const ClueEntry& record : work[i].records) {
       if (filter.counts(db, record)) texts.push_back(record.clueIndex());
     }
   }
-  // Their blocks at once, on several threads where the database allows.
+  db.releaseHeldEntryBlocks();
   db.ensureClueBlocks(texts);
   std::vector<ClueFreshness> results(clues.size());
-  for (size_t i = 0; i < clues.size(); ++i) {
-    checkRecords(db, filter, work[i], results[i]);
-    checkElsewhere(db, filter, clues[i].entry, work[i], results[i]);
-  }
+  for (size_t i = 0; i < clues.size(); ++i) checkRecords(db, filter, work[i], results[i]);
+  checkElsewhere(db, filter, clues, work, results);
   return results;
 }
