@@ -153,7 +153,9 @@ Checking:
                year of the latest; up to three of them follow, after "~"
     Elsewhere  up to five other entries clued with the same text, the most
                used first, with their uses
-  A last line counts the debuts, the same clues and the near clues.
+  A directory stands for the puzzle and clue-use files below it that
+  wordlode-build would read. A last line counts the debuts, the same clues and
+  the near clues.
   Thesaurus clues count nowhere; --since and --until (or the settings'
   years) bound the uses counted; the publisher, theme and pun filters do not
   apply. --format records writes one JSON object per clue: file, label,
