@@ -31,6 +31,8 @@ class CountingFilter {
  public:
   CountingFilter(const UserSettings& settings, const RunFilters& run)
       : settings_(countingSettings(settings)), filter_(settings_, ClueTextFilters{}, run) {}
+  CountingFilter(const CountingFilter&) = delete;
+  CountingFilter& operator=(const CountingFilter&) = delete;
   // Reads no clue text: the filter has no text test.
   bool counts(ClueDatabase& db, const ClueEntry& record) const {
     return filter_.passes(db, record);
@@ -87,18 +89,20 @@ void checkRecords(ClueDatabase& db, const CountingFilter& filter, Work& work,
     const uint32_t clue = record.clueIndex();
     if (clue != lastClue) {
       lastClue = clue;
-      const std::string_view text = db.clueText(clue);
-      lastSame = std::binary_search(work.sameClues.begin(), work.sameClues.end(), clue) ||
-                 sameText(text, work.text);
+      const auto at = std::lower_bound(work.sameClues.begin(), work.sameClues.end(), clue);
+      lastSame = at != work.sameClues.end() && *at == clue;
       lastNear = false;
-      if (lastSame) {
-        if (!std::binary_search(work.sameClues.begin(), work.sameClues.end(), clue)) {
-          work.sameClues.insert(
-              std::lower_bound(work.sameClues.begin(), work.sameClues.end(), clue), clue);
+      if (!lastSame) {
+        const std::string_view text = db.clueText(clue);
+        // A stored text the search could not find as it is (spaces around it, say): its
+        // other entries count too.
+        lastSame = sameText(text, work.text);
+        if (lastSame) {
+          work.sameClues.insert(at, clue);
+        } else {
+          foldForComparison(text, folded);
+          lastNear = folded == work.folded;
         }
-      } else {
-        foldForComparison(text, folded);
-        lastNear = folded == work.folded;
       }
     }
     if (lastSame) {

@@ -42,6 +42,9 @@ inline std::vector<DatabaseRecord> checkRecords() {
       TestRecord("IOTA", "Greek letter").uses(6).year(2006).publisher(NYT),
       TestRecord("RHO", "Greek letter").uses(4).year(2007).publisher(NYT),
       TestRecord("OMEGA", "Last word").uses(2).year(2012).publisher(WSJ),
+      // Stored with spaces around it, as another tool may have written it.
+      TestRecord("ERA", " Age of reptiles ").uses(2).year(2020).publisher(NYT),
+      TestRecord("EON", " Age of reptiles ").uses(3).year(2021).publisher(NYT),
       // Stored by an older tool in Windows-1252.
       TestRecord("CAFE", "Caf\xE9 order").uses(2).year(2011).publisher(NYT),
       TestRecord("LATTE", "Caf\xE9 order").uses(1).year(2012).publisher(NYT),

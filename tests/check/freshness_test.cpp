@@ -79,6 +79,8 @@ TEST_F(FreshnessTest, GivesEachCategoryOfAClue) {
        "debut | same 0 0 | near 0 0 [] | elsewhere 0:"},
       {"an entry of Thesaurus records only is a debut", "LEONINE", lion,
        "debut | same 0 0 | near 0 0 [] | elsewhere 3: LEO 5 MANED 4 LION 2"},
+      {"a stored text with spaces around it is the same text, for other entries too", "ERA",
+       "Age of reptiles", "uses 2 2020 | same 2 2020 NYT | near 0 0 [] | elsewhere 1: EON 3"},
       {"a text stored in Windows-1252 is the same text", "CAFE", "Caf\xC3\xA9 order",
        "uses 2 2011 | same 2 2011 NYT | near 0 0 [] | elsewhere 1: LATTE 1"},
       {"and is found for other entries", "MOCHA", "Caf\xC3\xA9 order",
