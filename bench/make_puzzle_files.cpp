@@ -180,7 +180,8 @@ int makeCheckPuzzles(const std::string& big, const std::string& dir) {
           if (own != cluesOf.end()) {
             clue = own->second[turn % own->second.size()];
             if (turn % 4 == 2) {
-              for (char& c : clue) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+              for (char& c : clue)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
               clue += "!";
             }
             break;
