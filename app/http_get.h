@@ -14,6 +14,7 @@ constexpr size_t kMaxReplyBytes = 4096;
 // Returns nullopt for any failure and when no answer is complete after `timeout`. The request
 // runs on a detached thread that shares nothing but its own result, so an answer that comes
 // late is dropped without harm; that thread also gives up by itself at the deadline, except
-// inside a name lookup, which has no time-out of its own.
+// inside a name lookup, which has no time-out of its own. (It is a thread of its own, not one
+// of the program's pool, since it may outlive the call.)
 std::optional<std::string> httpGetBody(const std::string& host, const std::string& path,
                                        std::chrono::milliseconds timeout);

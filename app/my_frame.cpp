@@ -49,6 +49,7 @@ MyFrame::MyFrame(std::unique_ptr<Session> session, wxWindow* parent, const wxStr
       sink_(std::make_unique<RichTextSink>(*panel_->resultCtrl, session_->settings)) {
   sink_->writeInSlices();
   session_->sink = sink_.get();
+  session_->parts = kShownListingParts;
 }
 
 MyFrame::~MyFrame() {

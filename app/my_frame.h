@@ -21,7 +21,8 @@ class MyFrame : public wxFrame {
  public:
   // A frame of the default style that takes over `session` (settings loaded, database not yet)
   // and creates its panel at (10, 10), 300 x 100 (the sizer decides); the result area becomes
-  // the session's sink.
+  // the session's sink, and the session's searches are written in parts for it to show while
+  // they are made.
   MyFrame(std::unique_ptr<Session> session, wxWindow* parent, const wxString& title,
           const wxPoint& pos, const wxSize& size);
   ~MyFrame() override;

@@ -9,6 +9,7 @@
 
 #include "app/command_ids.h"
 #include "app/my_text_ctrl.h"
+#include "app/plain_text_copy.h"
 #include "app/rich_text_sink.h"
 
 namespace {
@@ -23,6 +24,7 @@ wxTextCtrl* createResultCtrl(wxWindow* panel) {
   // whatever the desktop theme's colours are (a dark theme would frame each run in a box).
   ctrl->SetBackgroundColour(style.GetBackgroundColour());
   ctrl->SetForegroundColour(style.GetTextColour());
+  copySelectionAsPlainText(*ctrl);
   return ctrl;
 }
 

@@ -3,35 +3,21 @@
 #include <wx/menu.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "app/command_ids.h"
 #include "app/font_size.h"
 #include "app/menus.h"
 #include "app/publishers_menu.h"
 #include "search/search.h"
+#include "settings/settings_edits.h"
 
 namespace {
 
-Flag* columnFlag(UserSettings& s, int id) {
-  switch (id) {
-    case idShowUsage:
-      return &s.showUsage;
-    case idShowTotalUsage:
-      return &s.showTotalUsage;
-    case idShowDifficulty:
-      return &s.showDifficulty;
-    case idShowPublisher:
-      return &s.showPublisher;
-    case idShowYear:
-      return &s.showYear;
-    case idShowTrickiness:
-      return &s.showTrickiness;
-    case idShowClue:
-      return &s.showClue;
-    default:
-      return nullptr;
-  }
-}
+// The Display menu's column items, in the order of ListingColumn.
+constexpr int kColumnItems[kListingColumnCount] = {
+    idShowUsage, idShowTotalUsage, idShowDifficulty, idShowPublisher,
+    idShowYear,  idShowTrickiness, idShowClue};
 
 int32_t sortKeyOfItem(int id) {
   switch (id) {
@@ -50,21 +36,7 @@ int32_t sortKeyOfItem(int id) {
   }
 }
 
-void setAllColumns(UserSettings& s, bool on) {
-  for (int id = idShowUsage; id <= idShowClue; ++id) *columnFlag(s, id) = on;
-}
-
 }  // namespace
-
-void moveSortKeyToFront(UserSettings& s, int32_t key) {
-  int32_t* order = s.sortOrder;
-  if (order[0] == key) return;
-  int32_t* found = std::find(order + 1, order + 6, key);
-  // Without the key the whole list moves down and its last entry drops out.
-  if (found == order + 6) found = order + 5;
-  std::copy_backward(order, found, found + 1);
-  order[0] = key;
-}
 
 void sortKeyCommand(Session& session, int id, bool checked) {
   if (!checked) return;
@@ -87,14 +59,22 @@ void difficultyCommand(Session& session, int id, bool checked) {
 }
 
 void columnCommand(Session& session, int id, bool checked) {
-  if (Flag* flag = columnFlag(session.settings, id)) *flag = checked;
+  const int* item = std::find(std::begin(kColumnItems), std::end(kColumnItems), id);
+  if (item != std::end(kColumnItems)) {
+    columnFlag(session.settings, static_cast<ListingColumn>(item - kColumnItems)) = checked;
+  }
   applySettings(session);
 }
 
 void columnPresetCommand(Session& session, wxMenu& displayMenu, int id) {
   UserSettings& s = session.settings;
-  setAllColumns(s, id == idSelectAllColumns);
-  if (id == idTotalOnly) s.showTotalUsage = true;
+  if (id == idSelectAllColumns) {
+    showOnlyColumns(s, allColumns());
+  } else if (id == idTotalOnly) {
+    showOnlyColumns(s, {ListingColumn::TotalUsage});
+  } else {
+    showOnlyColumns(s, {});
+  }
   setColumnMarks(displayMenu, s);
   applySettings(session);
 }
@@ -113,8 +93,7 @@ void clueLimitCommand(Session& session, wxMenu& displayMenu, int id, bool checke
 void recencyCommand(Session& session, wxMenu& displayMenu, int id, bool checked) {
   UserSettings& s = session.settings;
   if (checked) {
-    static constexpr int32_t kYears[] = {2015, 2010, 2005, 2000, 1};
-    s.minYear = kYears[id - idSince2015];
+    setSinceYear(s, kSinceYears[id - idSince2015]);
   }
   setRecencyMarks(displayMenu, s);
   applySettings(session);
@@ -147,7 +126,7 @@ void resetDefaultsCommand(Session& session, const Menus& menus, PublishersMenu& 
   menus.sortingMenu->Check(idSortDifficulty, true);
   menus.difficultyMenu->Check(idThursday, true);
 
-  setAllColumns(s, true);
+  showOnlyColumns(s, allColumns());
   setColumnMarks(*menus.displayMenu, s);
 
   publishers.selectAllPresent(s);

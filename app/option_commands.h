@@ -12,10 +12,6 @@ class wxMenu;
 struct Menus;
 struct Session;
 
-// Makes `key` the first entry of `sortOrder`, the others keeping their relative order. A key
-// missing from the list (a damaged settings file) pushes the last entry out.
-void moveSortKeyToFront(UserSettings& settings, int32_t key);
-
 // `checked` is the item's new state as the command event reports it.
 void sortKeyCommand(Session& session, int id, bool checked);                         // 500-505
 void sortSwitchCommand(Session& session, int id, bool checked);                      // 506-508

@@ -11,11 +11,15 @@
 
 #include "app/font_size.h"
 #include "app/text_encoding.h"
-#include "db/utf8.h"
+#include "base/utf8.h"
 #include "listing/shown_text.h"
 
 #ifdef WORDLODE_HAVE_GTK
+#include "app/buffer_emptying.h"
 #include "app/gtk_text_buffer.h"
+#else
+// Without the native buffer nothing is emptied in pieces.
+class BufferEmptying {};
 #endif
 
 namespace {
@@ -59,13 +63,21 @@ RichTextSink::RichTextSink(wxTextCtrl& ctrl, const UserSettings& settings, Write
 }
 
 RichTextSink::~RichTextSink() {
-  stopWriting();
+  stopWork();
+  rest_.reset();
+  emptying_.reset();
   setBusy(false);
 }
 
-void RichTextSink::writeInSlices(size_t firstRuns, size_t laterRuns) {
-  firstSliceRuns_ = std::max<size_t>(firstRuns, 1);
-  laterSliceRuns_ = std::max<size_t>(laterRuns, 1);
+void RichTextSink::writeInSlices() {
+  writeInSlices(Slices());
+}
+
+void RichTextSink::writeInSlices(const Slices& slices) {
+  inSlices_ = true;
+  slices_ = slices;
+  slices_.firstRuns = std::max<size_t>(slices_.firstRuns, 1);
+  slices_.laterRuns = std::max<size_t>(slices_.laterRuns, 1);
 }
 
 int RichTextSink::styleIndex(std::string_view colour, bool italic, int fontSize) {
@@ -110,8 +122,13 @@ void RichTextSink::lineBreak() {
 }
 
 void RichTextSink::writeAll(bool toStart) {
-  stopWriting();
-  if (!runs_.empty()) writeSlice(runs_.pending(), true);
+  stopWork();
+  emptying_.reset();
+  while (rest_ && rest_->writeMore()) {
+  }
+  rest_.reset();
+  if (!runs_.empty()) writeSlice(runs_.pending(), emptied_);
+  emptied_ = false;
   ctrl_.SetInsertionPoint(toStart ? 0 : ctrl_.GetLastPosition());
   setBusy(false);
 }
@@ -121,49 +138,99 @@ void RichTextSink::flush() {
   writeAll(false);
 }
 
-void RichTextSink::finish() {
-  if (writer_ == Writer::textCtrl || runs_.pending() <= firstSliceRuns_) {
-    if (!writing()) {
-      writeAll(true);
-      return;
-    }
-  } else if (!writing()) {
-    writeSlice(firstSliceRuns_, true);
+void RichTextSink::writeFirstSlice() {
+  if (!runs_.empty()) {
+    // Into an empty area, frozen: the view lays the slice out once, when thawed.
+    writeSlice(emptied_ ? slices_.firstRuns : slices_.laterRuns, emptied_);
+    emptied_ = false;
   }
   ctrl_.SetInsertionPoint(0);
-  if (runs_.empty()) {
-    setBusy(false);
-    return;
-  }
-  if (!writing()) {
-#ifdef WORDLODE_HAVE_GTK
-    // Below the text view's layout and drawing (which then keep up with each slice) and above
-    // the toolkit's idle processing.
-    writeSource_ =
-        g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, &RichTextSink::writeLater, this, nullptr);
-#endif
-  }
 }
 
-int RichTextSink::writeLater(void* self) {
+void RichTextSink::finish() {
+  if (rest_) return;  // the end of a listing written in slices: the work goes on to write it
+  if (!slicing() || (!writing() && runs_.pending() <= slices_.firstRuns)) {
+    writeAll(true);
+    return;
+  }
+  if (writing()) {
+    preview();
+  } else {
+    writeFirstSlice();
+  }
+  startWork();
+}
+
+void RichTextSink::listRest(std::unique_ptr<PendingListing> rest) {
+  if (!slicing()) {
+    ResultSink::listRest(std::move(rest));
+    return;
+  }
+  rest_ = std::move(rest);
+  setBusy(true);
+  if (writing()) {
+    preview();
+  } else {
+    writeFirstSlice();
+  }
+  startWork();
+}
+
+bool RichTextSink::workStep() {
+  if (emptying_) {
+    emptyStep();
+    return true;
+  }
+  if (rest_ && runs_.pending() < slices_.laterRuns) {
+    if (!rest_->writeMore()) rest_.reset();
+    return true;
+  }
+  if (!runs_.empty()) {
+    if (emptied_) {
+      writeFirstSlice();
+    } else {
+      writeSlice(slices_.laterRuns, false);
+    }
+    return true;
+  }
+  return false;
+}
+
+int RichTextSink::work(void* self) {
   auto* sink = static_cast<RichTextSink*>(self);
-  sink->writeSlice(sink->laterSliceRuns_, false);
-  if (!sink->runs_.empty()) return 1;  // G_SOURCE_CONTINUE
-  sink->writeSource_ = 0;
+  if (sink->workStep()) return 1;  // G_SOURCE_CONTINUE
+  sink->workSource_ = 0;
   sink->setBusy(false);
   return 0;  // G_SOURCE_REMOVE
 }
 
-void RichTextSink::stopWriting() {
+void RichTextSink::startWork() {
 #ifdef WORDLODE_HAVE_GTK
-  if (writeSource_ != 0) g_source_remove(writeSource_);
+  if (workSource_ != 0) return;
+  // Below the text view's layout and drawing (which then keep up with each slice) and above
+  // the toolkit's idle processing.
+  workSource_ = g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, &RichTextSink::work, this, nullptr);
 #endif
-  writeSource_ = 0;
+}
+
+void RichTextSink::stopWork() {
+#ifdef WORDLODE_HAVE_GTK
+  if (workSource_ != 0) g_source_remove(workSource_);
+#endif
+  workSource_ = 0;
 }
 
 void RichTextSink::clear() {
-  stopWriting();
+  rest_.reset();
   runs_.clear();
+  emptied_ = true;
+  previewed_ = false;
+  if (emptyInPieces()) {
+    setBusy(true);
+    startWork();
+    return;
+  }
+  stopWork();
   setBusy(false);
   if (ctrl_.IsEmpty()) return;
   if (writer_ == Writer::nativeBuffer) {
@@ -213,34 +280,79 @@ void RichTextSink::clearThroughTextCtrl() {
 }
 
 #ifdef WORDLODE_HAVE_GTK
-void RichTextSink::writeThroughNativeBuffer(size_t runs, bool frozen) {
+void RichTextSink::emptyStep() {
+  if (emptying_->step(slices_.pieceMicros)) return;
+  // The next listing's first slice goes into the buffer while no view lays it out, and shows at
+  // once when the view takes the buffer back.
+  if (!runs_.empty()) {
+    writeSlice(slices_.firstRuns, false);
+    emptied_ = false;
+  }
+  emptying_.reset();
+  ctrl_.SetInsertionPoint(0);
+}
+
+void RichTextSink::preview() {
+  if (!emptying_ || !emptying_->showsOther() || previewed_ || runs_.empty()) return;
+  makeTags();
+  GtkTextBuffer* buffer = gtk_text_buffer_new(
+      gtk_text_buffer_get_tag_table(static_cast<GtkTextBuffer*>(nativeBuffer_)));
+  insertSlice(buffer, runs_.next(slices_.firstRuns));
+  emptying_->show(buffer);
+  g_object_unref(buffer);
+  previewed_ = true;
+}
+
+bool RichTextSink::emptyInPieces() {
+  if (!slicing()) return false;
+  if (emptying_) {
+    emptying_->extendToEnd();
+    return true;
+  }
+  auto* buffer = static_cast<GtkTextBuffer*>(nativeBuffer_);
+  if (gtk_text_buffer_get_line_count(buffer) <= slices_.emptyInPiecesLines) return false;
+  emptying_ = std::make_unique<BufferEmptying>(ctrl_, buffer);
+  return true;
+}
+
+void RichTextSink::makeTags() {
   auto* buffer = static_cast<GtkTextBuffer*>(nativeBuffer_);
   if (!nativeDefaultTag_) nativeDefaultTag_ = createTag(buffer, ctrl_.GetDefaultStyle());
   while (nativeTags_.size() < styles_.size()) {
     const StyleKey& key = styles_[nativeTags_.size()];
     nativeTags_.push_back(createTag(buffer, resultRunStyle(key.colour, key.italic, key.fontSize)));
   }
+}
+
+void RichTextSink::insertSlice(void* into, const StyledRuns::Slice& slice) {
+  auto* buffer = static_cast<GtkTextBuffer*>(into);
+  const gint base = gtk_text_buffer_get_char_count(buffer) - static_cast<gint>(slice.charStart);
+  // One insert of the whole slice, then one tag per run from the last run back: a third of the
+  // time of a tagged insert per run, and styling backwards keeps each step near the end.
+  GtkTextIter end;
+  gtk_text_buffer_get_end_iter(buffer, &end);
+  gtk_text_buffer_insert(buffer, &end, slice.text.data(), static_cast<gint>(slice.text.size()));
+  for (const StyledRuns::Span* span = slice.end; span-- != slice.begin;) {
+    auto* tag =
+        static_cast<GtkTextTag*>(span->style < 0 ? nativeDefaultTag_ : nativeTags_[span->style]);
+    const uint32_t start = span == slice.begin ? slice.charStart : (span - 1)->charEnd;
+    GtkTextIter from, to;
+    gtk_text_buffer_get_iter_at_offset(buffer, &from, base + static_cast<gint>(start));
+    gtk_text_buffer_get_iter_at_offset(buffer, &to, base + static_cast<gint>(span->charEnd));
+    gtk_text_buffer_apply_tag(buffer, tag, &from, &to);
+  }
+}
+
+void RichTextSink::writeThroughNativeBuffer(size_t runs, bool frozen) {
+  auto* buffer = static_cast<GtkTextBuffer*>(nativeBuffer_);
+  makeTags();
   const StyledRuns::Slice slice = runs_.next(runs);
   // Frozen, the view lets go of the buffer and lays all of it out again when thawed: right for
   // the first slice, into an empty area, wrong for the later ones.
   if (frozen) ctrl_.Freeze();
   {
     HandlersBlocked blocked(buffer, ctrl_);
-    const gint base = gtk_text_buffer_get_char_count(buffer) - static_cast<gint>(slice.charStart);
-    // One insert of the whole slice, then one tag per run from the last run back: a third of
-    // the time of a tagged insert per run, and styling backwards keeps each step near the end.
-    GtkTextIter end;
-    gtk_text_buffer_get_end_iter(buffer, &end);
-    gtk_text_buffer_insert(buffer, &end, slice.text.data(), static_cast<gint>(slice.text.size()));
-    for (const StyledRuns::Span* span = slice.end; span-- != slice.begin;) {
-      auto* tag =
-          static_cast<GtkTextTag*>(span->style < 0 ? nativeDefaultTag_ : nativeTags_[span->style]);
-      const uint32_t start = span == slice.begin ? slice.charStart : (span - 1)->charEnd;
-      GtkTextIter from, to;
-      gtk_text_buffer_get_iter_at_offset(buffer, &from, base + static_cast<gint>(start));
-      gtk_text_buffer_get_iter_at_offset(buffer, &to, base + static_cast<gint>(span->charEnd));
-      gtk_text_buffer_apply_tag(buffer, tag, &from, &to);
-    }
+    insertSlice(buffer, slice);
   }
   runs_.markWritten(slice.end - slice.begin);
   if (frozen) {
@@ -269,6 +381,13 @@ void RichTextSink::clearThroughNativeBuffer() {
   if (lines > kTrimAfterLines) malloc_trim(0);
 }
 #else
+void RichTextSink::emptyStep() {
+  emptying_.reset();
+}
+void RichTextSink::preview() {}
+bool RichTextSink::emptyInPieces() {
+  return false;
+}
 void RichTextSink::writeThroughNativeBuffer(size_t runs, bool frozen) {
   writeThroughTextCtrl(runs, frozen);
 }

@@ -1,6 +1,7 @@
 #include "app/styled_runs.h"
 
 #include <algorithm>
+#include <cstddef>
 
 void StyledRuns::append(std::string_view utf8, size_t chars, int style) {
   if (utf8.empty()) return;
@@ -31,7 +32,22 @@ StyledRuns::Slice StyledRuns::next(size_t count) const {
 
 void StyledRuns::markWritten(size_t count) {
   written_ = std::min(spans_.size(), written_ + count);
-  if (written_ == spans_.size()) clear();
+  if (written_ == spans_.size()) {
+    clear();
+  } else if (written_ >= spans_.size() - written_) {
+    dropWritten();
+  }
+}
+
+void StyledRuns::dropWritten() {
+  const Span last = spans_[written_ - 1];
+  text_.erase(0, last.byteEnd);
+  spans_.erase(spans_.begin(), spans_.begin() + static_cast<std::ptrdiff_t>(written_));
+  for (Span& span : spans_) {
+    span.charEnd -= last.charEnd;
+    span.byteEnd -= last.byteEnd;
+  }
+  written_ = 0;
 }
 
 void StyledRuns::clear() {

@@ -1,6 +1,7 @@
 // The runs of one listing on their way into the result area, kept compact: their text as one
 // UTF-8 string and, per run, where it ends and its style. A long listing is written in slices
-// of runs, from the first run not yet written.
+// of runs, from the first run not yet written, while more runs are appended; written runs are
+// let go as the writing goes on.
 #pragma once
 
 #include <cstddef>
@@ -11,8 +12,8 @@
 
 class StyledRuns {
  public:
-  // One run: its end in characters and in bytes from the start of all runs, and its style (an
-  // index chosen by the owner; -1 is the control's default style).
+  // One run: its end in characters and in bytes from the start of the runs kept, and its style
+  // (an index chosen by the owner; -1 is the control's default style).
   struct Span {
     uint32_t charEnd;
     uint32_t byteEnd;
@@ -37,13 +38,16 @@ class StyledRuns {
     std::string_view text;
   };
   Slice next(size_t count) const;
-  // Marks the `count` runs of the last next() as written; once all are, the memory is let go.
+  // Marks the `count` runs of the last next() as written; once all are, the memory is let go,
+  // and once at least half are, the written ones (which moves the start of the runs kept).
   void markWritten(size_t count);
 
   // Forgets every run, written or not.
   void clear();
 
  private:
+  void dropWritten();
+
   std::string text_;
   std::vector<Span> spans_;
   size_t written_ = 0;

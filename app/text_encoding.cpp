@@ -1,6 +1,6 @@
 #include "app/text_encoding.h"
 
-#include "db/utf8.h"
+#include "base/utf8.h"
 #include "listing/shown_text.h"
 
 wxString toWx(std::string_view text) {

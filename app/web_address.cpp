@@ -1,6 +1,8 @@
 #include "app/web_address.h"
 
-#include "db/utf8.h"
+#include <cwchar>
+
+#include "base/utf8.h"
 
 namespace {
 

@@ -1,53 +1,121 @@
 #!/usr/bin/env bash
-# Builds a database from a generated clue-use TSV (10 million uses by default, the same bytes on
-# every run) and sorts the same file with `LC_ALL=C sort`, alternately and in the same run, then
-# prints each one's best time and peak memory and the ratio of the build to the sort.
+# Builds a database from a generated clue-use TSV (the same bytes on every run) and sorts the
+# same file with `LC_ALL=C sort`, alternately and in the same run, then prints each one's best
+# time and peak memory and the ratio of the build to the sort. Also measured: the build with a
+# small --memory (its records written out to scratch files and read back), and the peak memory
+# of a build reading millions of identical lines through a pipe. With BASELINE, another builder
+# (an earlier version, say) runs beside it on the same input, for before and after figures.
 #
 # Usage: bench/build_vs_sort.sh [BUILDER] [USES]
-#   BUILDER  the wordlode-build program (default: build/tools/builder/wordlode-build)
-#   USES     uses to generate (default: 10000000)
-#   RUNS     environment: timed runs of each, the best counts (default: 3)
+#   BUILDER    the wordlode-build program (default: build/tools/builder/wordlode-build)
+#   USES       uses to generate with bench/make_clue_tsv (default: 10000000)
+#   ENTRIES    environment: instead, the large benchmark input of bench/make_big_tsv with this
+#              many entries, eight times as many records and four times as many clue texts
+#              (at most 16,777,216), as bench/make_big_database.sh makes it for 1,000,000
+#   RUNS       environment: timed runs of each, the best counts (default: 3)
+#   CORES      environment: "2" to pin every command to two cores (taskset -c 0,1); default all
+#   BASELINE   environment: a second wordlode-build to measure beside the first
+#   MEMORY     environment: the --memory of the small-budget build (default: 256M; "" for none)
+#   IDENTICAL  environment: identical lines read through a pipe (default: 10000000; 0 for none)
 # Needs GNU time (/usr/bin/time, Debian package "time") and a C++ compiler.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 builder="$(realpath "${1:-build/tools/builder/wordlode-build}")"
 uses="${2:-10000000}"
 runs="${RUNS:-3}"
-[ -x "$builder" ] || { echo "build_vs_sort.sh: no builder at $builder" >&2; exit 1; }
+entries="${ENTRIES:-}"
+memory="${MEMORY-256M}"
+identical="${IDENTICAL:-10000000}"
+baseline=""
+[ -n "${BASELINE:-}" ] && baseline="$(realpath "$BASELINE")"
+pin=()
+[ "${CORES:-all}" = 2 ] && pin=(taskset -c 0,1)
+for b in "$builder" $baseline; do
+  [ -x "$b" ] || { echo "build_vs_sort.sh: no builder at $b" >&2; exit 1; }
+done
 [ -x /usr/bin/time ] || { echo "build_vs_sort.sh: needs /usr/bin/time (apt-get install time)" >&2; exit 1; }
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/wordlode-bench-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
-c++ -O2 -std=c++17 -o "$work/make_clue_tsv" bench/make_clue_tsv.cpp
-"$work/make_clue_tsv" "$uses" >"$work/uses.tsv"
+if [ -n "$entries" ]; then
+  texts=$((entries * 4 > 16777216 ? 16777216 : entries * 4))
+  c++ -O2 -std=c++17 -o "$work/make_big_tsv" bench/make_big_tsv.cpp
+  "$work/make_big_tsv" "$work" "$entries" $((entries * 8)) "$texts" >&2
+  rm -f "$work/words.txt"
+else
+  c++ -O2 -std=c++17 -o "$work/make_clue_tsv" bench/make_clue_tsv.cpp
+  "$work/make_clue_tsv" "$uses" >"$work/uses.tsv"
+fi
 bytes=$(stat -c %s "$work/uses.tsv")
+lines=$(wc -l <"$work/uses.tsv")
 
 # Prints "SECONDS PEAK_KB" of one run of the command.
 measure() {
-  /usr/bin/time -f '%e %M' -o "$work/time" "$@" >"$work/out" 2>"$work/err" || {
+  /usr/bin/time -f '%e %M' -o "$work/time" "${pin[@]}" "$@" >"$work/out" 2>"$work/err" || {
     cat "$work/err" >&2
     exit 1
   }
   cat "$work/time"
 }
 
-best_sort="" best_build="" peak_sort=0 peak_build=0
-cat "$work/uses.tsv" >/dev/null  # both start from a warm page cache
+# The best time and largest peak of each command, by name.
+declare -A best peak
+note() {  # NAME SECONDS KB
+  if [ -z "${best[$1]:-}" ] || awk "BEGIN{exit !($2 < ${best[$1]})}"; then best[$1]=$2; fi
+  if [ -z "${peak[$1]:-}" ] || (($3 > ${peak[$1]})); then peak[$1]=$3; fi
+}
+
+names=(sort build)
+[ -n "$memory" ] && names+=("build --memory $memory")
+if [ -n "$baseline" ]; then
+  names+=("baseline")
+fi
+cat "$work/uses.tsv" >/dev/null  # every command starts from a warm page cache
 for ((i = 1; i <= runs; i++)); do
   rm -f "$work/sorted.tsv"
   read -r s m < <(measure env LC_ALL=C sort -o "$work/sorted.tsv" "$work/uses.tsv")
-  echo "run $i: sort  ${s} s, ${m} KB"
-  if [ -z "$best_sort" ] || awk "BEGIN{exit !($s < $best_sort)}"; then best_sort=$s; fi
-  ((m > peak_sort)) && peak_sort=$m
-  rm -rf "$work/db" "$work/sorted.tsv"
-  read -r s m < <(measure "$builder" -o "$work/db" "$work/uses.tsv")
-  echo "run $i: build ${s} s, ${m} KB  ($(cat "$work/out"))"
-  if [ -z "$best_build" ] || awk "BEGIN{exit !($s < $best_build)}"; then best_build=$s; fi
-  ((m > peak_build)) && peak_build=$m
+  rm -f "$work/sorted.tsv"
+  note sort "$s" "$m"
+  for name in "${names[@]:1}"; do
+    rm -rf "$work/db"
+    case $name in
+      build) read -r s m < <(measure "$builder" -o "$work/db" "$work/uses.tsv") ;;
+      baseline) read -r s m < <(measure "$baseline" -o "$work/db" "$work/uses.tsv") ;;
+      *) read -r s m < <(measure "$builder" --memory "$memory" -o "$work/db" "$work/uses.tsv") ;;
+    esac
+    echo "run $i: $name ${s} s, ${m} KB  ($(cat "$work/out"))" >&2
+    note "$name" "$s" "$m"
+  done
 done
 
+# Identical lines through a pipe: the peak memory of reading them.
+identical_kb() {  # BUILDER
+  rm -rf "$work/db"
+  { yes $'CAT\tPet\tNYT\t2021' || true; } | head -n "$identical" |
+    /usr/bin/time -f '%M' -o "$work/time" "${pin[@]}" "$1" -q -o "$work/db" - || exit 1
+  cat "$work/time"
+}
+
+mb() { awk "BEGIN{printf \"%.0f MB\", $1 / 1024}"; }
 echo
-printf 'input:           %s uses, %.1f MB\n' "$uses" "$(awk "BEGIN{print $bytes / 1e6}")"
-printf 'LC_ALL=C sort:   %6.2f s  peak %6.0f MB\n' "$best_sort" "$(awk "BEGIN{print $peak_sort / 1024}")"
-printf 'wordlode-build:  %6.2f s  peak %6.0f MB\n' "$best_build" "$(awk "BEGIN{print $peak_build / 1024}")"
-printf 'ratio build/sort: %.2f\n' "$(awk "BEGIN{print $best_build / $best_sort}")"
+printf 'input: %s lines, %.1f MB; %s cores\n' "$lines" "$(awk "BEGIN{print $bytes / 1e6}")" \
+  "$([ ${#pin[@]} -gt 0 ] && echo 2 || nproc)"
+echo
+echo "| command | best time | peak memory | time / sort | memory / sort |"
+echo "|---|---|---|---|---|"
+for name in "${names[@]}"; do
+  label=$name
+  [ "$name" = sort ] && label="LC_ALL=C sort"
+  [ "$name" = baseline ] && label="baseline build"
+  printf '| %s | %.2f s | %s | %.2f | %.2f |\n' "$label" "${best[$name]}" "$(mb "${peak[$name]}")" \
+    "$(awk "BEGIN{print ${best[$name]} / ${best[sort]}}")" \
+    "$(awk "BEGIN{print ${peak[$name]} / ${peak[sort]}}")"
+done
+if ((identical > 0)); then
+  printf '| build, %s identical lines through a pipe | | %s | | |\n' "$identical" \
+    "$(mb "$(identical_kb "$builder")")"
+  if [ -n "$baseline" ]; then
+    printf '| baseline build, %s identical lines through a pipe | | %s | | |\n' "$identical" \
+      "$(mb "$(identical_kb "$baseline")")"
+  fi
+fi

@@ -41,7 +41,7 @@ measure() {
 
 if [ "$bySource" = yes ]; then
   sources=""
-  for source in wordnet thesaurus inflections contractions names elements gcide jargon foldoc foreign partials; do
+  for source in wordnet thesaurus inflections contractions names elements gcide jargon foldoc foreign partials gcide-inflections places acronyms; do
     sources="${sources:+$sources,}$source"
     echo "== $sources"
     measure "$sources" ""

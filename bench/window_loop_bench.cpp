@@ -7,6 +7,9 @@
 //   longest block the longest stretch in which the loop served nothing else, from a 2 ms
 //                 timer that stamps every turn it gets,
 //   resident      the process's resident memory before Enter and once idle.
+// With "--copy", each listing once idle is then selected whole and copied, as Ctrl-A and Ctrl-C
+// in the result area would: "copy" is the time the copy holds the loop, "copy MB" the resident
+// memory right after it.
 // Needs a display: xvfb-run -a -s '-screen 0 1280x1024x24' window_loop_bench DATADIR QUERY...
 // Runs in the current directory (the settings file lands there); "--repeat N" runs the list of
 // queries N times; "--null-sink" sends the listings nowhere (the search alone).
@@ -42,6 +45,8 @@ struct Measure {
   long residentBefore = 0;
   long residentAfter = 0;
   int lines = 0;
+  gint64 copy = -1;
+  long residentCopied = 0;
 };
 
 MyFrame* frame = nullptr;
@@ -54,6 +59,7 @@ class NullSink : public ResultSink {
   void finish() override {}
 } nullSink;
 bool useNullSink = false;
+bool copyAll = false;
 GtkTextView* view = nullptr;
 std::vector<std::string> queries;
 size_t next = 0;
@@ -91,6 +97,7 @@ gboolean onDraw(GtkWidget*, cairo_t*, gpointer) {
 }
 
 gboolean startNext(gpointer);
+gboolean copyListing(gpointer);
 
 // Reached only when no source of higher priority is ready: the loop has nothing else to do.
 gboolean onIdle(gpointer) {
@@ -98,10 +105,28 @@ gboolean onIdle(gpointer) {
   const gint64 now = g_get_monotonic_time();
   stamp(now);
   Measure& m = results.back();
+  // The listing is written, but its first drawing waits for the next frame.
+  if (m.firstScreen < 0 && gtk_text_buffer_get_char_count(gtk_text_view_get_buffer(view)) > 0) {
+    return G_SOURCE_CONTINUE;
+  }
   m.idle = now;
   m.residentAfter = residentBytes();
   m.lines = frame->panel().resultCtrl->GetNumberOfLines();
   measuring = false;
+  g_timeout_add(300, copyAll ? copyListing : startNext, nullptr);
+  return G_SOURCE_REMOVE;
+}
+
+// Select All and Copy, through the same signal as the keyboard's Ctrl-C.
+gboolean copyListing(gpointer) {
+  Measure& m = results.back();
+  wxTextCtrl* result = frame->panel().resultCtrl;
+  const gint64 start = g_get_monotonic_time();
+  result->SelectAll();
+  result->Copy();
+  m.copy = g_get_monotonic_time() - start;
+  m.residentCopied = residentBytes();
+  result->SetSelection(0, 0);
   g_timeout_add(300, startNext, nullptr);
   return G_SOURCE_REMOVE;
 }
@@ -168,12 +193,15 @@ int main(int argc, char** argv) {
       repeat = std::atoi(argv[++i]);
     } else if (std::strcmp(argv[i], "--null-sink") == 0) {
       useNullSink = true;
+    } else if (std::strcmp(argv[i], "--copy") == 0) {
+      copyAll = true;
     } else {
       args.push_back(argv[i]);
     }
   }
   if (args.size() < 2) {
-    std::fprintf(stderr, "usage: window_loop_bench [--repeat N] DATADIR QUERY...\n");
+    std::fprintf(stderr,
+                 "usage: window_loop_bench [--repeat N] [--null-sink] [--copy] DATADIR QUERY...\n");
     return 2;
   }
   for (int r = 0; r < repeat; ++r) queries.insert(queries.end(), args.begin() + 1, args.end());
@@ -181,12 +209,16 @@ int main(int argc, char** argv) {
   int wxArgc = 1;
   char* wxArgv[] = {argv[0], nullptr};
   const int status = wxEntry(wxArgc, wxArgv);
-  std::printf("%-12s %8s %12s %10s %14s %14s %14s\n", "query", "lines", "first screen", "idle",
+  std::printf("%-12s %8s %12s %10s %14s %14s %14s", "query", "lines", "first screen", "idle",
               "longest block", "resident MB", "after MB");
+  if (copyAll) std::printf(" %10s %10s", "copy", "copy MB");
+  std::printf("\n");
   for (const Measure& m : results) {
-    std::printf("%-12s %8d %10.0f ms %7.0f ms %11.0f ms %14.1f %14.1f\n", m.query.c_str(), m.lines,
+    std::printf("%-12s %8d %10.0f ms %7.0f ms %11.0f ms %14.1f %14.1f", m.query.c_str(), m.lines,
                 ms(m.enter, m.firstScreen), ms(m.enter, m.idle), m.longestBlock / 1000.0,
                 m.residentBefore / 1048576.0, m.residentAfter / 1048576.0);
+    if (copyAll) std::printf(" %7.0f ms %10.1f", m.copy / 1000.0, m.residentCopied / 1048576.0);
+    std::printf("\n");
   }
   return status;
 }

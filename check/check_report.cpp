@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "db/publishers.h"
-#include "db/utf8.h"
+#include "base/utf8.h"
 #include "listing/colours.h"
 #include "listing/shown_text.h"
 

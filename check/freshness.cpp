@@ -9,7 +9,7 @@
 
 #include "check/clue_text_search.h"
 #include "db/publishers.h"
-#include "db/utf8.h"
+#include "base/utf8.h"
 #include "listing/select.h"
 #include "query/fold.h"
 

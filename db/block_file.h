@@ -11,11 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "base/page_buffer.h"
+#include "base/wire.h"
 #include "db/byte_source.h"
 #include "db/database_index.h"
 #include "db/load_status.h"
-#include "db/page_buffer.h"
-#include "db/wire.h"
+#include "db/sequential_reader.h"
 
 // A block is fetched with one read of at most this many bytes: normally the whole block, which
 // runs up to the next offset the index lists. A block running further goes on in chunks.

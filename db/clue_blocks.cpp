@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "base/parallel.h"
+#include "base/wire.h"
 #include "db/clue_entry.h"
-#include "db/parallel.h"
-#include "db/wire.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/page_buffer.h"
 #include "db/answer_list.h"
 #include "db/block_file.h"
 #include "db/clue_offsets.h"
 #include "db/clue_selection.h"
-#include "db/page_buffer.h"
 
 class ClueBlocks {
  public:

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/parallel.h"
+#include "base/wire.h"
 #include "db/block_file.h"
 #include "db/clue_blocks.h"
 #include "db/clue_offsets.h"
@@ -13,8 +15,6 @@
 #include "db/database_index.h"
 #include "db/entry_blocks.h"
 #include "db/key_order.h"
-#include "db/parallel.h"
-#include "db/wire.h"
 
 namespace {
 

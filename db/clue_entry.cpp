@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "base/wire.h"
 #include "db/publishers.h"
-#include "db/wire.h"
 
 ClueEntry makeClueEntry(const unsigned char* stored) {
   const uint32_t entryIndex = wire::le32(stored);

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <atomic>
 
+#include "base/parallel.h"
+#include "base/wire.h"
 #include "db/clue_blocks.h"
 #include "db/clue_entry.h"
-#include "db/parallel.h"
-#include "db/wire.h"
 
 namespace {
 

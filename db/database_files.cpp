@@ -7,11 +7,11 @@
 #include <cwchar>
 #include <vector>
 
+#include "base/utf8.h"
 #include "db/byte_source.h"
 #include "db/clue_offsets.h"
 #include "db/commit_journal.h"
 #include "db/mapped_source.h"
-#include "db/utf8.h"
 
 namespace {
 

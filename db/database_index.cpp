@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "db/wire.h"
+#include "base/wire.h"
 
 namespace {
 

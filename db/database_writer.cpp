@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "base/wire.h"
 #include "db/clue_database.h"
 #include "db/clue_offsets.h"
-#include "db/wire.h"
 
 void encodeStoredRecord(const StoredRecord& r, unsigned char* out) {
   const auto put16 = [&](int at, uint16_t v) {

@@ -5,8 +5,8 @@
 #include <iterator>
 #include <string>
 
-#include "db/parallel.h"
-#include "db/wire.h"
+#include "base/parallel.h"
+#include "base/wire.h"
 
 namespace {
 

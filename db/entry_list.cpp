@@ -30,11 +30,8 @@
 #include <utility>
 #include <vector>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
-#include "db/parallel.h"
+#include "base/byte_scan.h"
+#include "base/parallel.h"
 
 namespace {
 
@@ -93,57 +90,6 @@ __attribute__((always_inline)) inline unsigned popcount64(uint64_t x) {
   return static_cast<unsigned>(__builtin_popcountll(x));
 }
 
-// Which of the `n` bytes at `p` (at most 64) lie below kLeastWordByte, and which equal `value`,
-// as bit masks.
-inline void classifyBytes(const unsigned char* p, size_t n, unsigned char value, uint64_t& below,
-                          uint64_t& equal) {
-  below = 0;
-  equal = 0;
-  size_t i = 0;
-#ifdef __SSE2__
-  if (n == 64) {
-    const __m128i least = _mm_set1_epi8(static_cast<char>(kLeastWordByte - 1));
-    const __m128i wanted = _mm_set1_epi8(static_cast<char>(value));
-    for (unsigned k = 0; k < 4; ++k) {
-      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-      const auto low =
-          static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(x, least), x)));
-      const auto same = static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, wanted)));
-      below |= uint64_t{low} << (16 * k);
-      equal |= uint64_t{same} << (16 * k);
-    }
-    i = 64;
-  }
-#endif
-  for (; i < n; ++i) {
-    below |= uint64_t{p[i] < kLeastWordByte} << i;
-    equal |= uint64_t{p[i] == value} << i;
-  }
-}
-
-// How many of the `n` bytes at `p` lie below kLeastWordByte.
-size_t countBelowLeast(const unsigned char* p, size_t n) {
-  size_t total = 0, i = 0;
-#ifdef __SSE2__
-  const __m128i least = _mm_set1_epi8(static_cast<char>(kLeastWordByte - 1));
-  const __m128i zero = _mm_setzero_si128();
-  while (n - i >= 16) {
-    // Byte counters, each taking at most 255 before they are summed.
-    __m128i counts = zero;
-    const size_t rounds = std::min<size_t>((n - i) / 16, 255);
-    for (size_t r = 0; r < rounds; ++r, i += 16) {
-      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-      counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(_mm_min_epu8(x, least), x));
-    }
-    const __m128i sums = _mm_sad_epu8(counts, zero);
-    total += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
-             static_cast<size_t>(_mm_extract_epi16(sums, 4));
-  }
-#endif
-  for (; i < n; ++i) total += p[i] < kLeastWordByte;
-  return total;
-}
-
 }  // namespace
 
 void EntryScanner::scanUpTo(const char* text, size_t size, size_t stop) {
@@ -186,7 +132,7 @@ void EntryScanner::scanUpTo(const char* text, size_t size, size_t stop) {
         ++count;
         pos += 1 + length;
       }
-      belowLeast += countBelowLeast(bytes + from, pos - from);
+      belowLeast += bytescan::countBelow(bytes + from, pos - from, kLeastWordByte);
       continue;
     }
     while (count < most_ && pos < stretchEnd) {
@@ -211,7 +157,7 @@ void EntryScanner::scanUpTo(const char* text, size_t size, size_t stop) {
       ++count;
       pos = end;
     }
-    belowLeast += countBelowLeast(bytes + from, pos - from);
+    belowLeast += bytescan::countBelow(bytes + from, pos - from, kLeastWordByte);
   }
   scan_ = {count, pos, ascending, shortLengths, belowLeast};
   havePrevious_ = havePrevious;
@@ -294,7 +240,8 @@ bool EntryScanner::scanInOneRound(const char* text, size_t size, unsigned parts)
   // must end where the next one began, having counted the words the next one took to be before.
   runInParallel(parts, [&](unsigned k) {
     RoundPiece& piece = pieces[k];
-    piece.below = countBelowLeast(bytes + piece.begin, piece.end - piece.begin);
+    piece.below =
+        bytescan::countBelow(bytes + piece.begin, piece.end - piece.begin, kLeastWordByte);
     if (k == 0) {
       piece.hasStart = true;
     } else {
@@ -598,8 +545,9 @@ __attribute__((always_inline)) inline void pickWords(const unsigned char* bytes,
                                                      EntryList::WordVisitor visit, void* context) {
   while (at < stop) {
     const size_t n = std::min<size_t>(64, stop - at);
-    uint64_t starts, hits;
-    classifyBytes(bytes + at, n, value, starts, hits);
+    const bytescan::ByteMasks masks = bytescan::classify(bytes + at, n, kLeastWordByte, value);
+    const uint64_t starts = masks.below;
+    uint64_t hits = masks.equal;
     for (; hits != 0; hits &= hits - 1) {
       const size_t word = at + static_cast<unsigned>(__builtin_ctzll(hits));
       const uint64_t before = starts & ((uint64_t{1} << (word - at)) - 1);

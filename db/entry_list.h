@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/page_buffer.h"
 #include "db/byte_source.h"
-#include "db/page_buffer.h"
 
 constexpr uint32_t kAnchorStride = 8;
 // The least byte of an entry word ("0"; the others are digits and upper-case letters). In a list

@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "db/byte_source.h"
-#include "db/wire.h"
+#include "db/sequential_reader.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "db/wire.h"
+#include "base/wire.h"
 
 void KeyOrder::read(ByteSource& data, uint64_t dataSize, uint64_t wordsEnd) {
   identityKeys_ = true;

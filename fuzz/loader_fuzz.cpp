@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "base/wire.h"
 #include "db/clue_database.h"
 #include "db/load_status.h"
-#include "db/wire.h"
 #include "fuzz/fuzz_support.h"
 #include "listing/text_sinks.h"
 #include "search/search.h"

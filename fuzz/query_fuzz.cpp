@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/utf8.h"
 #include "fuzz/fuzz_support.h"
 #include "listing/quip.h"
 #include "listing/text_sinks.h"
@@ -53,8 +54,10 @@ void checkQuip(std::string_view text) {
   for (size_t c : counts) total += c;
   check(total == letters);
   check(std::equal(counts.begin(), counts.end(), counts.rbegin()));
-  const size_t first = std::find_if(text.begin(), text.end(), isLetter) - text.begin();
-  check(withoutSpaces(joined) == withoutSpaces(text.substr(first)));
+  // The pieces hold the text as UTF-8 by the text rule; letters are ASCII, so they stay put.
+  const std::string shown = utf8FromEither(text);
+  const size_t first = std::find_if(shown.begin(), shown.end(), isLetter) - shown.begin();
+  check(withoutSpaces(joined) == withoutSpaces(std::string_view(shown).substr(first)));
 }
 
 Session& fixture() {

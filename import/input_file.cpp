@@ -149,3 +149,11 @@ void InputFile::releaseBlock(const char* at) {
     }
   }
 }
+
+void InputFile::releaseRange(const char* begin, const char* end) {
+  if (!map_ || begin >= end) return;
+  static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t first = (reinterpret_cast<uintptr_t>(begin) + page - 1) & ~(page - 1);
+  const uintptr_t last = reinterpret_cast<uintptr_t>(end) & ~(page - 1);
+  if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+}

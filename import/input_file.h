@@ -47,6 +47,10 @@ class InputFile {
   // input whose lines are all skipped does not fill the memory). Not thread-safe.
   void releaseBlock(const char* at);
 
+  // Mapped files only: gives back the memory of the whole pages within [begin, end), bytes
+  // no one reads again (they are read from the file should anyone).
+  void releaseRange(const char* begin, const char* end);
+
  private:
   bool fill(std::string& into, size_t wanted, std::string& error);
 

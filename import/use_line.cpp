@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "db/publishers.h"
-#include "db/utf8.h"
+#include "base/utf8.h"
 #include "import/answer_text.h"
 #include "import/cross_reference.h"
 #include "import/publisher_names.h"

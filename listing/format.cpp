@@ -4,7 +4,7 @@
 #include <charconv>
 
 #include "db/publishers.h"
-#include "db/utf8.h"
+#include "base/utf8.h"
 #include "listing/colours.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <deque>
 
-#include "db/parallel.h"
+#include "base/parallel.h"
 #include "listing/format.h"
 #include "listing/ordering.h"
 #include "listing/select.h"

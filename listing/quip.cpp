@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "db/utf8.h"
+#include "base/utf8.h"
 #include "listing/colours.h"
 #include "listing/result_sink.h"
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "db/publishers.h"
-#include "db/utf8.h"
+#include "base/utf8.h"
 #include "listing/format.h"
 #include "listing/list_entry.h"
 

@@ -3,12 +3,23 @@
 // command-line tool and the tests each put their own sink behind it.
 #pragma once
 
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "listing/kept_clue.h"
 
 struct ListingContext;
+
+// The rest of a listing that a search has begun: each call of writeMore writes its next part into
+// the sink the search writes to, the last part ending with that sink's finish(). Destroying it
+// ends the search where it is.
+class PendingListing {
+ public:
+  virtual ~PendingListing() = default;
+  // Writes the next part; false once the last part has been written.
+  virtual bool writeMore() = 0;
+};
 
 class ResultSink {
  public:
@@ -23,6 +34,13 @@ class ResultSink {
   // Ends one query's output: flushes what is buffered and moves the insertion point to the
   // start so that the top of the output is in view.
   virtual void finish() = 0;
+  // Takes the rest of a long listing once its first part is written, and writes it all now by
+  // default. A sink that shows a listing while it is made may instead call writeMore later, a
+  // part at a time between other work, until it returns false; clear() must then drop `rest`.
+  virtual void listRest(std::unique_ptr<PendingListing> rest) {
+    while (rest->writeMore()) {
+    }
+  }
 
   // For sinks that keep records of the listing rather than its text: called before the runs of
   // each word the listing writes, with its whole working list and its ordered, cut list (never

@@ -4,11 +4,9 @@
 
 #include <cstdint>
 
-#include "db/utf8.h"
+#include "base/utf8.h"
 
 namespace {
-
-constexpr uint32_t kReplacement = 0xFFFD;
 
 bool isPlainAscii(unsigned char c) {
   return (c >= 0x20 && c < 0x7F) || c == '\t' || c == '\n';

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "db/utf8.h"
+#include "base/utf8.h"
 #include "listing/shown_text.h"
 #include "listing/terminal_colours.h"
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/utf8.h"
+
 namespace {
 
 bool isAsciiLetterOrDigit(int32_t c) {
@@ -28,7 +30,8 @@ bool isValidUtf8(std::string_view text) {
   return true;
 }
 
-// Reads the characters of a text: UTF-8 when the whole text is valid UTF-8, else one byte each.
+// Reads the characters of a text: UTF-8 when the whole text is valid UTF-8, else a byte each as
+// Windows-1252 (base/utf8.h).
 class CharacterReader {
  public:
   explicit CharacterReader(std::string_view text) : CharacterReader(text, isValidUtf8(text)) {}
@@ -38,9 +41,14 @@ class CharacterReader {
   size_t position() const { return at_; }
   int32_t next() {
     const auto byte = static_cast<unsigned char>(text_[at_]);
-    if (byte < 0x80 || !utf8_) {
+    if (byte < 0x80) {
       ++at_;
       return byte;
+    }
+    if (!utf8_) {
+      // The one text rule: a text that is not UTF-8 is Windows-1252.
+      ++at_;
+      return static_cast<int32_t>(windows1252CodePoint(byte));
     }
     utf8proc_int32_t code = 0;
     at_ += static_cast<size_t>(

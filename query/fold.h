@@ -8,7 +8,7 @@
 
 // The text decomposed by Unicode compatibility (NFKD), its combining marks dropped,
 // lower-cased, every run of characters that are neither letters nor digits made one space, and
-// trimmed. A text that is not valid UTF-8 is read a byte to a character (Latin-1). The result is
+// trimmed. A text that is not valid UTF-8 is read as Windows-1252, by the one text rule. The result is
 // UTF-8.
 std::string foldForComparison(std::string_view text);
 // The same into `out` (emptied first), so that a caller folding many texts keeps one buffer.

@@ -2,9 +2,7 @@
 
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "base/byte_scan.h"
 
 // Every element other than "*" consumes exactly one character, so the leftmost placement of
 // each star-free run is always the best one: a greedy scan with one backtrack point (the last
@@ -238,32 +236,9 @@ bool CompiledPattern::runMatches(const Segment& seg, std::string_view text, size
 
 size_t CompiledPattern::nextStart(const Segment& seg, const unsigned char* text, size_t from,
                                   size_t last) {
-  const unsigned char a = seg.probe[0], b = seg.probe[1];
-#if defined(__SSE2__)
-  // Sixteen places at a time: a clue filter's run is searched for in every clue text.
-  const __m128i wantA = _mm_set1_epi8(static_cast<char>(a));
-  const __m128i wantB = _mm_set1_epi8(static_cast<char>(b));
-  // Bit i set: the byte at `at` + i is one of the two.
-  const auto found = [&](size_t at) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
-    return static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, wantA), _mm_cmpeq_epi8(bytes, wantB))));
-  };
-  for (; from + 16 <= last + 1; from += 16) {
-    if (const unsigned bits = found(from)) return from + static_cast<size_t>(__builtin_ctz(bits));
-  }
-  // The last places, fewer than sixteen, as the end of a load that ends at `last` and starts
-  // inside the text, its places before `from` left out.
-  if (from <= last && last >= 15) {
-    const size_t start = last - 15;
-    const unsigned bits = found(start) & (~0u << (from - start));
-    return bits != 0 ? start + static_cast<size_t>(__builtin_ctz(bits)) : SIZE_MAX;
-  }
-#endif
-  for (; from <= last; ++from) {
-    if (text[from] == a || text[from] == b) return from;
-  }
-  return SIZE_MAX;
+  // Sixteen places at a time where the target can: a clue filter's run is searched for in every
+  // clue text.
+  return bytescan::findEither(text, from, last, seg.probe[0], seg.probe[1]);
 }
 
 bool CompiledPattern::matches(std::string_view text) const {

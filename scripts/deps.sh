@@ -9,6 +9,7 @@ packages=(
   libwxgtk3.2-dev libgtk-3-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
   wordnet-base mythes-en-us wamerican-insane dict-gcide dict-jargon dict-foldoc dict-elements
+  dict-vera
   dict-freedict-fra-eng dict-freedict-spa-eng dict-freedict-deu-eng dict-freedict-ita-eng
   dict-freedict-lat-eng
   xdg-utils valgrind time hyperfine sqlite3

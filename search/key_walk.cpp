@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "db/parallel.h"
+#include "base/parallel.h"
 
 namespace {
 

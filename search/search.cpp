@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
-#include "db/utf8.h"
+#include "base/utf8.h"
 #include "listing/colours.h"
 #include "listing/list_entry.h"
 #include "listing/quip.h"
@@ -84,51 +86,75 @@ std::string shownWithGiven(const GivenWordPattern& given, std::string_view text)
   return shown;
 }
 
-void searchEntries(Session& session, const std::string& text) {
-  ResultSink& sink = *session.sink;
-  const bool given = session.givenPattern.has_value();
-  const Query query = given ? parseClueFilters(text) : parseQuery(text);
-  const ClueTextFilters filters = clueTextFiltersOf(query);
-  ListingContext context{session.db, session.settings, sink};
-  context.runFilters = session.runFilters;
-
-  bool lastListed = false;
-  bool anyListed = false;
-  const ClueDatabase& db = session.db;
-  // The matching keys are found first (on several threads for a long walk), then listed in
-  // order, as a walk testing one key after the other would list them: made ready a batch at a
-  // time, so that the clue blocks of a batch are read together.
-  std::vector<uint32_t> found;
-  if (given) {
-    found = std::visit([&](const auto& p) { return givenMatches(db, p); }, *session.givenPattern);
-  } else {
-    const CompiledPattern pattern(query.wordPattern);
-    const KeySpan span = keySpanOf(db, query.wordPattern);
-    found = matchingKeys(db, span.first, span.end, pattern, walkParts(span.end - span.first));
-  }
-  if (found.size() >= kManyEntries) {
-    context.keepEntryBlocks = false;
-    if (found.size() * kTextsPerEntry >= db.clueCount()) selectClueTextsAhead(context, filters);
-  }
-  std::vector<std::string_view> batch;
-  std::vector<EntryListing> listings;  // each batch's, in the memory of the one before
-  // A walk over many entries makes larger batches ready, which can be worked on several threads.
-  const size_t batchSize = context.keepEntryBlocks ? kListingBatch : kManyEntryBatch;
-  for (size_t at = 0; at < found.size(); at += batchSize) {
-    batch.clear();
-    for (size_t k = at; k < std::min(found.size(), at + batchSize); ++k) {
-      batch.push_back(db.key(found[k]));
+// One entry search: the matching keys found at once, then listed a part at a time, in order,
+// as a walk testing one key after the other would list them. Each part is made ready a batch at
+// a time, so that the clue blocks of a batch are read together.
+class EntrySearch : public PendingListing {
+ public:
+  EntrySearch(Session& session, const std::string& text)
+      : text_(text),
+        given_(session.givenPattern ? &*session.givenPattern : nullptr),
+        query_(given_ ? parseClueFilters(text) : parseQuery(text)),
+        filters_(clueTextFiltersOf(query_)),
+        context_{session.db, session.settings, *session.sink},
+        parts_(session.parts) {
+    context_.runFilters = session.runFilters;
+    const ClueDatabase& db = session.db;
+    // On several threads for a long walk.
+    if (given_) {
+      found_ = std::visit([&](const auto& p) { return givenMatches(db, p); }, *given_);
+    } else {
+      const KeySpan span = keySpanOf(db, query_.wordPattern);
+      const CompiledPattern pattern(query_.wordPattern);
+      found_ = matchingKeys(db, span.first, span.end, pattern, walkParts(span.end - span.first));
     }
-    prepareListings(context, batch, filters, listings);
-    const bool listed = writeListings(context, listings, lastListed);
-    anyListed = anyListed || listed;
+    if (found_.size() >= kManyEntries) {
+      context_.keepEntryBlocks = false;
+      if (found_.size() * kTextsPerEntry >= db.clueCount()) {
+        selectClueTextsAhead(context_, filters_);
+      }
+    }
+    // A walk over many entries makes larger batches ready, which can be worked on several
+    // threads.
+    batchSize_ = context_.keepEntryBlocks ? kListingBatch : kManyEntryBatch;
   }
-  if (!anyListed) {
-    const std::string shown =
-        given ? shownWithGiven(*session.givenPattern, text) : std::string(text);
-    sink.appendStyled(utf8FromEither(shown) + ": NO CLUES\n", colour::black, false);
+
+  bool writeMore() override {
+    const ClueDatabase& db = context_.db;
+    const size_t part = std::max<size_t>(1, at_ == 0 ? parts_.firstEntries : parts_.laterEntries);
+    const size_t partEnd = found_.size() - at_ <= part ? found_.size() : at_ + part;
+    while (at_ < partEnd) {
+      batch_.clear();
+      const size_t batchEnd = std::min(partEnd, at_ + batchSize_);
+      for (; at_ < batchEnd; ++at_) batch_.push_back(db.key(found_[at_]));
+      prepareListings(context_, batch_, filters_, listings_);
+      const bool listed = writeListings(context_, listings_, lastListed_);
+      anyListed_ = anyListed_ || listed;
+    }
+    if (at_ < found_.size()) return true;
+    if (!anyListed_) {
+      const std::string shown = given_ ? shownWithGiven(*given_, text_) : text_;
+      context_.sink.appendStyled(utf8FromEither(shown) + ": NO CLUES\n", colour::black, false);
+    }
+    context_.sink.finish();
+    return false;
   }
-}
+
+ private:
+  const std::string text_;
+  const GivenWordPattern* given_;  // the session's, when the word pattern is given apart
+  const Query query_;
+  const ClueTextFilters filters_;
+  ListingContext context_;
+  const ListingParts parts_;
+  std::vector<uint32_t> found_;
+  size_t batchSize_ = kListingBatch;
+  size_t at_ = 0;  // the first entry of found_ not yet listed
+  bool lastListed_ = false;
+  bool anyListed_ = false;
+  std::vector<std::string_view> batch_;
+  std::vector<EntryListing> listings_;  // each batch's, in the memory of the one before
+};
 
 }  // namespace
 
@@ -138,12 +164,13 @@ void runQuery(Session& session, std::string_view text) {
     // only the stored copy afterwards.
     session.currentQuery = std::string(text);
     const std::string& query = session.currentQuery;
-    if (!session.givenPattern && isQuipText(query)) {
-      session.sink->quipFollows();
-      splitQuip(*session.sink, query);
-    } else {
-      searchEntries(session, query);
+    if (session.givenPattern || !isQuipText(query)) {
+      auto search = std::make_unique<EntrySearch>(session, query);
+      if (search->writeMore()) session.sink->listRest(std::move(search));
+      return;
     }
+    session.sink->quipFollows();
+    splitQuip(*session.sink, query);
   }
   session.sink->finish();
 }

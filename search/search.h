@@ -2,6 +2,7 @@
 // text and the result area's sink; and the two operations that fill the result area.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -21,6 +22,18 @@ class ResultSink;
 // give one.
 using GivenWordPattern = std::variant<RegexPattern, AnagramPattern>;
 
+// How a search writes a long listing: the matching entries of its first part, written before
+// runQuery returns, and of each later part, written when the sink asks for more (see
+// ResultSink::listRest). By default a listing is one part.
+struct ListingParts {
+  size_t firstEntries = SIZE_MAX;
+  size_t laterEntries = SIZE_MAX;
+};
+
+// For a result area that shows a listing while it is made: a first part that fills more than a
+// screen at once, and later parts of some tens of milliseconds each on a large database.
+constexpr ListingParts kShownListingParts{256, 1024};
+
 struct Session {
   ClueDatabase db;
   UserSettings settings;
@@ -35,11 +48,15 @@ struct Session {
   // as after a query's colon (parseClueFilters), are never quips, and may be empty.
   std::optional<GivenWordPattern> givenPattern;
   RunFilters runFilters;  // what the run adds to the settings' filters
+  ListingParts parts;
 };
 
 // Runs one query text into the sink (callers clear it first). An empty text only moves the
 // sink to its start. Otherwise remembers the text as currentQuery and writes the quip pieces,
 // or every matching entry's listing, or "<text>: NO CLUES"; then moves the sink to its start.
+// A listing of more entries than the first part is handed to the sink after that part
+// (ResultSink::listRest); its later parts read the session's database and settings, which stay
+// as they are until the sink has written them or is cleared.
 void runQuery(Session& session, std::string_view text);
 
 // Ends every option change: when a query has been run, clears the sink and runs it again;

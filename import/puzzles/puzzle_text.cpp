@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "db/utf8.h"
+#include "base/utf8.h"
 #include "import/use_line.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 // isValidUtf8, utf8FromWindows1252 and utf8FromEither: the program's one text rule.
-#include "db/utf8.h"
+#include "base/utf8.h"
 
 // True when `bytes` begin as UTF-16 text: with a UTF-16 byte-order mark, or with two ASCII
 // characters each beside a zero byte (what a text editor's "Unicode" saves).

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "app/command_ids.h"
-#include "app/option_commands.h"
 #include "search/search.h"
 #include "tests/app/window_helpers.h"
 
@@ -264,31 +263,6 @@ TEST_F(Commands, RadioCommandReportedUncheckedChangesNothing) {
   event.SetId(idMonday);
   wxTheApp->GetTopWindow()->GetEventHandler()->ProcessEvent(event);
   EXPECT_EQ(settings().targetDay, 4);
-}
-
-TEST(MoveSortKeyToFront, KeepsTheOthersInOrderAndRepairsAMissingKey) {
-  struct Case {
-    std::vector<int32_t> before;
-    int32_t key;
-    std::vector<int32_t> after;
-  };
-  const Case cases[] = {
-      {{0, 5, 1, 3, 2, 4}, 1, {1, 0, 5, 3, 2, 4}},
-      {{0, 5, 1, 3, 2, 4}, 0, {0, 5, 1, 3, 2, 4}},
-      {{0, 5, 1, 3, 2, 4}, 4, {4, 0, 5, 1, 3, 2}},
-      {{0, 5, 1, 3, 2, 4}, 5, {5, 0, 1, 3, 2, 4}},
-      // A damaged list without the key: everything moves down and the last entry drops out.
-      {{0, 0, 1, 1, 2, 2}, 3, {3, 0, 0, 1, 1, 2}},
-      // Only the first occurrence moves.
-      {{0, 2, 1, 2, 3, 4}, 2, {2, 0, 1, 2, 3, 4}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "key " << c.key);
-    UserSettings s;
-    std::copy(c.before.begin(), c.before.end(), s.sortOrder);
-    moveSortKeyToFront(s, c.key);
-    EXPECT_EQ(std::vector<int32_t>(s.sortOrder, s.sortOrder + 6), c.after);
-  }
 }
 
 TEST_F(Commands, CommandsWithoutAQuerySaveButLeaveTheResultAreaAlone) {

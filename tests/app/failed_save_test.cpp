@@ -61,7 +61,7 @@ TEST_F(FailedSave, IsSaidOnceBelowTheListingAndTheChangeHolds) {
   ASSERT_NE(line.Find("gone/wordlode2.ini"), wxNOT_FOUND) << line;
 
   // A listing written in slices of two runs, still being written when the save fails.
-  mainFrame().sink().writeInSlices(2, 2);
+  mainFrame().sink().writeInSlices({2, 2});
   windowtest::submit("*");
   settle();
   windowtest::toggle(idShowUsage);

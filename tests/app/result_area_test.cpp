@@ -1,20 +1,26 @@
-// The result area: the buffered sink must leave exactly what the plain per-run way leaves, clear
-// fast and completely, show every byte of a Latin-1 text, and carry the toolkit's log.
+// The result area: the buffered sink must leave exactly what the plain per-run way leaves, also
+// when it writes a listing while it is made, clear fast and completely, show every byte of a
+// Latin-1 text, copy plain text, and carry the toolkit's log.
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/log.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <clocale>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/command_ids.h"
 #include "app/my_frame.h"
 #include "app/my_panel.h"
 #include "app/rich_text_sink.h"
+#include "app/styled_runs.h"
 #include "app/text_encoding.h"
 #include "search/search.h"
 #include "tests/app/window_helpers.h"
@@ -169,6 +175,48 @@ TEST_F(ResultArea, TextTheViewWouldRefuseShowsAReplacementCharacterInItsRunOnly)
   windowtest::expectShows(*plain_, expected);
 }
 
+// Written a slice at a time while more runs are appended, as a listing still being made is, the
+// runs come out whole and in order: each slice's text and spans, counted from its first
+// character, are the runs appended (a run joining the one before it in the same style).
+TEST(StyledRuns, SlicesWrittenWhileRunsAreAppendedGiveTheRunsInOrder) {
+  StyledRuns runs;
+  std::vector<std::pair<std::string, int>> appended, written;
+  const std::string texts[] = {"MANED", " ", "caf\xc3\xa9", "\n", "  12", "x"};
+  int next = 0;
+  auto appendSome = [&](int count) {
+    for (int k = 0; k < count; ++k, ++next) {
+      const std::string& text = texts[next % 6];
+      const int style = next % 4 == 3 ? (next % 8 == 3 ? -1 : 2) : next % 3;
+      const size_t chars = wxString::FromUTF8(text.data(), text.size()).length();
+      runs.append(text, chars, style);
+      // The last run joins it while it is not written.
+      if (appended.size() > written.size() && appended.back().second == style) {
+        appended.back().first += text;
+      } else {
+        appended.emplace_back(text, style);
+      }
+    }
+  };
+  auto writeSlice = [&](size_t count) {
+    const StyledRuns::Slice s = runs.next(count);
+    const wxString all = wxString::FromUTF8(s.text.data(), s.text.size());
+    uint32_t from = s.charStart;
+    for (const StyledRuns::Span* span = s.begin; span != s.end; ++span) {
+      written.emplace_back(all.Mid(from - s.charStart, span->charEnd - from).utf8_str(),
+                           span->style);
+      from = span->charEnd;
+    }
+    EXPECT_EQ(from - s.charStart, all.length());
+    runs.markWritten(s.end - s.begin);
+  };
+  for (const int slice : {3, 1, 7, 2, 5, 1, 9}) {
+    appendSome(slice + 2);
+    writeSlice(slice);
+  }
+  while (!runs.empty()) writeSlice(4);
+  EXPECT_EQ(written, appended);
+}
+
 TEST(TextEncoding, ResultTextReplacesWhatWouldBreakOrBlankALine) {
   struct Case {
     std::string bytes;
@@ -206,39 +254,173 @@ TEST(TextEncoding, ResultTextReplacesWhatWouldBreakOrBlankALine) {
   std::setlocale(LC_ALL, saved.c_str());
 }
 
-// A long listing is written a slice at a turn of the event loop: the first slice at once, the
-// busy cursor on until the last, and the end the same as a listing written in one go. A query
-// or a command given meanwhile drops the rest of the old listing.
+// A long listing is written while the search still makes it, a slice at a turn of the event
+// loop: the first slice shown at once, the busy cursor on until the last, and the end the same
+// as a listing written in one go. A query or a command given meanwhile drops the rest of the old
+// listing; given while the old listing is emptied in pieces, the first slice of the new one
+// shows at once all the same, and the rest follows once the old one is gone.
 TEST_F(ResultArea, LongListingIsWrittenInSlicesUnderTheBusyCursor) {
   RichTextSink& sink = windowtest::mainFrame().sink();
-  sink.writeInSlices(5, 3);
+  const RichTextSink::Slices small{5, 3};
+  // Every listing of two lines or more emptied in pieces, one delete at a turn.
+  const RichTextSink::Slices inPieces{5, 3, 1, 0};
   struct Case {
     const char* name;
-    std::vector<const char*> queries;  // submitted one after the other without waiting
-    int toggleAfter;                   // a command given before the listing is written, or 0
+    ListingParts parts;
+    RichTextSink::Slices slices;
+    std::vector<const char*> queries;  // submitted one after the other
+    bool waitBetween;  // for each listing to be written before the next query or command
+    int toggleAfter;   // a command given before the listing is written, or 0
+    bool making;       // the search still makes the last listing then
   };
+  // "*n*" lists four entries, "l*" two.
   const Case cases[] = {
-      {"one listing", {"l*"}, 0},
-      {"another query before the first is written", {"l*", "maned"}, 0},
-      {"a command before the listing is written", {"maned"}, idShowYear},
+      {"one listing made in parts", {1, 2}, small, {"*n*"}, false, 0, true},
+      {"one listing made at once", {1000, 1000}, small, {"*n*"}, false, 0, false},
+      {"another query before the first is made", {1, 2}, small, {"*n*", "maned"}, false, 0, false},
+      {"another query before the first is written",
+       {1000, 1000},
+       small,
+       {"*n*", "maned"},
+       false,
+       0,
+       false},
+      {"a command before the listing is made", {1, 1}, small, {"l*"}, false, idShowYear, true},
+      {"a query while the last listing is emptied",
+       {1, 2},
+       inPieces,
+       {"*n*", "maned"},
+       true,
+       0,
+       false},
+      {"a query while the last listing is made and emptied",
+       {1, 2},
+       inPieces,
+       {"*n*", "l*"},
+       false,
+       0,
+       true},
+      {"a command while the listing is emptied", {1, 2}, inPieces, {"*n*"}, true, idShowYear, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     windowtest::resetWindow();
-    for (const char* query : c.queries) windowtest::submit(query);
-    if (c.toggleAfter) windowtest::toggle(c.toggleAfter);
+    session().parts = c.parts;
+    sink.writeInSlices(c.slices);
+    for (size_t k = 0; k < c.queries.size(); ++k) {
+      if (k > 0 && c.waitBetween) windowtest::waitForResultArea();
+      windowtest::submit(c.queries[k]);
+    }
+    if (c.toggleAfter) {
+      if (c.waitBetween) windowtest::waitForResultArea();
+      windowtest::toggle(c.toggleAfter);
+    }
     EXPECT_TRUE(sink.writing());
+    EXPECT_EQ(sink.making(), c.making);
     EXPECT_TRUE(wxIsBusy());
-    const wxString early = resultCtrl()->GetValue();
+    const wxString early = windowtest::shownText(*resultCtrl());
     const windowtest::ExpectedListing expected = windowtest::expectedListing(c.queries.back());
+    EXPECT_FALSE(early.empty()) << "the first slice is not shown at once";
     EXPECT_TRUE(expected.text.StartsWith(early)) << early.utf8_str();
     EXPECT_LT(early.length(), expected.text.length());
     windowtest::waitForResultArea();
     EXPECT_FALSE(wxIsBusy());
     windowtest::expectShows(*resultCtrl(), expected);
+    EXPECT_EQ(windowtest::shownText(*resultCtrl()), expected.text);
     EXPECT_EQ(resultCtrl()->GetInsertionPoint(), 0);
   }
-  sink.writeInSlices();
+  windowtest::resetWindow();
+}
+
+// Emptied in pieces, a long listing leaves the area at once: the view shows nothing from the
+// clear on, the control reads empty once the last piece is gone, and the view shows the
+// control's own text again. Text written meanwhile (a log line) stays, unless the area is
+// cleared again; a sink that goes meanwhile leaves the area empty.
+TEST_F(ResultArea, LongListingIsEmptiedInPiecesAndShowsEmptyAtOnce) {
+  auto writeLongListing = [this](RichTextSink& sink) {
+    for (int line = 0; line < 3000; ++line) {
+      sink.appendStyled("WORD", "BLACK", false);
+      sink.appendStyled("  12", "DARK ORCHID", line % 2 == 0);
+      sink.lineBreak();
+    }
+    sink.finish();
+    windowtest::waitForSink(sink);
+    EXPECT_EQ(fast_->GetNumberOfLines(), 3001);
+  };
+  enum class Meanwhile { nothing, logLine, logLineThenClear, sinkGone };
+  for (Meanwhile meanwhile :
+       {Meanwhile::nothing, Meanwhile::logLine, Meanwhile::logLineThenClear, Meanwhile::sinkGone}) {
+    SCOPED_TRACE(static_cast<int>(meanwhile));
+    auto sink = std::make_unique<RichTextSink>(*fast_, session().settings);
+    // Listings of more than 100 lines emptied in pieces, one delete of 64 lines at a turn.
+    sink->writeInSlices({5, 3, 100, 0});
+    writeLongListing(*sink);
+    sink->clear();
+    EXPECT_TRUE(sink->writing());
+    EXPECT_EQ(windowtest::shownText(*fast_), "");
+    EXPECT_GT(fast_->GetNumberOfLines(), 100);  // still going
+    wxString kept;
+    if (meanwhile != Meanwhile::nothing) {
+      fast_->AppendText("log line\n");
+      kept = "log line\n";
+    }
+    if (meanwhile == Meanwhile::logLineThenClear) {
+      sink->clear();
+      kept.clear();
+    }
+    if (meanwhile == Meanwhile::sinkGone) {
+      sink.reset();
+    } else {
+      windowtest::waitForSink(*sink);
+    }
+    EXPECT_EQ(fast_->GetValue(), kept);
+    EXPECT_EQ(windowtest::shownText(*fast_), kept);
+    fast_->AppendText("after");
+    EXPECT_EQ(windowtest::shownText(*fast_), kept + "after");
+    fast_->Clear();
+  }
+}
+
+// Copy puts the selected text on the clipboard as one plain UTF-8 text, and offers nothing else:
+// the text view's own copy would also offer rich text, made from a copy of the whole tagged
+// range.
+TEST_F(ResultArea, CopyPutsTheSelectionOnTheClipboardAsPlainUtf8Text) {
+  windowtest::submit("*");
+  windowtest::waitForResultArea();
+  const wxString all = resultCtrl()->GetValue();
+  const long cafe = all.Find(wxString::FromUTF8("Caf\xc3\xa9 au"));
+  ASSERT_NE(cafe, wxNOT_FOUND);
+  struct Case {
+    long from, to;
+  };
+  for (const Case& c : {Case{cafe, cafe + 6}, Case{0, resultCtrl()->GetLastPosition()}}) {
+    SCOPED_TRACE(testing::Message() << c.from << "-" << c.to);
+    resultCtrl()->SetSelection(c.from, c.to);
+    resultCtrl()->Copy();
+    GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+    GdkAtom* targets = nullptr;
+    gint count = 0;
+    ASSERT_TRUE(gtk_clipboard_wait_for_targets(clipboard, &targets, &count));
+    std::vector<std::string> names;
+    for (gint i = 0; i < count; ++i) {
+      gchar* name = gdk_atom_name(targets[i]);
+      names.emplace_back(name);
+      g_free(name);
+    }
+    g_free(targets);
+    EXPECT_NE(std::find(names.begin(), names.end(), "UTF8_STRING"), names.end());
+    for (const std::string& name : names) {
+      EXPECT_EQ(name.find("rich-text"), std::string::npos) << name;
+    }
+    GtkSelectionData* data =
+        gtk_clipboard_wait_for_contents(clipboard, gdk_atom_intern("UTF8_STRING", FALSE));
+    ASSERT_NE(data, nullptr);
+    const std::string copied(reinterpret_cast<const char*>(gtk_selection_data_get_data(data)),
+                             gtk_selection_data_get_length(data));
+    gtk_selection_data_free(data);
+    EXPECT_EQ(copied, std::string(resultCtrl()->GetRange(c.from, c.to).utf8_str()));
+    EXPECT_NE(copied.find("Caf\xc3\xa9"), std::string::npos) << copied;
+  }
 }
 
 // The busy cursor is on while the query runs, from the first run the listing writes to its last.

@@ -1,6 +1,7 @@
 #include "tests/app/window_helpers.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/font.h>
@@ -160,16 +161,33 @@ void submit(const wxString& text) {
 }
 
 void waitForResultArea() {
-  RichTextSink& sink = mainFrame().sink();
+  waitForSink(mainFrame().sink());
+}
+
+void waitForSink(RichTextSink& sink) {
   for (int turn = 0; turn < 100000 && sink.writing(); ++turn) wxYield();
   EXPECT_FALSE(sink.writing()) << "the listing was never written to its end";
+}
+
+wxString shownText(wxTextCtrl& ctrl) {
+  GtkWidget* view = gtk_bin_get_child(GTK_BIN(ctrl.GetHandle()));
+  GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
+  GtkTextIter start, end;
+  gtk_text_buffer_get_bounds(buffer, &start, &end);
+  gchar* text = gtk_text_buffer_get_text(buffer, &start, &end, TRUE);
+  const wxString shown = wxString::FromUTF8(text);
+  g_free(text);
+  return shown;
 }
 
 void resetWindow() {
   MyFrame& frame = mainFrame();
   Session& state = frame.session();
   state.currentQuery.clear();
+  state.parts = kShownListingParts;
+  frame.sink().writeInSlices();
   state.sink->clear();
+  waitForResultArea();
   frame.history().clear();
   showHistory(*fileMenu(), frame.history());
 

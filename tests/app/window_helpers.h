@@ -20,6 +20,7 @@ class MyFrame;
 class MyTextCtrl;
 class RecordingSink;
 class ResultSink;
+class RichTextSink;
 struct Session;
 
 namespace windowtest {
@@ -64,9 +65,16 @@ void submit(const wxString& text);
 
 // Runs the event loop until the result area has written the whole of its listing.
 void waitForResultArea();
+// The same for a sink of the tests' own.
+void waitForSink(RichTextSink& sink);
+
+// The text the result control's text view shows, which is not the control's own text while a
+// long listing is emptied.
+wxString shownText(wxTextCtrl& ctrl);
 
 // Back to a known state: default settings (font size, colours, favourites, current publisher
-// and thesaurus included), every mark in line, no history, no query, an empty result area.
+// and thesaurus included), every mark in line, no history, no query, the window's sink and the
+// search writing in their usual sizes, an empty result area.
 void resetWindow();
 
 // The settings record in the settings file of the current directory.

@@ -259,12 +259,21 @@ TEST(BuildCommand, ChecksItsCommandLine) {
       {{"--open-data=wordnet,latin", "-o", "out"},
        2,
        "wordlode-build: unknown open-data source 'latin' (sources: wordnet, thesaurus, "
-       "inflections, contractions, names, elements, gcide, jargon, foldoc, foreign, partials; or "
-       "default, all)\n"},
+       "inflections, contractions, names, elements, gcide, jargon, foldoc, foreign, partials, "
+       "gcide-inflections, places, acronyms; or default, all)\n"},
       {{"--open-data=", "-o", "out"}, 2, "wordlode-build: no open-data source named\n"},
       {{"--threads", "0", "-o", "out", "in.tsv"},
        2,
        "wordlode-build: --threads needs a number from 1 to 9999\n"},
+      {{"--memory", "15M", "-o", "out", "in.tsv"},
+       2,
+       "wordlode-build: --memory needs a size of at least 16M, such as 512M or 4G\n"},
+      {{"--memory=lots", "-o", "out", "in.tsv"},
+       2,
+       "wordlode-build: --memory needs a size of at least 16M, such as 512M or 4G\n"},
+      {{"-o", "out", "in.tsv", "--memory"},
+       2,
+       "wordlode-build: --memory needs a size of at least 16M, such as 512M or 4G\n"},
       {{"--fast", "-o", "out", "in.tsv"}, 2, "wordlode-build: unknown option --fast\n"},
       {{"-o", "out", "-o", "other", "in.tsv"}, 2, "wordlode-build: -o given twice\n"},
       {{"-o", "out", "--output=other", "in.tsv"}, 2, "wordlode-build: -o given twice\n"},
@@ -302,7 +311,8 @@ TEST(BuildCommand, ChecksItsCommandLine) {
         std::string("  publisher               also publication, pubid, source"),
         std::string("  puzzle                  also xdid, puzzle id\n"),
         std::string("  ignored: author, constructor, "), std::string("--other-publishers NAME"),
-        std::string("--keep-cross-references"), acceptedPublisherNames()}) {
+        std::string("--keep-cross-references"), std::string("  --memory SIZE  "),
+        acceptedPublisherNames()}) {
     EXPECT_NE(r.out.find(part), std::string::npos) << part;
   }
   EXPECT_EQ(r.out.substr(r.out.size() - acceptedPublisherNames().size()), acceptedPublisherNames());

@@ -2,13 +2,13 @@
 // step of the commit, failed commits, signals, and readers that open the files meanwhile.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -28,49 +28,147 @@ struct BuildRun {
   std::string err;
 };
 
-// Runs wordlode-build with `args` and the environment variables `env` ("NAME=value") added;
-// `ignoreInterrupt` starts it with SIGINT ignored. A build still running after two minutes is
-// ended by SIGALRM (status -SIGALRM), so a hang fails the test with the build's messages.
-// Everything the child needs is made before the fork: the tests fork from several threads, and
-// between fork and exec the child calls only async-signal-safe functions.
+// A wordlode-build run as a child process, with `args` and the environment variables `env`
+// ("NAME=value") added; `ignoreInterrupt` starts it with SIGINT ignored. Its standard error
+// comes through a pipe. A build still running after two minutes is ended by SIGALRM (status
+// -SIGALRM), so a hang fails the test with the build's messages. Everything the child needs is
+// made before the fork: the tests fork from several threads, and between fork and exec the
+// child calls only async-signal-safe functions.
+class Builder {
+ public:
+  explicit Builder(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                   bool ignoreInterrupt = false) {
+    std::vector<char*> argv{const_cast<char*>(WORDLODE_BUILD_PATH)};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    const auto overridden = [&env](const char* entry) {
+      for (const auto& e : env) {
+        const size_t name = e.find('=') + 1;
+        if (std::strncmp(entry, e.c_str(), name) == 0) return true;
+      }
+      return false;
+    };
+    for (char** e = environ; *e; ++e)
+      if (!overridden(*e)) envp.push_back(*e);
+    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    // Close-on-exec, so that a build another thread starts meanwhile does not hold this pipe
+    // open; the child's own copy on its standard error stays.
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) {
+      err_ = "cannot make a pipe";
+      return;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+      dup2(pipeFds[1], STDERR_FILENO);
+      const int null = open("/dev/null", O_RDWR);
+      dup2(null, STDOUT_FILENO);
+      dup2(null, STDIN_FILENO);
+      if (ignoreInterrupt) signal(SIGINT, SIG_IGN);
+      alarm(120);
+      execve(WORDLODE_BUILD_PATH, argv.data(), envp.data());
+      _exit(127);
+    }
+    close(pipeFds[1]);
+    errFd_ = pipeFds[0];
+    if (pid < 0) {
+      err_ = "cannot fork";
+      return;
+    }
+    pid_ = pid;
+    running_ = true;
+  }
+
+  // A build not waited for (a test that failed half-way) is killed, so none is left stopped.
+  ~Builder() {
+    if (running_) {
+      kill(pid_, SIGKILL);
+      while (running_ && reap(0)) {
+      }
+    }
+    if (errFd_ >= 0) close(errFd_);
+  }
+  Builder(const Builder&) = delete;
+  Builder& operator=(const Builder&) = delete;
+
+  // Waits until the build stops itself (WORDLODE_BUILD_STOP_AT); false when it ends instead.
+  bool waitUntilStopped() {
+    while (running_ && !stopped_ && reap(WUNTRACED)) {
+    }
+    return stopped_;
+  }
+
+  void resume() {
+    if (stopped_) kill(pid_, SIGCONT);
+    stopped_ = false;
+  }
+
+  // Reads the build's standard error until `text` has come; false when the build ends or stops
+  // without writing it.
+  bool waitForText(const std::string& text) {
+    while (err_.find(text) == std::string::npos) {
+      pollfd ready{errFd_, POLLIN, 0};
+      // A build that stops writes no more: the pipe is looked at again after each while.
+      if (poll(&ready, 1, 50) > 0) {
+        if (!readSome()) return false;
+      } else if (!running_ || stopped_ || (reap(WNOHANG | WUNTRACED) && (!running_ || stopped_))) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // Lets the build run to its end (a stopped one is continued) and gives its status and all it
+  // wrote to its standard error.
+  BuildRun finish() {
+    resume();
+    while (readSome()) {
+    }
+    while (running_ && reap(0)) {
+    }
+    return {status_, err_};
+  }
+
+ private:
+  bool readSome() {
+    if (errFd_ < 0) return false;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(errFd_, buf, sizeof buf)) < 0 && errno == EINTR) {
+    }
+    if (n <= 0) return false;
+    err_.append(buf, static_cast<size_t>(n));
+    return true;
+  }
+
+  // One waitpid with `options`; false when it reports nothing. Notes a stop or the end.
+  bool reap(int options) {
+    int status = 0;
+    pid_t got;
+    while ((got = waitpid(pid_, &status, options)) < 0 && errno == EINTR) {
+    }
+    if (got != pid_) return false;
+    if (WIFSTOPPED(status)) stopped_ = true;
+    if (WIFEXITED(status) || WIFSIGNALED(status)) {
+      running_ = stopped_ = false;
+      status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    }
+    return true;
+  }
+
+  pid_t pid_ = -1;
+  int errFd_ = -1;
+  std::string err_;
+  bool running_ = false;  // started and not yet reaped
+  bool stopped_ = false;  // stopped by itself and not continued since
+  int status_ = -1;
+};
+
 BuildRun runBuilder(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
                     bool ignoreInterrupt = false) {
-  testutil::TempDir scratch;
-  const std::string errFile = scratch.file("err");
-  std::vector<char*> argv{const_cast<char*>(WORDLODE_BUILD_PATH)};
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  const auto overridden = [&env](const char* entry) {
-    for (const auto& e : env) {
-      const size_t name = e.find('=') + 1;
-      if (std::strncmp(entry, e.c_str(), name) == 0) return true;
-    }
-    return false;
-  };
-  for (char** e = environ; *e; ++e)
-    if (!overridden(*e)) envp.push_back(*e);
-  for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(fd, STDERR_FILENO);
-    const int null = open("/dev/null", O_RDWR);
-    dup2(null, STDOUT_FILENO);
-    dup2(null, STDIN_FILENO);
-    if (ignoreInterrupt) signal(SIGINT, SIG_IGN);
-    alarm(120);
-    execve(WORDLODE_BUILD_PATH, argv.data(), envp.data());
-    _exit(127);
-  }
-  BuildRun run;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-  run.err = testutil::readFile(errFile);
-  return run;
+  return Builder(args, env, ignoreInterrupt).finish();
 }
 
 // The database files of one build, as bytes.
@@ -148,39 +246,36 @@ class CommitTest : public ::testing::Test {
   Database a_, b_;
 };
 
-TEST_F(CommitTest, ConcurrentBuildsLeaveOneWholeDatabaseEachTime) {
+// A build into OUTDIR while another commits there, the committing one paused at each step:
+// the second waits for it, a reader sees one whole database meanwhile, and once the first goes
+// on both complete, the second's database the one left.
+TEST_F(CommitTest, ABuildStartedWhileAnotherCommitsWaitsForItAtEachStep) {
+  const std::vector<std::string> steps = {"staged",           "journal",        "away-cluedata",
+                                          "in-cluedata",      "away-clueptrs",  "in-clueptrs",
+                                          "away-clueoffsets", "in-clueoffsets", "away-longs",
+                                          "in-longs",         "moved",          "done"};
   ASSERT_EQ(runBuilder({"-q", "-o", out(), inputA()}).status, 0);
-  // A reader opens the files all the while; every set it opens is one database.
-  std::atomic<bool> stop{false};
-  std::atomic<int> reads{0}, mixed{0};
-  std::thread reader([&] {
-    while (!stop) {
-      const Database seen = readAsReader(out());
-      if (!sameIndexAndData(seen, a_) && !sameIndexAndData(seen, b_)) ++mixed;
-      ++reads;
-    }
-  });
-  int waited = 0;
-  for (int pair = 0; pair < 40; ++pair) {
-    SCOPED_TRACE("pair " + std::to_string(pair));
-    BuildRun first, second;
-    std::thread one([&] { first = runBuilder({"-o", out(), pair % 2 ? inputA() : inputB()}); });
-    second = runBuilder({"-o", out(), pair % 2 ? inputB() : inputA()});
-    one.join();
-    EXPECT_EQ(first.status, 0) << first.err;
-    EXPECT_EQ(second.status, 0) << second.err;
-    waited += first.err.find("waiting for another build") != std::string::npos ||
-              second.err.find("waiting for another build") != std::string::npos;
-    const Database now = readDatabase(out());
-    EXPECT_TRUE(now == a_ || now == b_);
+  for (const std::string& step : steps) {
+    SCOPED_TRACE("first build paused after " + step);
+    Builder first({"-q", "-o", out(), inputB()}, {"WORDLODE_BUILD_STOP_AT=" + step});
+    ASSERT_TRUE(first.waitUntilStopped()) << first.finish().err;
+    // The second stops before its own commit, so that what the first left can be seen.
+    Builder second({"-o", out(), inputA()}, {"WORDLODE_BUILD_STOP_AT=staged"});
+    ASSERT_TRUE(second.waitForText("waiting for another build into " + out() + " to finish\n"))
+        << second.finish().err;
+    // The journal makes the new database the one readers find.
+    EXPECT_TRUE(sameIndexAndData(readAsReader(out()), step == "staged" ? a_ : b_));
+    first.resume();
+    const BuildRun firstRun = first.finish();
+    EXPECT_EQ(firstRun.status, 0) << firstRun.err;
+    ASSERT_TRUE(second.waitUntilStopped()) << second.finish().err;
+    EXPECT_TRUE(readDatabase(out()) == b_);
+    second.resume();
+    const BuildRun secondRun = second.finish();
+    EXPECT_EQ(secondRun.status, 0) << secondRun.err;
+    EXPECT_TRUE(readDatabase(out()) == a_);
     expectClean(out());
   }
-  stop = true;
-  reader.join();
-  EXPECT_EQ(mixed, 0) << "of " << reads << " reads";
-  EXPECT_GT(reads, 40);
-  // The builds overlapped: some of them found the other at work.
-  EXPECT_GT(waited, 0);
 }
 
 TEST_F(CommitTest, ConcurrentBuildsIntoANewDirectoryTakeTurns) {

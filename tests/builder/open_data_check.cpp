@@ -65,8 +65,9 @@ TEST(OpenDataDatabase, HoldsTheDictionaryWordsWithGlossesAndSynonyms) {
   const std::string summary = testutil::readFile(tmp.file("summary"));
   const size_t bySource = summary.find("\nwordlode-build: clues by source: wordnet ");
   ASSERT_NE(bySource, std::string::npos) << summary;
-  for (const char* source : {"thesaurus", "inflections", "contractions", "names", "elements",
-                             "gcide", "jargon", "foldoc", "foreign", "partials"}) {
+  for (const char* source :
+       {"thesaurus", "inflections", "contractions", "names", "elements", "gcide", "jargon",
+        "foldoc", "foreign", "partials", "gcide-inflections", "places", "acronyms"}) {
     EXPECT_NE(summary.find(std::string(", ") + source + " ", bySource), std::string::npos)
         << source;
     EXPECT_EQ(summary.find(std::string(", ") + source + " 0", bySource), std::string::npos)
@@ -105,7 +106,15 @@ TEST(OpenDataDatabase, HoldsTheDictionaryWordsWithGlossesAndSynonyms) {
   EXPECT_TRUE(hasClueStarting(cluesOf(db, "MUY"), "unk|Very, in "));
   EXPECT_TRUE(hasClue(cluesOf(db, "ASIS"), "unk|'Leave it ___'"));
   EXPECT_TRUE(hasClue(cluesOf(db, "ERIE"), "unk|'Lake ___'"));
-  for (const char* word : {"THE", "AND", "NOR", "ONTO", "ERRS", "RAN", "AROSE", "OMAR", "IGOR"}) {
+  EXPECT_TRUE(hasClue(cluesOf(db, "ELMO"), "unk|'St. ___'s fire'"));
+  EXPECT_TRUE(hasClue(cluesOf(db, "EKED"), "unk|Increased"));
+  EXPECT_TRUE(hasClue(cluesOf(db, "RENO"), "unk|City in western Nevada"));
+  EXPECT_TRUE(
+      hasClue(cluesOf(db, "TAHOE"), "unk|Lake on the border between Nevada and California"));
+  EXPECT_TRUE(hasClue(cluesOf(db, "EDT"), "unk|Eastern Daylight Time (abbr.)"));
+  EXPECT_TRUE(hasClue(cluesOf(db, "UCLA"), "unk|University of California at Los Angeles (abbr.)"));
+  for (const char* word :
+       {"THE", "AND", "NOR", "ONTO", "ERRS", "RAN", "AROSE", "OMAR", "IGOR", "EKES", "ATRIA"}) {
     const auto clues = cluesOf(db, word);
     EXPECT_FALSE(clues.empty()) << word;
     std::string lower = word;
@@ -117,17 +126,22 @@ TEST(OpenDataDatabase, HoldsTheDictionaryWordsWithGlossesAndSynonyms) {
   const std::string licence = testutil::readFile(dir + "/LICENSE-data");
   EXPECT_NE(licence.find("WordNet 3.0 Copyright 2006 by Princeton University"), std::string::npos);
   EXPECT_NE(licence.find("Kevin Atkinson"), std::string::npos);
-  for (const char* package : {"wamerican-insane", "dict-gcide", "dict-jargon", "dict-foldoc",
-                              "dict-elements", "dict-freedict-fra-eng", "dict-freedict-lat-eng"}) {
+  for (const char* package :
+       {"wamerican-insane", "dict-gcide", "dict-jargon", "dict-foldoc", "dict-elements",
+        "dict-freedict-fra-eng", "dict-freedict-lat-eng", "dict-vera"}) {
     EXPECT_NE(licence.find(package), std::string::npos) << package;
   }
   std::string intro = licence.substr(0, licence.find("\n\n"));
   for (char& ch : intro) ch = ch == '\n' ? ' ' : ch;
   EXPECT_NE(intro.find("The text taken from GCIDE (dict-gcide, GPL-2+), FOLDOC (dict-foldoc, "
-                       "GFDL-1.1+) and FreeDict (dict-freedict-fra-eng,"),
+                       "GFDL-1.1+), FreeDict (dict-freedict-fra-eng,"),
             std::string::npos)
       << intro;
-  EXPECT_NE(intro.find("GPL-2+ and GPL-3+) is under copyleft licences"), std::string::npos);
+  EXPECT_NE(intro.find("GPL-2+ and GPL-3+) and V.E.R.A. (dict-vera, GFDL-NIV-1.1+) is under "
+                       "copyleft licences"),
+            std::string::npos)
+      << intro;
+  EXPECT_NE(licence.find("Oliver Heidelbach"), std::string::npos);
   EXPECT_NE(licence.find("Files: deu-eng/*"), std::string::npos);
   EXPECT_NE(licence.find("Jay F. Kominek"), std::string::npos);
 }

@@ -14,6 +14,7 @@
 #include "tests/builder/build_helpers.h"
 #include "tests/support/testutil.h"
 #include "tools/builder/builder.h"
+#include "tools/builder/use_fold.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ TEST(DifficultySumOf, SpreadsTheKnownAverageOverEveryUseAndSaturates) {
   }
 }
 
-TEST(LayoutUses, CutsEntryBlocksBetweenEntries) {
+TEST(LayoutTallies, CutsEntryBlocksBetweenEntries) {
   StringTable entries;
   std::vector<UseBatch> batches(1);
   std::vector<std::string> clueTexts;
@@ -87,11 +88,19 @@ TEST(LayoutUses, CutsEntryBlocksBetweenEntries) {
       batches[0].clues.push_back(clueTexts[next++]);
     }
   }
+  StringTable puzzles;
+  UseFolder folder(1, FoldOptions(), entries, puzzles);
+  std::vector<ThemeRef> themes;
+  std::string error;
+  ASSERT_TRUE(folder.add(0, batches[0], themes, error)) << error;
+  ASSERT_TRUE(folder.finish(error)) << error;
   entries.rank(1);
-  const ClueRanking ranking = rankClues(batches, 2);
+  folder.clues().rank(1);
   LayoutOptions options;
   options.recordsPerBlock = 4;
-  const DatabaseLayout layout = layoutUses(batches, entries, ranking, 2, options);
+  RecordLayout records;
+  ASSERT_TRUE(layoutTallies(folder, entries, 2, options, records, error)) << error;
+  const DatabaseLayout layout = databaseLayoutOf(records, entries, folder.clues());
   ASSERT_EQ(layout.entries, (std::vector<std::string>{"A", "B", "C", "D"}));
   ASSERT_EQ(layout.records.size(), 15u);
   std::vector<std::pair<std::string, size_t>> blocks;

@@ -77,7 +77,12 @@ TEST(StagedOutput, ATerminatedBuildRemovesItsTemporaryDirectory) {
     if (child == 0) {
       StagedOutput staged;
       std::string error;
-      if (staged.begin(target, error) && staged.write("cluedata", "new", error)) raise(SIGTERM);
+      std::string path;
+      // Scratch files too: a build that runs short of memory writes records out to them.
+      if (staged.begin(target, error) && staged.write("cluedata", "new", error) &&
+          staged.scratch(path, error) >= 0 && staged.scratch(path, error) >= 0) {
+        raise(SIGTERM);
+      }
       _exit(3);
     }
     int status = 0;

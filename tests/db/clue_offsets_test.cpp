@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "base/wire.h"
 #include "db/clue_database.h"
 #include "db/database_writer.h"
-#include "db/wire.h"
 #include "tests/support/testutil.h"
 
 namespace {

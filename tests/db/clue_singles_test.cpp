@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "base/wire.h"
 #include "db/clue_database.h"
 #include "db/clue_offsets.h"
 #include "db/database_writer.h"
-#include "db/wire.h"
 #include "tests/support/testutil.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "base/wire.h"
 #include "db/clue_database.h"
 #include "db/database_files.h"
-#include "db/wire.h"
 #include "listing/text_sinks.h"
 #include "search/search.h"
 #include "tests/db/test_sources.h"

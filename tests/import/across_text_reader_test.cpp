@@ -8,32 +8,17 @@
 
 #include "import/puzzles/puzzle.h"
 #include "tests/import/puzzle_writers.h"
+#include "tests/import/reader_checks.h"
 
 namespace {
 
+using puzzletest::expectedRows;
+using puzzletest::readError;
+using puzzletest::readOk;
+using puzzletest::Rows;
+using puzzletest::rows;
 using namespace std::string_literals;
-using Rows = std::vector<std::string>;
 using puzzletest::AcrossTextOptions;
-
-Rows rows(const Puzzle& p) {
-  Rows out;
-  for (const PuzzleClue& c : p.clues) out.push_back(c.answer + "|" + c.text);
-  return out;
-}
-
-Puzzle readOk(const std::string& bytes) {
-  Puzzle read;
-  std::string error;
-  EXPECT_TRUE(readAcrossTextFile(bytes, read, error)) << error << "\n" << bytes;
-  return read;
-}
-
-std::string readError(const std::string& bytes) {
-  Puzzle read;
-  std::string error;
-  EXPECT_FALSE(readAcrossTextFile(bytes, read, error)) << bytes;
-  return error;
-}
 
 // C A T S
 // O # R E     1A CATS, 4A RE, 5A BEAN, 7A SNOW; 1D COBS, 2D TRAO, 3D SENW, 6D EN
@@ -47,19 +32,6 @@ puzzletest::TestPuzzle sample() {
   p.author = "A. Setter";
   p.copyright = "2008 The New York Times";
   return p;
-}
-
-// What the reader must give for `p`: its clues, across before down.
-Rows expectedRows(const puzzletest::TestPuzzle& p) {
-  Rows expected;
-  const auto words = puzzletest::numberedWords(p);
-  const auto answers = puzzletest::answersOf(p);
-  for (const bool across : {true, false}) {
-    for (size_t i = 0; i < words.size(); ++i) {
-      if (words[i].across == across) expected.push_back(answers[i] + "|" + p.clues[i]);
-    }
-  }
-  return expected;
 }
 
 TEST(AcrossTextReader, ReadsEveryLayoutOfBothVersions) {
@@ -89,14 +61,15 @@ TEST(AcrossTextReader, ReadsEveryLayoutOfBothVersions) {
   });
   for (const auto& [name, options] : layouts) {
     SCOPED_TRACE(name);
-    const Puzzle read = readOk(puzzletest::acrossText(p, options));
+    const Puzzle read = readOk(readAcrossTextFile, puzzletest::acrossText(p, options));
     EXPECT_EQ(read.title, p.title);
     EXPECT_EQ(read.author, p.author);
     EXPECT_EQ(read.copyright, p.copyright);
     EXPECT_EQ(rows(read), expectedRows(p));
   }
   // Notepad lines that only look like tags are notes.
-  EXPECT_EQ(rows(readOk("<ACROSS PUZZLE>\n<GRID>\nAB\nCD\n<ACROSS>\na\nc\n<DOWN>\nx\ny\n"
+  EXPECT_EQ(rows(readOk(readAcrossTextFile,
+                        "<ACROSS PUZZLE>\n<GRID>\nAB\nCD\n<ACROSS>\na\nc\n<DOWN>\nx\ny\n"
                         "<NOTEPAD>\nwhatever <i>here</i>\n")),
             (Rows{"AB|a", "CD|c", "AC|x", "BD|y"}));
 }
@@ -118,7 +91,7 @@ TEST(AcrossTextReader, ReadsSectionsInAnyOrderWithOptionalOnesLeftOut) {
       "\tAcross three\r\n"
       "<SIZE>\r\n"
       "\t2 X 2\r\n";
-  const Puzzle read = readOk(file);
+  const Puzzle read = readOk(readAcrossTextFile, file);
   EXPECT_EQ(read.title, "");
   EXPECT_EQ(rows(read), (Rows{"AB|Across one", "CD|Across three", "AC|Down one", "BD|Down two"}));
 }
@@ -132,24 +105,26 @@ TEST(AcrossTextReader, ReadsRebusKeysAndCircledSquares) {
   AcrossTextOptions v2;
   v2.version = 2;
   v2.circled = {{1, 0}};
-  EXPECT_EQ(rows(readOk(puzzletest::acrossText(p, v2))), expectedRows(p));
+  EXPECT_EQ(rows(readOk(readAcrossTextFile, puzzletest::acrossText(p, v2))), expectedRows(p));
   EXPECT_EQ(expectedRows(p)[0], "CATSTAR|Clue for CATSTAR");
 
   // A key with no letter after it, spaces in its line, a symbol as key, and a flag line.
   const std::string file =
       "<ACROSS PUZZLE V2>\n<SIZE>\n3x1\n<GRID>\n@b%\n<REBUS>\nMARK;\n @ : HEART \n%:ACE:A\n"
       "<ACROSS>\nSuits\n<DOWN>\n";
-  EXPECT_EQ(rows(readOk(file)), (Rows{"HEARTBACE|Suits"}));
+  EXPECT_EQ(rows(readOk(readAcrossTextFile, file)), (Rows{"HEARTBACE|Suits"}));
 }
 
 TEST(AcrossTextReader, ReadsWindows1252AndUtf8Text) {
   const std::string file =
       "<ACROSS PUZZLE>\n<TITLE>\nCaf\xE9\n<GRID>\nAB\n<ACROSS>\n\x93Quoted\x94 &amp; <i>so</i>\n"
       "<DOWN>\n";
-  const Puzzle read = readOk(file);
+  const Puzzle read = readOk(readAcrossTextFile, file);
   EXPECT_EQ(read.title, "Café");
   EXPECT_EQ(rows(read), (Rows{"AB|“Quoted” & so"}));
-  EXPECT_EQ(rows(readOk("<ACROSS PUZZLE>\n<GRID>\nAB\n<ACROSS>\nÉté\n<DOWN>\n")), (Rows{"AB|Été"}));
+  EXPECT_EQ(
+      rows(readOk(readAcrossTextFile, "<ACROSS PUZZLE>\n<GRID>\nAB\n<ACROSS>\nÉté\n<DOWN>\n")),
+      (Rows{"AB|Été"}));
 }
 
 TEST(AcrossTextReader, RefusesDamagedAndTruncatedFiles) {
@@ -193,7 +168,7 @@ TEST(AcrossTextReader, RefusesDamagedAndTruncatedFiles) {
        "UTF-16 text (Across Lite text files are Windows-1252 or UTF-8; convert it, for "
        "example with iconv -f UTF-16 -t UTF-8)"},
   };
-  for (const auto& c : cases) EXPECT_EQ(readError(c.text), c.message) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(readError(readAcrossTextFile, c.text), c.message) << c.text;
 }
 
 }  // namespace

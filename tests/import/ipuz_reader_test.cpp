@@ -7,16 +7,15 @@
 
 #include "import/puzzles/puzzle.h"
 #include "tests/import/puzzle_writers.h"
+#include "tests/import/reader_checks.h"
 
 namespace {
 
-using Rows = std::vector<std::string>;
-
-Rows rows(const Puzzle& p) {
-  Rows out;
-  for (const PuzzleClue& c : p.clues) out.push_back(c.answer + "|" + c.text);
-  return out;
-}
+using puzzletest::expectedRows;
+using puzzletest::readError;
+using puzzletest::readOk;
+using puzzletest::Rows;
+using puzzletest::rows;
 
 // A 3 × 3 grid with a block in the middle of the top row and an omitted corner:
 //   1 C  #  2 T
@@ -29,13 +28,6 @@ std::string document(const std::string& clues, const std::string& extra = "") {
   "solution": [["C", "#", "T"], ["O", {"value": "W"}, "L"], ["B", "E", null]],
   "clues": )" +
          clues + "}";
-}
-
-Puzzle readOk(const std::string& text) {
-  Puzzle read;
-  std::string error;
-  EXPECT_TRUE(readIpuzFile(text, read, error)) << error;
-  return read;
 }
 
 TEST(IpuzReader, ReadsEveryFormOfClue) {
@@ -59,7 +51,8 @@ TEST(IpuzReader, ReadsEveryFormOfClue) {
       // A number the grid does not have gives a clue without an answer.
       {R"({"Across": [[7, "Nowhere"]]})", {"|Nowhere"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(rows(readOk(document(c.clues))), c.expected) << c.clues;
+  for (const auto& c : cases)
+    EXPECT_EQ(rows(readOk(readIpuzFile, document(c.clues))), c.expected) << c.clues;
 }
 
 TEST(IpuzReader, SpellsMultiLetterSquaresAndCleansClueText) {
@@ -70,17 +63,17 @@ TEST(IpuzReader, SpellsMultiLetterSquaresAndCleansClueText) {
   "solution": [["QU", "I"], ["É", "T"]],
   "clues": {"Across": [[1, "<i>Quiet</i>, &eacute;l&egrave;ve&#x2019;s &quot;word&quot;"], [3, "Lines\nbroken\tup"]],
             "Down": [[1, "Qué"], [2, "It"]]}})";
-  EXPECT_EQ(rows(readOk(text)),
+  EXPECT_EQ(rows(readOk(readIpuzFile, text)),
             (Rows{"QUI|Quiet, élève’s \"word\"", "ÉT|Lines broken up", "QUÉ|Qué", "IT|It"}));
 }
 
 TEST(IpuzReader, ReadsTheTextFieldsAndTheOldWrapper) {
-  const Puzzle read =
-      readOk("ipuz(" +
-             document(R"({"Across": [[3, "Owl"]]})",
-                      R"("title": " Tuesday, November 5, 1996 ", "publisher": "NY Times",
+  const Puzzle read = readOk(
+      readIpuzFile, "ipuz(" +
+                        document(R"({"Across": [[3, "Owl"]]})",
+                                 R"("title": " Tuesday, November 5, 1996 ", "publisher": "NY Times",
                   "copyright": "© 1996", "author": "Él", "date": "11/05/1996",)") +
-             ")");
+                        ")");
   EXPECT_EQ(read.title, "Tuesday, November 5, 1996");
   EXPECT_EQ(read.publisher, "NY Times");
   EXPECT_EQ(read.copyright, "© 1996");
@@ -113,9 +106,7 @@ TEST(IpuzReader, RefusesWhatIsNoCrosswordOrIsDamaged) {
       {std::string(300, '[') + std::string(300, ']'), "nested too deeply"},
   };
   for (const auto& c : cases) {
-    Puzzle read;
-    std::string error;
-    EXPECT_FALSE(readIpuzFile(c.text, read, error)) << c.text;
+    const std::string error = readError(readIpuzFile, c.text);
     EXPECT_NE(error.find(c.message), std::string::npos) << c.text << " gave " << error;
   }
 }
@@ -167,17 +158,8 @@ TEST(IpuzReader, ReadsWhatTheWriterWrites) {
   p.rows = {"CATS", "O#RE", "BEAN", "SNOW"};
   p.rebus[{1, 2}] = "EL";
   for (const auto& a : puzzletest::answersOf(p)) p.clues.push_back("Clue for " + a);
-  Rows expected;
-  const Puzzle read = readOk(puzzletest::ipuzText(p));
   // The writer lists across clues first.
-  for (const bool across : {true, false}) {
-    const auto words = puzzletest::numberedWords(p);
-    const auto answers = puzzletest::answersOf(p);
-    for (size_t i = 0; i < words.size(); ++i) {
-      if (words[i].across == across) expected.push_back(answers[i] + "|" + p.clues[i]);
-    }
-  }
-  EXPECT_EQ(rows(read), expected);
+  EXPECT_EQ(rows(readOk(readIpuzFile, puzzletest::ipuzText(p))), expectedRows(p));
 }
 
 }  // namespace

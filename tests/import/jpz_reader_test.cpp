@@ -7,16 +7,15 @@
 
 #include "import/puzzles/puzzle.h"
 #include "tests/import/puzzle_writers.h"
+#include "tests/import/reader_checks.h"
 
 namespace {
 
-using Rows = std::vector<std::string>;
-
-Rows rows(const Puzzle& p) {
-  Rows out;
-  for (const PuzzleClue& c : p.clues) out.push_back(c.answer + "|" + c.text);
-  return out;
-}
+using puzzletest::expectedRows;
+using puzzletest::readError;
+using puzzletest::readOk;
+using puzzletest::Rows;
+using puzzletest::rows;
 
 puzzletest::TestPuzzle mini() {
   puzzletest::TestPuzzle p;
@@ -29,37 +28,11 @@ puzzletest::TestPuzzle mini() {
   return p;
 }
 
-Rows expectedRows(const puzzletest::TestPuzzle& p) {
-  Rows expected;
-  const auto words = puzzletest::numberedWords(p);
-  const auto answers = puzzletest::answersOf(p);
-  for (const bool across : {true, false}) {
-    for (size_t i = 0; i < words.size(); ++i) {
-      if (words[i].across == across) expected.push_back(answers[i] + "|" + p.clues[i]);
-    }
-  }
-  return expected;
-}
-
-Puzzle readOk(const std::string& bytes) {
-  Puzzle read;
-  std::string error;
-  EXPECT_TRUE(readJpzFile(bytes, read, error)) << error;
-  return read;
-}
-
-std::string readError(const std::string& bytes) {
-  Puzzle read;
-  std::string error;
-  EXPECT_FALSE(readJpzFile(bytes, read, error));
-  return error;
-}
-
 TEST(JpzReader, ReadsPlainAndZippedFiles) {
   const auto p = mini();
   const std::string xml = puzzletest::jpzText(p);
   for (const std::string& bytes : {xml, puzzletest::zipped("puzzle.xml", xml)}) {
-    const Puzzle read = readOk(bytes);
+    const Puzzle read = readOk(readJpzFile, bytes);
     EXPECT_EQ(rows(read), expectedRows(p));
     EXPECT_EQ(read.title, "September 4, 2008");
     EXPECT_EQ(read.author, "Crëator");
@@ -91,8 +64,9 @@ TEST(JpzReader, FollowsWordCellsAndRemovesMarkupFromClues) {
 </clues>
 </crossword></rectangular-puzzle></crossword-compiler>)";
   // &nbsp; is no XML entity, but files use it: it is read as the HTML one.
-  EXPECT_EQ(rows(readOk(xml)), (Rows{"ABC|Alphabet & more", "CBA|Backwards escaped é",
-                                     "BD|Down word", "|Into a block", "|No such word"}));
+  EXPECT_EQ(rows(readOk(readJpzFile, xml)),
+            (Rows{"ABC|Alphabet & more", "CBA|Backwards escaped é", "BD|Down word", "|Into a block",
+                  "|No such word"}));
 }
 
 TEST(JpzReader, ReadsWindows1252TextDeclaredAsLatin) {
@@ -103,7 +77,7 @@ TEST(JpzReader, ReadsWindows1252TextDeclaredAsLatin) {
       "solution=\"\xC9\"/><cell x=\"2\" y=\"1\" solution=\"T\"/></grid>"
       "<word id=\"1\" x=\"1-2\" y=\"1\"/><clues><clue word=\"1\">\x93"
       "Summer\x94 in French</clue></clues></crossword></rectangular-puzzle>";
-  const Puzzle read = readOk(xml);
+  const Puzzle read = readOk(readJpzFile, xml);
   EXPECT_EQ(read.title, "Café");
   EXPECT_EQ(rows(read), (Rows{"ÉT|“Summer” in French"}));
 }
@@ -139,7 +113,7 @@ TEST(JpzReader, RefusesDamagedAndTruncatedFiles) {
        "without clues lists"},
   };
   for (const auto& c : cases) {
-    const std::string error = readError(c.bytes);
+    const std::string error = readError(readJpzFile, c.bytes);
     EXPECT_NE(error.find(c.message), std::string::npos) << c.message << " / got: " << error;
   }
 }

@@ -9,20 +9,17 @@
 #include "import/puzzles/puz_scramble.h"
 #include "import/puzzles/puzzle.h"
 #include "tests/import/puzzle_writers.h"
+#include "tests/import/reader_checks.h"
 
 namespace {
 
 using puzzletest::puzBytes;
 using puzzletest::PuzOptions;
+using puzzletest::readError;
+using puzzletest::readOk;
+using puzzletest::Rows;
+using puzzletest::rows;
 using puzzletest::TestPuzzle;
-using Rows = std::vector<std::string>;
-
-// "ANSWER|clue" for every clue read.
-Rows rows(const Puzzle& p) {
-  Rows out;
-  for (const PuzzleClue& c : p.clues) out.push_back(c.answer + "|" + c.text);
-  return out;
-}
 
 // C A T S
 // O # R E
@@ -41,22 +38,8 @@ TestPuzzle mini() {
 const Rows kMiniRows = {"CATS|Pets",    "COBS|Corn parts", "TRAO|Rip",       "SENW|Sense",
                         "RE|Regarding", "BEAN|Legume",     "EN|Grammar: n.", "SNOW|Flakes"};
 
-Puzzle readOk(const std::string& bytes) {
-  Puzzle read;
-  std::string error;
-  EXPECT_TRUE(readPuzFile(bytes, read, error)) << error;
-  return read;
-}
-
-std::string readError(const std::string& bytes) {
-  Puzzle read;
-  std::string error;
-  EXPECT_FALSE(readPuzFile(bytes, read, error));
-  return error;
-}
-
 TEST(PuzReader, ReadsAnswersByTheStandardNumbering) {
-  const Puzzle read = readOk(puzBytes(mini()));
+  const Puzzle read = readOk(readPuzFile, puzBytes(mini()));
   EXPECT_EQ(rows(read), kMiniRows);
   EXPECT_EQ(read.title, "NY Times, Thu, Sep 11, 2008");
   EXPECT_EQ(read.author, "A. Setter");
@@ -67,12 +50,12 @@ TEST(PuzReader, ReadsEveryVersionFromOneTwoToTwoZeroAndRefusesOthers) {
   for (const char* version : {"1.2", "1.3", "1.4", "2.0"}) {
     PuzOptions options;
     options.version = version;
-    EXPECT_EQ(rows(readOk(puzBytes(mini(), options))), kMiniRows) << version;
+    EXPECT_EQ(rows(readOk(readPuzFile, puzBytes(mini(), options))), kMiniRows) << version;
   }
   for (const char* version : {"1.1", "2.1", "3.0", "xy"}) {
     PuzOptions options;
     options.version = version;
-    EXPECT_NE(readError(puzBytes(mini(), options)).find("unsupported .puz version"),
+    EXPECT_NE(readError(readPuzFile, puzBytes(mini(), options)).find("unsupported .puz version"),
               std::string::npos)
         << version;
   }
@@ -84,22 +67,22 @@ TEST(PuzReader, DecodesWindows1252BeforeTwoZeroAndUtf8FromIt) {
   p.title =
       "Stra\xDF"
       "e";
-  EXPECT_EQ(readOk(puzBytes(p)).clues[0].text, "Café “pets”");
-  EXPECT_EQ(readOk(puzBytes(p)).title, "Straße");
+  EXPECT_EQ(readOk(readPuzFile, puzBytes(p)).clues[0].text, "Café “pets”");
+  EXPECT_EQ(readOk(readPuzFile, puzBytes(p)).title, "Straße");
 
   PuzOptions utf8;
   utf8.version = "2.0";
   p.clues[0] = "Café “pets” 😺";
   p.title = "Straße";
-  EXPECT_EQ(readOk(puzBytes(p, utf8)).clues[0].text, "Café “pets” 😺");
-  EXPECT_EQ(readOk(puzBytes(p, utf8)).title, "Straße");
+  EXPECT_EQ(readOk(readPuzFile, puzBytes(p, utf8)).clues[0].text, "Café “pets” 😺");
+  EXPECT_EQ(readOk(readPuzFile, puzBytes(p, utf8)).title, "Straße");
 }
 
 TEST(PuzReader, RemovesMarkupFromClues) {
   TestPuzzle p = mini();
   p.clues[0] = "<i>Cats</i>' musical, e.g. &amp; more";
   p.clues[1] = "a < b and <3";
-  const Puzzle read = readOk(puzBytes(p));
+  const Puzzle read = readOk(readPuzFile, puzBytes(p));
   EXPECT_EQ(read.clues[0].text, "Cats' musical, e.g. & more");
   EXPECT_EQ(read.clues[1].text, "a < b and <3");
 }
@@ -108,7 +91,7 @@ TEST(PuzReader, SpellsRebusSquaresWithTheirWholeText) {
   TestPuzzle p = mini();
   p.rebus[{3, 0}] = "STAR";  // the S of CATS
   p.rebus[{2, 2}] = "ACE";   // the A of BEAN
-  const Puzzle read = readOk(puzBytes(p));
+  const Puzzle read = readOk(readPuzFile, puzBytes(p));
   EXPECT_EQ(rows(read), (Rows{"CATSTAR|Pets", "COBS|Corn parts", "TRACEO|Rip", "STARENW|Sense",
                               "RE|Regarding", "BEACEN|Legume", "EN|Grammar: n.", "SNOW|Flakes"}));
   EXPECT_EQ(puzzletest::answersOf(p)[0], "CATSTAR");  // the writer agrees
@@ -117,7 +100,7 @@ TEST(PuzReader, SpellsRebusSquaresWithTheirWholeText) {
 TEST(PuzReader, ReadsDiagramlessGrids) {
   PuzOptions options;
   options.diagramless = true;
-  EXPECT_EQ(rows(readOk(puzBytes(mini(), options))), kMiniRows);
+  EXPECT_EQ(rows(readOk(readPuzFile, puzBytes(mini(), options))), kMiniRows);
 }
 
 // Known results of the scrambling, worked out with the other published description of it
@@ -147,13 +130,13 @@ TEST(PuzReader, UnlocksScrambledSolutionsWithoutTheKey) {
   p.rows = {"CATSUP", "O#RENO", "BEANIE", "SNOWED"};
   p.clues.assign(puzzletest::answersOf(p).size(), "x");
   for (size_t i = 0; i < p.clues.size(); ++i) p.clues[i] = "Clue " + std::to_string(i);
-  const Puzzle plain = readOk(puzBytes(p));
+  const Puzzle plain = readOk(readPuzFile, puzBytes(p));
   for (int key : {1234, 4237, 9999, 7215}) {
     PuzOptions options;
     options.scrambleKey = key;
     const std::string bytes = puzBytes(p, options);
     ASSERT_NE(bytes, puzBytes(p)) << key;
-    EXPECT_EQ(rows(readOk(bytes)), rows(plain)) << key;
+    EXPECT_EQ(rows(readOk(readPuzFile, bytes)), rows(plain)) << key;
   }
 }
 
@@ -166,7 +149,7 @@ TEST(PuzReader, RefusesALockedSolutionNoKeyUnlocks) {
   // has (the header checksum does not cover it).
   bytes[0x1E] = static_cast<char>(bytes[0x1E] ^ 0x5A);
   bytes[0x1F] = static_cast<char>(bytes[0x1F] ^ 0x3C);
-  const std::string error = readError(bytes);
+  const std::string error = readError(readPuzFile, bytes);
   EXPECT_NE(error.find("cannot be unscrambled"), std::string::npos) << error;
 }
 
@@ -200,7 +183,7 @@ TEST(PuzReader, NamesWhatIsDamaged) {
       {flipped(clues + 3), "damaged .puz file (its checksum"},
   };
   for (const auto& c : cases) {
-    const std::string error = readError(c.bytes);
+    const std::string error = readError(readPuzFile, c.bytes);
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
   }
 }
@@ -208,7 +191,7 @@ TEST(PuzReader, NamesWhatIsDamaged) {
 TEST(PuzReader, RefusesAClueCountThatDoesNotFitTheGrid) {
   TestPuzzle p = mini();
   p.clues.pop_back();
-  const std::string error = readError(puzBytes(p));
+  const std::string error = readError(readPuzFile, puzBytes(p));
   EXPECT_NE(error.find("7 clues for 8 words"), std::string::npos) << error;
 }
 
@@ -223,14 +206,17 @@ TEST(PuzReader, RefusesDamagedRebusSections) {
 
   std::string badData = good;
   badData[grbs + 8] = 5;  // a square's rebus number changed, its checksum not
-  EXPECT_NE(readError(badData).find("damaged GRBS section (its checksum"), std::string::npos);
+  EXPECT_NE(readError(readPuzFile, badData).find("damaged GRBS section (its checksum"),
+            std::string::npos);
 
   std::string noTable = good.substr(0, rtbl);  // the file ends before RTBL
-  EXPECT_NE(readError(noTable).find("damaged rebus: square 4,1 names rebus 0"), std::string::npos)
-      << readError(noTable);
+  EXPECT_NE(readError(readPuzFile, noTable).find("damaged rebus: square 4,1 names rebus 0"),
+            std::string::npos)
+      << readError(readPuzFile, noTable);
 
   std::string cut = good.substr(0, rtbl + 10);
-  EXPECT_NE(readError(cut).find("truncated .puz file (in its RTBL section)"), std::string::npos);
+  EXPECT_NE(readError(readPuzFile, cut).find("truncated .puz file (in its RTBL section)"),
+            std::string::npos);
 }
 
 TEST(PuzReader, PassesOverSectionsItDoesNotNeed) {
@@ -247,12 +233,12 @@ TEST(PuzReader, PassesOverSectionsItDoesNotNeed) {
     head[7] = static_cast<char>(sum >> 8);
     bytes += head + data + '\0';
   }
-  EXPECT_EQ(readOk(bytes).clues[0].answer, "CATSTAR");
+  EXPECT_EQ(readOk(readPuzFile, bytes).clues[0].answer, "CATSTAR");
 }
 
 TEST(PuzReader, SkipsBytesBeforeTheHeaderAndAfterTheSections) {
   const std::string bytes = "JUNK" + puzBytes(mini()) + "\n";
-  EXPECT_EQ(rows(readOk(bytes)), kMiniRows);
+  EXPECT_EQ(rows(readOk(readPuzFile, bytes)), kMiniRows);
 }
 
 }  // namespace

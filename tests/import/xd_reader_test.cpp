@@ -7,30 +7,14 @@
 
 #include "import/puzzles/puzzle.h"
 #include "tests/import/puzzle_writers.h"
+#include "tests/import/reader_checks.h"
 
 namespace {
 
-using Rows = std::vector<std::string>;
-
-Rows rows(const Puzzle& p) {
-  Rows out;
-  for (const PuzzleClue& c : p.clues) out.push_back(c.answer + "|" + c.text);
-  return out;
-}
-
-Puzzle readOk(const std::string& bytes) {
-  Puzzle read;
-  std::string error;
-  EXPECT_TRUE(readXdFile(bytes, read, error)) << error;
-  return read;
-}
-
-std::string readError(const std::string& bytes) {
-  Puzzle read;
-  std::string error;
-  EXPECT_FALSE(readXdFile(bytes, read, error));
-  return error;
-}
+using puzzletest::readError;
+using puzzletest::readOk;
+using puzzletest::Rows;
+using puzzletest::rows;
 
 const char* const kFile =
     "Title: New York Times, Thursday, September 11, 2008\n"
@@ -55,7 +39,7 @@ const char* const kFile =
     "D6. Grammar: n. ~ EN\n";
 
 TEST(XdReader, ReadsHeadersGridRebusAndClues) {
-  const Puzzle read = readOk(kFile);
+  const Puzzle read = readOk(readXdFile, kFile);
   EXPECT_EQ(read.title, "New York Times, Thursday, September 11, 2008");
   EXPECT_EQ(read.author, "A. Setter");
   EXPECT_EQ(read.copyright, "© 2008, The New York Times");
@@ -70,7 +54,7 @@ TEST(XdReader, ReadsWhatTheWriterWritesAndClueLinesWithoutAGrid) {
   p.rows = {"CATS", "O#RE", "BEAN", "SNOW"};
   p.rebus[{0, 3}] = "SUN";
   for (const auto& a : puzzletest::answersOf(p)) p.clues.push_back("Clue for " + a);
-  const Puzzle read = readOk(puzzletest::xdText(p, "2001-02-03"));
+  const Puzzle read = readOk(readXdFile, puzzletest::xdText(p, "2001-02-03"));
   EXPECT_EQ(read.date, "2001-02-03");
   Rows expected;
   const auto words = puzzletest::numberedWords(p);
@@ -82,12 +66,13 @@ TEST(XdReader, ReadsWhatTheWriterWritesAndClueLinesWithoutAGrid) {
   }
   EXPECT_EQ(rows(read), expected);
   EXPECT_EQ(expected[3], "SUNNOW|Clue for SUNNOW");
-  EXPECT_EQ(rows(readOk("Title: T\n\n\nA1. Alone ~ WORD\nD2. Also ~ ÉTÉ\n")),
+  EXPECT_EQ(rows(readOk(readXdFile, "Title: T\n\n\nA1. Alone ~ WORD\nD2. Also ~ ÉTÉ\n")),
             (Rows{"WORD|Alone", "ÉTÉ|Also"}));
 }
 
 TEST(XdReader, ReadsWindows1252Text) {
-  EXPECT_EQ(rows(readOk("Title: Caf\xE9\n\n\nA1. \x93Quoted\x94 ~ ABC\n")), (Rows{"ABC|“Quoted”"}));
+  EXPECT_EQ(rows(readOk(readXdFile, "Title: Caf\xE9\n\n\nA1. \x93Quoted\x94 ~ ABC\n")),
+            (Rows{"ABC|“Quoted”"}));
 }
 
 TEST(XdReader, RefusesDamagedAndTruncatedFiles) {
@@ -103,7 +88,7 @@ TEST(XdReader, RefusesDamagedAndTruncatedFiles) {
       {"Title: x\nRebus: 1\n\n\nA1. x ~ A\n", "damaged Rebus header"},
   };
   for (const auto& c : cases) {
-    const std::string error = readError(c.text);
+    const std::string error = readError(readXdFile, c.text);
     EXPECT_NE(error.find(c.message), std::string::npos) << c.message << " / got: " << error;
   }
 }
@@ -118,7 +103,8 @@ TEST(XdReader, SaysThatUtf16IsNoXdFile) {
     big += std::string{'\0', c};
     bare += std::string{c, '\0'};
   }
-  for (const std::string& file : {little, big, bare}) EXPECT_EQ(readError(file), message);
+  for (const std::string& file : {little, big, bare})
+    EXPECT_EQ(readError(readXdFile, file), message);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "db/utf8.h"
+#include "base/utf8.h"
 #include "listing/text_sinks.h"
 
 namespace {

@@ -39,9 +39,10 @@ TEST(FoldForComparison, DecomposesDropsMarksLowersAndJoinsSeparators) {
       // Digits and letters of other scripts stay.
       {"Route 66", "route 66"},
       {"日本語", "日本語"},
-      // Not UTF-8: a byte to a character.
+      // Not UTF-8: Windows-1252, by the one text rule.
       {"Caf\xe9 cr\xe8me", "cafe creme"},
       {"\xff\xfe", "yþ"},
+      {"\x93Na\xefve\x94 \x8a\x9e", "naive sz"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -4,12 +4,13 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "db/utf8.h"
+#include "base/utf8.h"
 #include "listing/list_entry.h"
 #include "listing/record_sinks.h"
 #include "listing/text_sinks.h"
@@ -65,6 +66,28 @@ class ScrollRecordingSink : public RecordingSink {
     runsAtScroll.push_back(runs().size());
   }
   std::vector<size_t> runsAtScroll;
+};
+
+// Takes the rest of a long listing instead of writing it at once, and writes it a part at a
+// time when told, as the window's sink does between events.
+class PartsSink : public ScrollRecordingSink {
+ public:
+  void listRest(std::unique_ptr<PendingListing> rest) override {
+    ++handedOver;
+    rest_ = std::move(rest);
+  }
+  // Writes every part left; returns how many there were.
+  int writeParts() {
+    int parts = 0;
+    for (; rest_; ++parts) {
+      if (!rest_->writeMore()) rest_.reset();
+    }
+    return parts;
+  }
+  int handedOver = 0;
+
+ private:
+  std::unique_ptr<PendingListing> rest_;
 };
 
 class SearchTest : public ::testing::Test {
@@ -294,6 +317,43 @@ TEST_F(SearchTest, SameTextTwiceGivesTheSameRuns) {
   }
 }
 
+// A listing of more entries than its first part is handed to the sink after that part, and
+// written a part at a time when the sink asks: the same runs as written at once, scrolled to the
+// start once, after the last part, with the "NO CLUES" line there when no part listed a clue.
+TEST_F(SearchTest, LongListingIsHandedToTheSinkAfterItsFirstPart) {
+  struct Case {
+    std::string query;
+    ListingParts parts;
+    int laterParts;
+  };
+  // "?ANED" matches 7 entries; "MA?ED" 5, of which "horse" keeps 2 and "zebra" none.
+  const Case cases[] = {
+      {"?ANED", {1, 1}, 6},         {"?ANED", {2, 4}, 2},         {"?ANED", {7, 1}, 0},
+      {"MA?ED : horse", {1, 2}, 2}, {"MA?ED : zebra", {1, 2}, 2}, {"MA?ED : -horse", {4, 1}, 1},
+      {"mxyzzq", {1, 1}, 0},        {"?ANED", ListingParts(), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "query \"" << c.query << "\" parts " << c.parts.firstEntries
+                                    << ", " << c.parts.laterEntries);
+    session.parts = ListingParts();
+    search(c.query);
+    const std::vector<RecordingSink::Run> atOnce = sink.runs();
+
+    PartsSink parts;
+    session.sink = &parts;
+    session.parts = c.parts;
+    runQuery(session, c.query);
+    EXPECT_EQ(parts.handedOver, c.laterParts > 0 ? 1 : 0);
+    if (c.laterParts > 0) {
+      EXPECT_TRUE(parts.runsAtScroll.empty()) << "scrolled before the end";
+    }
+    EXPECT_EQ(parts.writeParts(), c.laterParts);
+    EXPECT_TRUE(sameRuns(parts.runs(), atOnce)) << parts.text();
+    EXPECT_EQ(parts.runsAtScroll, std::vector<size_t>{atOnce.size()});
+    session.sink = &sink;
+  }
+}
+
 class ApplySettingsTest : public SearchTest {
  protected:
   ApplySettingsTest() {
@@ -498,6 +558,17 @@ TEST(ManyEntrySearch, ListsAsThePlainListingOfEachEntry) {
       ASSERT_TRUE(anyListed);
       EXPECT_TRUE(fast.text() == plain.text());
       EXPECT_TRUE(sameRuns(fast.runs(), plain.runs()));
+
+      // Made a part at a time, the listing is the same.
+      for (const ListingParts partSizes : {ListingParts{1, 4096}, ListingParts{100, 700}}) {
+        PartsSink inParts;
+        session.sink = &inParts;
+        session.parts = partSizes;
+        runQuery(session, query);
+        EXPECT_EQ(inParts.handedOver, 1);
+        EXPECT_GT(inParts.writeParts(), 0);
+        EXPECT_TRUE(sameRuns(inParts.runs(), fast.runs()));
+      }
     }
   }
 }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "base/wire.h"
 #include "db/clue_entry.h"
-#include "db/wire.h"
 
 namespace {
 

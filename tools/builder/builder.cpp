@@ -5,23 +5,24 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
-#include <thread>
 
-#include "db/clue_offsets.h"
+#include "base/parallel.h"
 #include "db/database_writer.h"
-#include "db/parallel.h"
 #include "db/theme_groups.h"
-#include "db/wire.h"
 #include "import/input_file.h"
 #include "import/input_sort.h"
+#include "tools/builder/database_files.h"
 #include "tools/builder/left_out.h"
+#include "tools/builder/memory_budget.h"
 #include "tools/builder/netdata.h"
 #include "tools/builder/open_data/open_data.h"
+#include "tools/builder/parallel.h"
 #include "tools/builder/progress.h"
 #include "tools/builder/puzzle_inputs.h"
 #include "tools/builder/puzzle_themes.h"
 #include "tools/builder/record_layout.h"
 #include "tools/builder/staged_output.h"
+#include "tools/builder/use_fold.h"
 #include "tools/builder/use_reader.h"
 
 namespace {
@@ -75,33 +76,49 @@ std::string leftOutCountsText(const Counts& counts) {
   return out + leftOutText(leftOut);
 }
 
-// The clue uses read from the input, with everything their texts point into.
+// The clue uses read from the input, folded into records.
 struct ClueInput {
   UseTables tables;
-  std::vector<InputFile> files;
-  OpenDataReading dictionary;
-  PuzzleReading puzzles;
-  std::vector<UseBatch> uses;
-  std::vector<ThemeRef> themes;
+  std::unique_ptr<UseFolder> folder;
   std::string licence;  // for LICENSE-data, "" for none
 };
+
+// Folds `batches` into the folder's parts, one thread a part, and empties them.
+bool foldBatches(std::vector<UseBatch>& batches, unsigned threads, UseFolder& folder,
+                 std::ostream& err) {
+  threads = std::max(1u, std::min(threads, folder.partCount()));
+  std::vector<std::string> errors(threads);
+  runOnThreads(threads, [&](unsigned t) {
+    std::vector<ThemeRef> none;
+    for (size_t b = t; b < batches.size(); b += threads) {
+      if (!folder.add(t, batches[b], none, errors[t])) break;
+    }
+  });
+  std::vector<UseBatch>().swap(batches);
+  for (const auto& error : errors) {
+    if (!error.empty()) return fail(err, error);
+  }
+  return true;
+}
 
 bool readClueInput(const BuildOptions& options, unsigned threads, Progress& progress,
                    ClueInput& input, Counts& counts, std::ostream& err) {
   std::string error;
+  UseFolder& folder = *input.folder;
   if (options.openData) {
+    OpenDataReading dictionary;
     if (!readOpenData(options.openDataPaths, options.openDataSources, threads, input.tables,
-                      input.dictionary, error)) {
+                      dictionary, error)) {
       return fail(err, error);
     }
     for (unsigned s = 0; s < kOpenDataSourceCount; ++s) {
       if (!options.openDataSources.test(s)) continue;
       counts.bySource += std::string(counts.bySource.empty() ? "" : ", ") + openDataSourceName(s) +
-                         " " + withCommas(input.dictionary.kept[s]);
+                         " " + withCommas(dictionary.kept[s]);
     }
-    input.uses = std::move(input.dictionary.uses);
-    input.licence = std::move(input.dictionary.licence);
-    return true;
+    input.licence = std::move(dictionary.licence);
+    if (!foldBatches(dictionary.uses, threads, folder, err)) return false;
+    return folder.finish(error) || fail(err, error);
   }
   // Puzzle files apart from clue-use files (a regular file, or "-" for standard input), and
   // the files of directories sorted into both.
@@ -118,6 +135,7 @@ bool readClueInput(const BuildOptions& options, unsigned threads, Progress& prog
   counts.useFiles = !sorted.useFiles.empty();
   const std::vector<PuzzleSource>& puzzleFiles = sorted.puzzles;
   uint64_t total = 0;
+  std::vector<InputFile> files;
   for (const auto& name : sorted.useFiles) {
     InputFile file;
     if (!file.open(name, error)) {
@@ -127,7 +145,7 @@ bool readClueInput(const BuildOptions& options, unsigned threads, Progress& prog
       continue;
     }
     total += file.bytes().size();
-    input.files.push_back(std::move(file));
+    files.push_back(std::move(file));
   }
   for (const auto& source : puzzleFiles) total += source.bytes;
   progress.start(total);
@@ -138,18 +156,20 @@ bool readClueInput(const BuildOptions& options, unsigned threads, Progress& prog
     puzzleOptions.rules.publisher = options.publisher;
     puzzleOptions.rules.date = options.date;
     puzzleOptions.rules.keepCrossReferences = options.keepCrossReferences;
-    if (!readPuzzleUses(puzzleFiles, puzzleOptions, input.tables.entries, input.puzzles, progress,
+    PuzzleReading puzzles;
+    if (!readPuzzleUses(puzzleFiles, puzzleOptions, input.tables.entries, puzzles, progress,
                         error)) {
-      err << error << (input.puzzles.stoppedAtBadFile ? kSkipFilesHint : "") << "\n";
+      err << error << (puzzles.stoppedAtBadFile ? kSkipFilesHint : "") << "\n";
       return false;
     }
-    reportBadLines(input.puzzles.badFiles, err);
+    reportBadLines(puzzles.badFiles, err);
     counts.puzzles = true;
-    counts.puzzleFiles = input.puzzles.files;
-    counts.leftOut.skippedFiles += input.puzzles.skippedFiles;
-    counts.leftOut.crossReferences += input.puzzles.crossReferences;
-    counts.leftOut.yearsOutOfRange += input.puzzles.droppedYears;
-    counts.leftOutClues = input.puzzles.leftOutClues;
+    counts.puzzleFiles = puzzles.files;
+    counts.leftOut.skippedFiles += puzzles.skippedFiles;
+    counts.leftOut.crossReferences += puzzles.crossReferences;
+    counts.leftOut.yearsOutOfRange += puzzles.droppedYears;
+    counts.leftOutClues = puzzles.leftOutClues;
+    if (!foldBatches(puzzles.uses, threads, folder, err)) return false;
   }
   UseReading reading;
   UseReadOptions readOptions;
@@ -159,75 +179,62 @@ bool readClueInput(const BuildOptions& options, unsigned threads, Progress& prog
   readOptions.rules.publisher = options.publisher;
   readOptions.rules.otherPublishers = options.otherPublishers;
   readOptions.rules.keepCrossReferences = options.keepCrossReferences;
-  if (!readUses(input.files, readOptions, input.tables, reading, progress, error)) {
+  // Every chunk's uses folded as soon as it is read: the reading keeps none of them.
+  readOptions.take = [&folder](unsigned thread, UseBatch& uses, std::vector<ThemeRef>& themes,
+                               std::string& why) { return folder.add(thread, uses, themes, why); };
+  if (!readUses(files, readOptions, input.tables, reading, progress, error)) {
     err << error << (reading.stoppedAtBadFile ? kSkipFilesHint : "") << "\n";
     return false;
   }
   reportBadLines(reading.badLines, err);
   counts.leftOut.add(reading.leftOut);
   counts.skipped = reading.leftOut.badLines;
-  input.uses = std::move(reading.uses);
-  for (auto& batch : input.puzzles.uses) input.uses.push_back(std::move(batch));
-  std::vector<UseBatch>().swap(input.puzzles.uses);
-  input.themes = std::move(reading.themes);
-  return true;
+  return folder.finish(error) || fail(err, error);
 }
 
-// Aggregates the uses, encodes the database and writes its files into `staged`.
+// Lays out the folded uses, encodes the database and writes its files into `staged`.
 bool stageDatabase(const BuildOptions& options, unsigned threads, Progress& progress,
                    ClueInput& input, StagedOutput& staged, Counts& counts, std::ostream& err) {
   std::string error;
   UseTables& tables = input.tables;
+  UseFolder& folder = *input.folder;
   if (tables.entries.size() > kMaxEntries) {
     return fail(err, "too many entries: " + withCommas(tables.entries.size()) +
                          " (the database holds at most 8,388,608)");
   }
-  for (const auto& batch : input.uses) counts.uses += batch.uses.size();
+  counts.uses = folder.uses();
   if (counts.uses > UINT32_MAX) {
     return fail(err, "too many uses: " + withCommas(counts.uses) + " (at most 4,294,967,295)");
+  }
+  if (folder.clues().size() > kMaxClueTexts) {
+    return fail(err, "too many clue texts: " + withCommas(folder.clues().size()) +
+                         " (the database holds at most 16,777,216)");
   }
   progress.status("Sorting " + withCommas(counts.uses) + " uses...");
   tables.entries.rank(threads);
   tables.puzzles.rank(threads);
-  const ClueRanking clues = rankClues(input.uses, threads);
-  if (clues.texts.size() > kMaxClueTexts) {
-    return fail(err, "too many clue texts: " + withCommas(clues.texts.size()) +
-                         " (the database holds at most 16,777,216)");
-  }
-  const auto groups = themeGroupsOfPuzzles(std::move(input.themes), tables.puzzles, tables.entries);
+  folder.clues().rank(threads);
+  const auto groups = themeGroupsOfPuzzles(folder.takeThemes(), tables.puzzles, tables.entries);
   if (groups.size() > kThemeGroupLimit) {
     return fail(err, "too many theme groups: " + withCommas(groups.size()) +
                          " (the loader reads at most 2,097,152)");
   }
   LayoutOptions layoutOptions;
   layoutOptions.recordsPerBlock = options.recordsPerBlock;
-  DatabaseLayout layout = layoutUses(input.uses, tables.entries, clues, threads, layoutOptions);
-  std::vector<UseBatch>().swap(input.uses);
-  std::vector<InputFile>().swap(input.files);  // the layout has its own copies of the texts
-  counts.entries = layout.entries.size();
-  counts.clues = layout.clueTexts.size();
+  RecordLayout layout;
+  if (!layoutTallies(folder, tables.entries, threads, layoutOptions, layout, error)) {
+    return fail(err, error);
+  }
+  counts.entries = tables.entries.size();
+  counts.clues = folder.clues().size();
   counts.records = layout.records.size();
   counts.groups = groups.size();
 
   progress.status("Writing " + withCommas(counts.records) + " records...");
-  const EncodedDatabase encoded = encodeDatabase(layout);
-  if (encoded.cluedata.size() > static_cast<size_t>(INT32_MAX)) {
-    return fail(err, "the database would exceed 2 GiB, more than its offsets reach");
-  }
-  // Freeing millions of small strings takes a while; it overlaps with the writing.
-  std::thread release([gone = std::move(layout)]() mutable { DatabaseLayout(std::move(gone)); });
-  // The entry list, before the clue section, is what a reader maps at once.
-  const size_t entryListBytes =
-      encoded.clueptrs.size() >= 4
-          ? wire::le32(reinterpret_cast<const unsigned char*>(encoded.clueptrs.data()))
-          : 0;
-  const bool ok = staged.write("cluedata", encoded.cluedata, error, entryListBytes) &&
-                  staged.write("clueptrs", encoded.clueptrs, error) &&
-                  (encoded.clueoffsets.empty() ||
-                   staged.write(std::string(kClueOffsetsName), encoded.clueoffsets, error)) &&
-                  staged.write("longs", encodeThemeGroups(groups), error) &&
-                  (input.licence.empty() || staged.write("LICENSE-data", input.licence, error));
-  release.join();
+  const bool ok =
+      stageDatabaseFiles(layout, tables.entries, folder.clues(), threads, staged, error) &&
+      staged.write("longs", encodeThemeGroups(groups), error) &&
+      (input.licence.empty() || staged.write("LICENSE-data", input.licence, error));
   return ok || fail(err, error);
 }
 
@@ -235,11 +242,18 @@ bool stageDatabase(const BuildOptions& options, unsigned threads, Progress& prog
 bool build(const BuildOptions& options, unsigned threads, StagedOutput& staged, Counts& counts,
            std::ostream& err) {
   ClueInput input;
+  FoldOptions fold;
+  fold.budget = options.memory != 0 ? options.memory : defaultMemoryBudget();
+  fold.minPartBytes = options.minRunBytes;
+  fold.scratch = [&staged](std::string& path, std::string& error) {
+    return staged.scratch(path, error);
+  };
+  input.folder =
+      std::make_unique<UseFolder>(threads, fold, input.tables.entries, input.tables.puzzles);
   Progress progress(stderr, options.progress && !options.quiet);
   const bool database = options.openData || !options.inputs.empty();
   if (database && !readClueInput(options, threads, progress, input, counts, err)) return false;
-  uint64_t accepted = 0;
-  for (const auto& batch : input.uses) accepted += batch.uses.size();
+  const uint64_t accepted = input.folder->uses();
   if (database && accepted == 0) {
     // An empty database would answer every query with nothing; that is no success.
     return fail(err, "no clue use to build a database from (" + readCountsText(counts) +

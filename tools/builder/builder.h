@@ -2,6 +2,7 @@
 // dictionary data) to the database files in the output directory.
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -22,11 +23,14 @@ struct BuildOptions {
   bool noWait = false;    // fail at once when another build holds OUTDIR
   bool progress = false;  // draw the progress bar (standard error is a terminal)
   unsigned threads = 0;   // 0: one per processor
+  uint64_t memory = 0;    // bytes the build aims to stay within (--memory); 0: the default
   OpenDataPaths openDataPaths;
   OpenDataSources openDataSources = defaultOpenDataSources();  // with openData
   // Sizes of the work pieces; tests make them small to cross many boundaries.
-  size_t chunkBytes = 0;          // input cut into chunks of about this size; 0: chosen
-  size_t recordsPerBlock = 4096;  // entry blocks closed after this many records
+  size_t chunkBytes = 0;                 // input cut into chunks of about this size; 0: chosen
+  size_t recordsPerBlock = 4096;         // entry blocks closed after this many records
+  size_t minRunBytes = size_t{1} << 20;  // the least records written out at once, when memory
+                                         // is short
 };
 
 // Runs a build. Writes the summary to `out` and messages to `err`; returns the exit status:

@@ -7,6 +7,7 @@
 #include "import/publisher_names.h"
 #include "import/use_line.h"
 #include "tools/builder/builder.h"
+#include "tools/builder/memory_budget.h"
 #include "wordlode_version.h"
 
 namespace {
@@ -54,12 +55,18 @@ constexpr const char* kUsage =
     "                          English thesaurus and the clues made from them and the other\n"
     "                          packages, or only the comma-separated SOURCES among wordnet,\n"
     "                          thesaurus, inflections, contractions, names, elements, gcide,\n"
-    "                          jargon, foldoc, foreign, partials (default: all)\n"
+    "                          jargon, foldoc, foreign, partials, gcide-inflections, places,\n"
+    "                          acronyms (default: all)\n"
     "  --netdata HITS.tsv      also write the hit-count file netdata from lines of phrase,\n"
     "                          Google hits, in Wikipedia 0/1 and in Onelook 0/1\n"
     "  --skip-invalid          skip bad lines, unreadable inputs and directories (the first\n"
     "                          ten are reported) instead of stopping\n"
     "  --threads N             threads for reading and sorting (default: one per processor)\n"
+    "  --memory SIZE           memory for gathering the records, with K, M, G or T for KiB,\n"
+    "                          MiB, GiB or TiB (default: a quarter of the physical memory,\n"
+    "                          at least 16M); beyond it they go to scratch files in OUTDIR\n"
+    "                          and are read back. The entry words and clue texts stay in\n"
+    "                          memory whatever it is\n"
     "  --no-wait               fail at once when another build is writing OUTDIR (by default\n"
     "                          a build waits for it)\n"
     "  -q, --quiet             no progress bar and no summary\n"
@@ -163,6 +170,14 @@ int runBuilderCommand(const std::vector<std::string>& args, std::ostream& out, s
         return usageError("--threads needs a number from 1 to 9999");
       }
       options.threads = static_cast<unsigned>(std::stoi(n));
+    } else if (is("--memory")) {
+      std::string size;
+      std::optional<uint64_t> bytes;
+      if (!value("--memory", size) || !(bytes = parseMemorySize(size)) ||
+          *bytes < kMinMemoryBudget) {
+        return usageError("--memory needs a size of at least 16M, such as 512M or 4G");
+      }
+      options.memory = *bytes;
     } else if (is("--date")) {
       int year, weekday;
       if (!value("--date", options.date) || options.date.size() != 10 ||

@@ -1,26 +1,25 @@
-// Small helpers for running the builder's phases on several threads: a fixed team of threads
-// over one function, and a sort that splits the work by the top 16 bits of a key.
+// Small helpers for running the builder's phases on several threads of the program's pool: a
+// function over a fixed number of parts, and a sort that splits the work by the top 16 bits of
+// a key.
 #pragma once
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <thread>
 #include <vector>
 
-// Runs fn(t) for t = 0..threads-1, each on its own thread (t = 0 on the caller), and returns
-// when all have returned. `fn` must not throw.
+#include "base/parallel.h"
+
+// Runs fn(t) for t = 0..threads-1 on at most `threads` threads at once (the caller's among
+// them), and returns when all have returned. The parts must not wait for one another. `fn`
+// must not throw.
 template <typename Fn>
 void runOnThreads(unsigned threads, Fn fn) {
   if (threads <= 1) {
     fn(0u);
     return;
   }
-  std::vector<std::thread> team;
-  team.reserve(threads - 1);
-  for (unsigned t = 1; t < threads; ++t) team.emplace_back([&fn, t] { fn(t); });
-  fn(0u);
-  for (auto& th : team) th.join();
+  runInParallel(threads, threads, [&fn](unsigned t) { fn(t); });
 }
 
 // Calls fn(begin, end) over consecutive slices of [0, n) on `threads` threads.

@@ -1,9 +1,6 @@
 #include "tools/builder/progress.h"
 
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-#include <vector>
+#include "base/parallel.h"
 
 namespace {
 
@@ -84,28 +81,8 @@ void Progress::finish() {
 }
 
 void runWithProgress(unsigned threads, const std::function<void()>& work, Progress& progress) {
-  unsigned running = threads;
-  std::mutex doneLock;
-  std::condition_variable doneSignal;
-  std::vector<std::thread> team;
-  for (unsigned t = 0; t < threads; ++t) {
-    team.emplace_back([&] {
-      work();
-      std::lock_guard<std::mutex> hold(doneLock);
-      if (--running == 0) doneSignal.notify_all();
-    });
-  }
-  {
-    std::unique_lock<std::mutex> hold(doneLock);
-    while (running > 0) {
-      doneSignal.wait_for(hold, std::chrono::milliseconds(200));
-      if (running > 0) {
-        hold.unlock();
-        progress.draw();
-        hold.lock();
-      }
-    }
-  }
-  for (auto& th : team) th.join();
+  runInParallelWhile(
+      threads, threads, [&](unsigned) { work(); }, std::chrono::milliseconds(200),
+      [&] { progress.draw(); });
   progress.draw();
 }

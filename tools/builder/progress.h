@@ -41,6 +41,7 @@ class Progress {
   bool drawn_ = false;
 };
 
-// Runs work() on `threads` threads of their own while the calling thread redraws `progress`
-// about five times a second; returns when every thread has returned, after a last redraw.
+// Runs work() on `threads` threads of the program's pool while the calling thread redraws
+// `progress` about five times a second; returns when every call has returned, after a last
+// redraw.
 void runWithProgress(unsigned threads, const std::function<void()>& work, Progress& progress);

@@ -1,9 +1,10 @@
-// Aggregation of clue uses into database records: one record per (entry, clue text,
-// publisher, theme mark) with its use count, difficulty sum and latest year, the answer list of
-// every clue text, and the entry blocks, all as a layout ready for encodeDatabase.
+// Database records from folded clue uses: one record per (entry, clue text, publisher, theme
+// mark) with its use count, difficulty sum and latest year, the answer list of every clue text,
+// and the entry blocks, all as a layout ready for encodeDatabase.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,16 +32,6 @@ struct UseBatch {
   std::vector<std::string_view> clues;
 };
 
-// The distinct clue texts of all batches in byte order, and the rank of every use's text (uses
-// numbered through the batches in order).
-struct ClueRanking {
-  std::vector<std::string_view> texts;
-  std::vector<uint32_t> rankOfUse;
-};
-
-// Ranks the clue texts of `batches` and empties their `clues` vectors.
-ClueRanking rankClues(std::vector<UseBatch>& batches, unsigned threads);
-
 // The difficulty sum of `uses` uses of which `known` have a difficulty, adding up to
 // `knownSum`: the sum that gives the known uses' average over all of them,
 // round(knownSum * uses / known) with halves rounded up, exact for any counts; 0 when no use
@@ -52,9 +43,30 @@ uint64_t difficultySumOf(uint64_t uses, uint64_t known, uint64_t knownSum);
 // larger one is kMaxStoredCount and the average difficulty stays as it was.
 void storedCounts(uint64_t uses, uint64_t sum, uint16_t& useCount, uint16_t& difficultySum);
 
-// Lays out the uses of all batches. `entries` must be ranked and every entry id in the uses must
-// come from it; `clues` must be the ranking of the same batches. Limits (kMaxEntries,
-// kMaxClueTexts) are the caller's to check.
-DatabaseLayout layoutUses(const std::vector<UseBatch>& batches, const StringTable& entries,
-                          const ClueRanking& clues, unsigned threads,
-                          const LayoutOptions& options = {});
+class UseFolder;
+
+// An answer item in RecordLayout::answers: the clue index above kAnswerShift, below it the
+// entry index << 1 | the thesaurus mark.
+constexpr unsigned kAnswerShift = 40;
+constexpr uint64_t kAnswerItemMask = (uint64_t{1} << kAnswerShift) - 1;
+
+// The records of a database and what its files need besides the texts, which are the ranked
+// entry and clue tables (entry index = rank, clue index = rank).
+struct RecordLayout {
+  std::vector<StoredRecord> records;  // in file order
+  std::vector<uint64_t> answers;      // every clue's answer items, sorted
+  std::vector<size_t> blockStarts;    // the first record of each entry block
+  std::vector<uint32_t> publishers;   // publisher rows with a record, ascending
+};
+
+// Lays out the records folded in `folder` (finish() called, its clue table and `entries`
+// ranked; every entry id of its tallies from `entries`). When the folder wrote runs they are
+// read back in pieces of entries that fit the budget, through scratch files. False with
+// `error` when a scratch file cannot be written or read. Limits (kMaxEntries, kMaxClueTexts)
+// are the caller's to check.
+bool layoutTallies(UseFolder& folder, const StringTable& entries, unsigned threads,
+                   const LayoutOptions& options, RecordLayout& layout, std::string& error);
+
+// The same database as encodeDatabase takes it, its texts copied from the ranked tables.
+DatabaseLayout databaseLayoutOf(const RecordLayout& layout, const StringTable& entries,
+                                const StringTable& clues);

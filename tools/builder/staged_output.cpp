@@ -11,15 +11,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <thread>
 #include <vector>
 
+#include "base/parallel.h"
 #include "db/commit_journal.h"
-#include "db/parallel.h"
 
 namespace cj = commit_journal;
 
@@ -31,6 +31,9 @@ char gTempDir[PATH_MAX];
 char gCreatedOutDir[PATH_MAX];  // OUTDIR when this build made it, removed with it while empty
 char gTempFiles[kMaxFiles][PATH_MAX];
 volatile sig_atomic_t gTempFileCount = 0;
+// Scratch files are "scratch-N" in the temporary directory, N from 0 to gScratchCount - 1.
+constexpr const char kScratchPrefix[] = "/scratch-";
+volatile sig_atomic_t gScratchCount = 0;
 const int kCaughtSignals[] = {SIGINT, SIGTERM, SIGHUP};
 struct sigaction gPreviousActions[3];
 bool gInstalled[3];
@@ -40,12 +43,35 @@ bool gInstalled[3];
 volatile sig_atomic_t gCommitting = 0;
 volatile sig_atomic_t gHeldSignal = 0;
 
+// Async-signal-safe: the names are put together by hand.
+void removeScratchFiles() {
+  char path[PATH_MAX + 32];
+  size_t base = 0;
+  while (gTempDir[base] != '\0') {
+    path[base] = gTempDir[base];
+    ++base;
+  }
+  for (size_t k = 0; kScratchPrefix[k] != '\0'; ++k) path[base++] = kScratchPrefix[k];
+  for (int i = 0; i < gScratchCount; ++i) {
+    char digits[16];
+    int n = 0;
+    for (unsigned v = static_cast<unsigned>(i); n == 0 || v > 0; v /= 10) {
+      digits[n++] = static_cast<char>('0' + v % 10);
+    }
+    size_t at = base;
+    while (n > 0) path[at++] = digits[--n];
+    path[at] = '\0';
+    unlink(path);
+  }
+}
+
 void removeTempAndDie(int sig) {
   if (gCommitting) {
     gHeldSignal = sig;
     return;
   }
   for (int i = 0; i < gTempFileCount; ++i) unlink(gTempFiles[i]);
+  removeScratchFiles();
   rmdir(gTempDir);
   if (gCreatedOutDir[0] != '\0') rmdir(gCreatedOutDir);
   signal(sig, SIG_DFL);
@@ -72,6 +98,7 @@ void restoreHandlers() {
     gInstalled[i] = false;
   }
   gTempFileCount = 0;
+  gScratchCount = 0;
 }
 
 // Drops the held-back signals that arrived while the files moved.
@@ -128,57 +155,77 @@ bool makeDirectories(const std::string& path, std::string& error) {
   return true;
 }
 
-// Large files are copied into a shared mapping by several threads, which the kernel takes in
+// Large files are filled in a shared mapping by several threads, which the kernel takes in
 // parallel, where write() calls on one file would queue behind its lock. The space is allocated
-// first, so a full disk is an error here and not a fault while copying.
+// first, so a full disk is an error here and not a fault while filling.
 constexpr size_t kParallelWriteBytes = size_t{64} << 20;
 
-bool writeMapped(int fd, std::string_view bytes, size_t mappedHead, const std::string& path,
+bool writeMapped(int fd, size_t size, const std::vector<StagedOutput::Piece>& pieces,
+                 const StagedOutput::Fill& fill, size_t mappedHead, const std::string& path,
                  std::string& error) {
-  const int failed = posix_fallocate(fd, 0, static_cast<off_t>(bytes.size()));
+  const int failed = posix_fallocate(fd, 0, static_cast<off_t>(size));
   if (failed != 0) {
     error = "cannot write " + path + ": " + std::strerror(failed);
     return false;
   }
-  void* map = mmap(nullptr, bytes.size(), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  void* map = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
   if (map == MAP_FAILED) {
     error = "cannot write " + path + ": " + reason();
     return false;
   }
   auto* out = static_cast<char*>(map);
-  // The head readers map at once is written with write calls meanwhile: the system then caches
-  // it in large pieces (where it can), which such a reader, as the command-line tool with the
-  // entry list at the start of cluedata, maps far faster than page after page. The rest stays
-  // in small pieces, so a reader that touches a few blocks of it maps only pages near them.
-  const size_t head = std::min(bytes.size(), mappedHead);
-  const size_t rest = bytes.size() - head;
+  // The head readers map at once (the pieces that start in it) is written with write calls
+  // meanwhile: the system then caches it in large pieces (where it can), which such a reader,
+  // as the command-line tool with the entry list at the start of cluedata, maps far faster
+  // than page after page. The rest stays in small pieces, so a reader that touches a few
+  // blocks of it maps only pages near them. Each piece's pages leave this process's memory
+  // once filled (the file keeps them).
+  size_t headPieces = 0;
+  while (headPieces < pieces.size() && pieces[headPieces].offset < mappedHead) ++headPieces;
   const unsigned threads = std::max(1u, std::min(8u, usableCores()));
-  std::vector<std::thread> team;
-  for (unsigned t = 0; t < threads; ++t) {
-    team.emplace_back([&, t] {
-      const size_t begin = head + rest * t / threads, end = head + rest * (t + 1) / threads;
-      std::memcpy(out + begin, bytes.data() + begin, end - begin);
-    });
-  }
+  static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  std::atomic<size_t> next{headPieces};
   bool written = true;
-  for (size_t done = 0; done < head;) {
-    const ssize_t n = pwrite(fd, bytes.data() + done, head - done, static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      written = false;
-      break;
+  std::string writeFailure;
+  // Part 0 writes the head; the others fill the rest's pieces as each comes free, all at once.
+  runInParallel(threads + 1, threads + 1, [&](unsigned part) {
+    if (part > 0) {
+      for (size_t k; (k = next.fetch_add(1)) < pieces.size();) {
+        const StagedOutput::Piece& piece = pieces[k];
+        fill(k, out + piece.offset);
+        const size_t first = (piece.offset + page - 1) / page * page;
+        const size_t last = (piece.offset + piece.size) / page * page;
+        if (first < last) madvise(out + first, last - first, MADV_DONTNEED);
+        // Its writing to disk starts now, while the next pieces are filled.
+        sync_file_range(fd, static_cast<off_t>(piece.offset), static_cast<off_t>(piece.size),
+                        SYNC_FILE_RANGE_WRITE);
+      }
+      return;
     }
-    done += static_cast<size_t>(n);
-  }
-  const std::string writeFailure = written ? "" : reason();
-  for (auto& th : team) th.join();
+    std::string head;
+    for (size_t k = 0; k < headPieces && written; ++k) {
+      head.resize(pieces[k].size);
+      fill(k, &head[0]);
+      for (size_t done = 0; done < head.size();) {
+        const ssize_t n = pwrite(fd, head.data() + done, head.size() - done,
+                                 static_cast<off_t>(pieces[k].offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+          written = false;
+          writeFailure = reason();
+          break;
+        }
+        done += static_cast<size_t>(n);
+      }
+    }
+  });
   if (!written) {
-    munmap(map, bytes.size());
+    munmap(map, size);
     error = "cannot write " + path + ": " + writeFailure;
     return false;
   }
-  const bool synced = msync(map, bytes.size(), MS_SYNC) == 0;
-  munmap(map, bytes.size());
+  const bool synced = msync(map, size, MS_SYNC) == 0;
+  munmap(map, size);
   if (!synced || fsync(fd) != 0) {
     error = "cannot write " + path + ": " + reason();
     return false;
@@ -188,14 +235,17 @@ bool writeMapped(int fd, std::string_view bytes, size_t mappedHead, const std::s
 
 // Test hooks: WORDLODE_BUILD_KILL_AT names a step of the commit after which the process kills
 // itself (SIGKILL, which nothing can clean up after), WORDLODE_BUILD_INTERRUPT_AT one after
-// which it raises SIGINT, WORDLODE_BUILD_FAIL_AT a move that fails as if the file system
-// refused it. Steps: "staged", "journal", "away-NAME", "in-NAME", "moved", "done", and "back"
-// (the journal turned back after a failed move).
+// which it raises SIGINT, WORDLODE_BUILD_STOP_AT one after which it stops (SIGSTOP) until it is
+// continued, WORDLODE_BUILD_FAIL_AT a move that fails as if the file system refused it. Steps:
+// "staged", "journal", "away-NAME", "in-NAME", "moved", "done", "back" (the journal turned
+// back after a failed move), and "scratch" (a scratch file created).
 void reached(const std::string& step) {
   static const char* killAt = std::getenv("WORDLODE_BUILD_KILL_AT");
   static const char* interruptAt = std::getenv("WORDLODE_BUILD_INTERRUPT_AT");
+  static const char* stopAt = std::getenv("WORDLODE_BUILD_STOP_AT");
   if (killAt && step == killAt) raise(SIGKILL);
   if (interruptAt && step == interruptAt) raise(SIGINT);
+  if (stopAt && step == stopAt) raise(SIGSTOP);
 }
 
 bool failsAt(const std::string& step) {
@@ -501,9 +551,11 @@ bool StagedOutput::begin(const std::string& outDir, std::string& error, bool wai
   tempDir_ = pattern;
   tempName_ = tempDir_.substr(outDir_.size() + 1);
   names_.clear();
+  scratchCount_ = 0;
   std::strcpy(gTempDir, tempDir_.c_str());
   std::strcpy(gCreatedOutDir, createdOutDir_ ? outDir_.c_str() : "");
   gTempFileCount = 0;
+  gScratchCount = 0;
   installHandlers();
   open_ = true;
   return true;
@@ -511,6 +563,32 @@ bool StagedOutput::begin(const std::string& outDir, std::string& error, bool wai
 
 bool StagedOutput::write(const std::string& name, std::string_view bytes, std::string& error,
                          size_t mappedHead) {
+  // The head whole, the rest in a few slices a thread.
+  std::vector<Piece> pieces;
+  const size_t head = std::min(bytes.size(), mappedHead);
+  if (head > 0) pieces.push_back({0, head});
+  const size_t slices = bytes.size() >= kParallelWriteBytes ? 32 : 1;
+  for (size_t k = 0; k < slices; ++k) {
+    const size_t begin = head + (bytes.size() - head) * k / slices;
+    const size_t end = head + (bytes.size() - head) * (k + 1) / slices;
+    if (begin < end) pieces.push_back({begin, end - begin});
+  }
+  return writeFile(
+      name, bytes.size(), pieces,
+      [&](size_t k, char* out) {
+        std::memcpy(out, bytes.data() + pieces[k].offset, pieces[k].size);
+      },
+      bytes.data(), error, mappedHead);
+}
+
+bool StagedOutput::write(const std::string& name, size_t size, const std::vector<Piece>& pieces,
+                         const Fill& fill, std::string& error, size_t mappedHead) {
+  return writeFile(name, size, pieces, fill, nullptr, error, mappedHead);
+}
+
+bool StagedOutput::writeFile(const std::string& name, size_t size, const std::vector<Piece>& pieces,
+                             const Fill& fill, const char* whole, std::string& error,
+                             size_t mappedHead) {
   const std::string path = tempDir_ + "/" + name;
   if (!open_ || names_.size() >= static_cast<size_t>(kMaxFiles) || path.size() >= PATH_MAX) {
     error = "cannot write " + path;
@@ -524,14 +602,20 @@ bool StagedOutput::write(const std::string& name, std::string_view bytes, std::s
     error = "cannot write " + path + ": " + reason();
     return false;
   }
-  if (bytes.size() >= kParallelWriteBytes) {
-    const bool ok = writeMapped(fd, bytes, mappedHead, path, error);
+  if (size >= kParallelWriteBytes) {
+    const bool ok = writeMapped(fd, size, pieces, fill, mappedHead, path, error);
     close(fd);
     return ok;
   }
+  std::string filled;
+  if (!whole) {
+    filled.resize(size);
+    for (size_t k = 0; k < pieces.size(); ++k) fill(k, &filled[pieces[k].offset]);
+    whole = filled.data();
+  }
   size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+  while (done < size) {
+    const ssize_t n = ::write(fd, whole + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       error = "cannot write " + path + ": " + (n < 0 ? reason() : "nothing written");
@@ -550,6 +634,23 @@ bool StagedOutput::write(const std::string& name, std::string_view bytes, std::s
     return false;
   }
   return true;
+}
+
+int StagedOutput::scratch(std::string& path, std::string& error) {
+  if (!open_) {
+    error = "no temporary directory for scratch files";
+    return -1;
+  }
+  path = tempDir_ + kScratchPrefix + std::to_string(scratchCount_);
+  // Counted first, so that a signal meanwhile removes it too.
+  gScratchCount = static_cast<sig_atomic_t>(++scratchCount_);
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    error = "cannot write " + path + ": " + reason();
+    return -1;
+  }
+  reached("scratch");
+  return fd;
 }
 
 bool StagedOutput::commit(std::string& error) {

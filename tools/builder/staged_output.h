@@ -7,6 +7,7 @@
 
 #include <signal.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -36,6 +37,23 @@ class StagedOutput {
   bool write(const std::string& name, std::string_view bytes, std::string& error,
              size_t mappedHead = 0);
 
+  // A part of a file, filled by a Fill call: fill(k, out) writes the bytes of piece k to out.
+  struct Piece {
+    size_t offset = 0, size = 0;
+  };
+  using Fill = std::function<void(size_t piece, char* out)>;
+  // The same for a file of `size` bytes made of `pieces` (in order, covering it whole), which
+  // `fill` writes, for a large file on several threads at once (so it must be thread-safe).
+  // The pieces that start in the first `mappedHead` bytes are the head.
+  bool write(const std::string& name, size_t size, const std::vector<Piece>& pieces,
+             const Fill& fill, std::string& error, size_t mappedHead = 0);
+
+  // Creates a scratch file in the temporary directory, for the build's own use: never moved
+  // into OUTDIR, and removed with the directory (also on a signal, and by the next build
+  // after a kill). Returns its descriptor, open for reading and writing, and sets `path`; -1
+  // with `error` when it cannot.
+  int scratch(std::string& path, std::string& error);
+
   // Moves the files into place, each replacing its namesake; other files stay. On failure
   // OUTDIR is left as it was. The signals above are held back while files move; one that
   // arrives then is dropped when the commit completes (the new database is whole) and acts
@@ -44,6 +62,9 @@ class StagedOutput {
 
  private:
   void discard();
+  // Both writes: a small file is written from `whole` when given, else filled first.
+  bool writeFile(const std::string& name, size_t size, const std::vector<Piece>& pieces,
+                 const Fill& fill, const char* whole, std::string& error, size_t mappedHead);
   // The end of a commit that moved every file: the staging directory removed, signals held
   // back dropped and the handlers restored, the lock released, then the signal mask `before`.
   void finishCommit(const sigset_t& held, const sigset_t& before);
@@ -52,6 +73,7 @@ class StagedOutput {
   std::string tempDir_;
   std::string tempName_;  // tempDir_ inside outDir_
   std::vector<std::string> names_;
+  int scratchCount_ = 0;
   int dirFd_ = -1;  // OUTDIR, locked
   bool createdOutDir_ = false;
   bool keepStaging_ = false;  // a failed undo left the journal that needs it

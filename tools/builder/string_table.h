@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -30,11 +31,18 @@ class StringTable {
   uint32_t intern(std::string_view text, bool copy, uint64_t hash,
                   std::string_view* kept = nullptr);
   static uint64_t hashOf(std::string_view text);
+  // The ids of `n` texts at once, into `ids` (kFull for a text that did not fit), each shard's
+  // texts under one taking of its lock: much faster than one intern call a text when the texts
+  // are many and their table large. Thread-safe until rank(), as intern is.
+  void internAll(const std::string_view* texts, size_t n, bool copy, uint32_t* ids);
 
-  // Number of distinct texts interned so far.
+  // Number of distinct texts interned so far. Thread-safe.
   size_t size() const;
+  // About how many bytes the table holds (its slots, the texts and their views). Thread-safe.
+  size_t bytes() const { return bytes_.load(std::memory_order_relaxed); }
 
-  // Ends interning: sorts the texts in byte order. Call once, from one thread.
+  // Ends interning: sorts the texts in byte order (and frees what only interning needs). Call
+  // once, from one thread.
   void rank(unsigned threads);
 
   // After rank(): the position of a text in byte order (0 = smallest) by its id, and the text
@@ -53,8 +61,12 @@ class StringTable {
   static constexpr uint32_t kLocalMask = (1u << kLocalBits) - 1;
   struct Slot;
   struct Shard;
+  // intern's work in a shard whose lock the caller holds.
+  uint32_t internLocked(Shard& shard, unsigned shardIndex, std::string_view text, bool copy,
+                        uint64_t hash, std::string_view* kept);
 
   std::unique_ptr<std::array<Shard, kShards>> shards_;
+  std::atomic<size_t> bytes_{0};
   std::vector<size_t> shardBase_;
   std::vector<uint32_t> rankOfDense_;
   std::vector<std::string_view> sorted_;

@@ -65,11 +65,16 @@ class ChunkSource {
     return nullptr;
   }
 
-  // Frees the stream block of `chunk` when none of its lines gave a use.
+  // Frees the bytes of `chunk` (its stream block, or its pages of a mapped file) when no use
+  // points into them.
   void releaseUnused(const Chunk& chunk) {
     if (!chunk.uses.uses.empty() || chunk.begin == nullptr) return;
     std::lock_guard<std::mutex> hold(lock_);
-    if (files_[chunk.file].isStream()) files_[chunk.file].releaseBlock(chunk.begin);
+    if (files_[chunk.file].isStream()) {
+      files_[chunk.file].releaseBlock(chunk.begin);
+    } else {
+      files_[chunk.file].releaseRange(chunk.begin, chunk.end);
+    }
   }
 
   std::deque<Chunk>& chunks() { return chunks_; }
@@ -147,38 +152,59 @@ class ChunkSource {
   std::deque<Chunk> chunks_;  // never moved: workers hold on to their chunks
 };
 
-// The ids of recently seen entry words, so that most uses need not reach the shared table (its
-// lock and its cache misses). Short words are kept in the slot itself, which is then the only
-// memory a hit touches; longer ones are compared with the table's copy, which never moves.
-class EntryCache {
+// The entry words of a chunk's uses, interned some thousands at a time: the shared table is
+// then taken a shard at a time, each under one taking of its lock, and the next words' slots
+// are fetched while one is looked up.
+class EntryWords {
  public:
-  uint32_t idOf(std::string_view word, StringTable& table) {
-    const uint64_t hash = StringTable::hashOf(word);
-    Slot& slot = slots_[hash & (kSlots - 1)];
-    if (slot.hash == hash && slot.length == word.size() &&
-        (word.size() <= sizeof slot.text ? std::memcmp(slot.text, word.data(), word.size()) == 0
-                                         : slot.kept == word)) {
-      return slot.id;
+  static constexpr size_t kBatch = 16384;
+
+  // Starts on a new chunk.
+  void start() {
+    text_.clear();
+    ends_.clear();
+    firstUse_ = 0;
+    firstTheme_ = 0;
+  }
+
+  // The word of the chunk's next use.
+  void add(std::string_view word) {
+    text_.append(word);
+    ends_.push_back(static_cast<uint32_t>(text_.size()));
+  }
+  bool full() const { return ends_.size() >= kBatch; }
+
+  // Sets the entry id of the chunk's uses whose words were added since the last call, and of
+  // their theme uses (whose entry field holds the index of their use until then). False when
+  // the table is full.
+  bool intern(Chunk& chunk, StringTable& table) {
+    const size_t n = ends_.size();
+    views_.resize(n);
+    ids_.resize(n);
+    for (size_t i = 0, begin = 0; i < n; begin = ends_[i++]) {
+      views_[i] = std::string_view(text_).substr(begin, ends_[i] - begin);
     }
-    const uint32_t id = table.intern(word, true, hash, &slot.kept);
-    if (id == StringTable::kFull) return id;
-    slot.hash = hash;
-    slot.id = id;
-    slot.length = static_cast<uint32_t>(word.size());
-    std::memcpy(slot.text, word.data(), std::min(word.size(), sizeof slot.text));
-    return id;
+    table.internAll(views_.data(), n, true, ids_.data());
+    text_.clear();
+    ends_.clear();
+    for (size_t i = 0; i < n; ++i) {
+      if (ids_[i] == StringTable::kFull) return false;
+      chunk.uses.uses[firstUse_ + i].entry = ids_[i];
+    }
+    for (; firstTheme_ < chunk.themes.size(); ++firstTheme_) {
+      ThemeRef& t = chunk.themes[firstTheme_];
+      t.entry = ids_[t.entry - firstUse_];
+    }
+    firstUse_ += n;
+    return true;
   }
 
  private:
-  struct Slot {
-    uint64_t hash = 0;
-    uint32_t id = 0;
-    uint32_t length = UINT32_MAX;
-    char text[16];
-    std::string_view kept;  // the table's copy, for longer words
-  };
-  static constexpr size_t kSlots = 1 << 14;
-  std::vector<Slot> slots_ = std::vector<Slot>(kSlots);
+  std::string text_;
+  std::vector<uint32_t> ends_;  // where each use's word ends in text_
+  std::vector<std::string_view> views_;
+  std::vector<uint32_t> ids_;
+  size_t firstUse_ = 0, firstTheme_ = 0;  // the first use and theme use not yet interned
 };
 
 // Marks chunk `index` as holding a line that stops the build: chunks after it are of no use.
@@ -188,10 +214,11 @@ void stopAfter(size_t index, std::atomic<size_t>& lastUseful) {
   }
 }
 
-// Reads the lines of one chunk. `lastUseful` is the lowest chunk known to hold a line that
-// stops the build; a chunk after it stops early, its uses being of no use.
-void readChunk(Chunk& chunk, const Columns& columns, const UseReadOptions& options,
-               UseTables& tables, EntryCache& cache, size_t chunkIndex,
+// Reads the lines of one chunk, their entry words into `words`. `lastUseful` is the lowest
+// chunk known to hold a line that stops the build; a chunk after it stops early, its uses being
+// of no use.
+void readLines(Chunk& chunk, const Columns& columns, const UseReadOptions& options,
+               UseTables& tables, EntryWords& words, size_t chunkIndex,
                std::atomic<size_t>& lastUseful) {
   UseLineParser parser(columns, options.rules);
   std::string message;
@@ -239,11 +266,6 @@ void readChunk(Chunk& chunk, const Columns& columns, const UseReadOptions& optio
       if (badLine(false)) return;
       continue;
     }
-    const uint32_t entry = cache.idOf(use.entry, tables.entries);
-    if (entry == StringTable::kFull) {
-      chunk.tableFull = true;
-      return;
-    }
     if (use.clueConverted) {
       // The parser's copy lasts until its next line; the table's as long as the files.
       std::string_view kept;
@@ -254,6 +276,10 @@ void readChunk(Chunk& chunk, const Columns& columns, const UseReadOptions& optio
       }
       use.clue = kept;
     }
+    // The entry's id is set when its word is interned; a theme use holds its use's index till
+    // then.
+    const auto entry = static_cast<uint32_t>(chunk.uses.uses.size());
+    words.add(use.entry);
     chunk.uses.clues.push_back(use.clue);
     chunk.uses.uses.push_back(UseRef{entry, static_cast<uint8_t>(use.publisher),
                                      static_cast<uint8_t>(use.year == 0 ? 0 : use.year - 1899),
@@ -268,6 +294,23 @@ void readChunk(Chunk& chunk, const Columns& columns, const UseReadOptions& optio
       }
       chunk.themes.push_back(ThemeRef{puzzle, entry});
     }
+    if (words.full() && !words.intern(chunk, tables.entries)) {
+      chunk.tableFull = true;
+      return;
+    }
+  }
+}
+
+// Reads the lines of one chunk (see readLines) and interns their entry words.
+void readChunk(Chunk& chunk, const Columns& columns, const UseReadOptions& options,
+               UseTables& tables, EntryWords& words, size_t chunkIndex,
+               std::atomic<size_t>& lastUseful) {
+  words.start();
+  readLines(chunk, columns, options, tables, words, chunkIndex, lastUseful);
+  if (chunk.tableFull || !words.intern(chunk, tables.entries)) {
+    chunk.tableFull = true;
+    chunk.uses = UseBatch();
+    chunk.themes.clear();
   }
 }
 
@@ -286,25 +329,40 @@ bool readUses(std::vector<InputFile>& files, const UseReadOptions& options, UseT
                      progress);
 
   std::atomic<size_t> lastUseful{SIZE_MAX};
+  std::atomic<unsigned> nextThread{0};
+  std::mutex takeLock;
+  std::string takeError;  // the first failure of options.take
   runWithProgress(
       threads,
       [&] {
-        EntryCache cache;
+        const unsigned thread = nextThread.fetch_add(1);
+        EntryWords words;
         size_t c;
         while (Chunk* chunk = source.next(c, lastUseful)) {
           if (chunk->fileError.empty()) {
             files[chunk->file].prefetch(
                 {chunk->begin, static_cast<size_t>(chunk->end - chunk->begin)});
-            readChunk(*chunk, source.columnsOf(chunk->file), options, tables, cache, c, lastUseful);
+            readChunk(*chunk, source.columnsOf(chunk->file), options, tables, words, c, lastUseful);
           } else if (!options.skipInvalid) {
             stopAfter(c, lastUseful);
           }
-          progress.add(static_cast<uint64_t>(chunk->end - chunk->begin), chunk->uses.uses.size());
+          const size_t uses = chunk->uses.uses.size();
+          std::string why;
+          if (options.take && !options.take(thread, chunk->uses, chunk->themes, why)) {
+            std::lock_guard<std::mutex> hold(takeLock);
+            if (takeError.empty()) takeError = why;
+            stopAfter(0, lastUseful);
+          }
+          progress.add(static_cast<uint64_t>(chunk->end - chunk->begin), uses);
           source.releaseUnused(*chunk);
         }
       },
       progress);
   progress.finish();
+  if (!takeError.empty()) {
+    error = takeError;
+    return false;
+  }
 
   // Line numbers: the lines of the file's earlier chunks plus the line within the chunk.
   const auto report = [&reading](std::string message) {

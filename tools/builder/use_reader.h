@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,12 @@ struct UseReadOptions {
   unsigned threads = 1;
   size_t chunkBytes = 0;  // 0: chosen from the input size and thread count
   UseLineRules rules;
+  // When set, takes each chunk's uses and theme uses on the thread that read them (numbered 0
+  // to threads - 1) as soon as the chunk is read, emptying them, so that the reading keeps
+  // none; the chunk's bytes are then released. False stops the reading with `error`.
+  std::function<bool(unsigned thread, UseBatch& uses, std::vector<ThemeRef>& themes,
+                     std::string& error)>
+      take;
 };
 
 // Reads every line of `files` (which must outlive `reading`, whose clue texts point into them),

@@ -6,9 +6,29 @@
 #include <charconv>
 
 #include "db/publishers.h"
+#include "settings/settings_edits.h"
 
-const std::vector<std::string_view> kColumnNames = {"total", "usage", "difficulty", "publisher",
-                                                    "year",  "clue",  "trickiness"};
+namespace {
+
+// The names --columns takes and the column each stands for, in listing order.
+constexpr std::array<std::pair<std::string_view, ListingColumn>, kListingColumnCount> kColumnOfName{
+    {
+        {"total", ListingColumn::TotalUsage},
+        {"usage", ListingColumn::Usage},
+        {"difficulty", ListingColumn::Difficulty},
+        {"publisher", ListingColumn::Publisher},
+        {"year", ListingColumn::Year},
+        {"clue", ListingColumn::Clue},
+        {"trickiness", ListingColumn::Trickiness},
+    }};
+
+}  // namespace
+
+const std::vector<std::string_view> kColumnNames = [] {
+  std::vector<std::string_view> names;
+  for (const auto& named : kColumnOfName) names.push_back(named.first);
+  return names;
+}();
 
 namespace {
 
@@ -85,13 +105,7 @@ bool parseClueLimit(std::string_view value, int32_t& limit, std::string& error) 
 
 namespace {
 
-// The years the record's recency filter knows besides 1 (any year): the window's menu.
-constexpr int32_t kMenuYears[] = {2000, 2005, 2010, 2015};
 constexpr int32_t kFirstYear = 1900, kLastYear = 2100;
-
-bool isMenuYear(int32_t year) {
-  return std::find(std::begin(kMenuYears), std::end(kMenuYears), year) != std::end(kMenuYears);
-}
 
 }  // namespace
 
@@ -165,21 +179,11 @@ bool parseColumns(std::string_view value, std::vector<std::string>& columns, std
 }
 
 void applyOverrides(const SettingsOverrides& o, UserSettings& s) {
-  if (!o.sortFirst.empty()) {
-    std::vector<int32_t> order = o.sortFirst;
-    for (const int32_t key : s.sortOrder) {
-      if (std::find(order.begin(), order.end(), key) == order.end()) order.push_back(key);
-    }
-    // A damaged order may have lacked some keys: they fill the places left, in key order.
-    for (int32_t key = Difficulty; key <= Trickiness; ++key) {
-      if (std::find(order.begin(), order.end(), key) == order.end()) order.push_back(key);
-    }
-    std::copy_n(order.begin(), 6, s.sortOrder);
-  }
+  if (!o.sortFirst.empty()) putSortKeysFirst(s, o.sortFirst);
   if (o.rareFirst) s.rareFirst = *o.rareFirst;
   if (o.recentFirst) s.recentFirst = *o.recentFirst;
   if (o.maxCluesPerWord) s.maxCluesPerWord = *o.maxCluesPerWord;
-  if (o.minYear) s.minYear = *o.minYear == 1 || isMenuYear(*o.minYear) ? *o.minYear : 1;
+  if (o.minYear) setSinceYear(s, *o.minYear);
   if (o.targetDay) s.targetDay = *o.targetDay;
   if (o.publishers) {
     for (int i = 0; i < kSettingsPublishers; ++i) {
@@ -188,16 +192,13 @@ void applyOverrides(const SettingsOverrides& o, UserSettings& s) {
     }
   }
   if (o.columns) {
-    const auto shown = [&](std::string_view name) {
-      return std::find(o.columns->begin(), o.columns->end(), name) != o.columns->end();
-    };
-    s.showTotalUsage = shown("total");
-    s.showUsage = shown("usage");
-    s.showDifficulty = shown("difficulty");
-    s.showPublisher = shown("publisher");
-    s.showYear = shown("year");
-    s.showClue = shown("clue");
-    s.showTrickiness = shown("trickiness");
+    std::vector<ListingColumn> shown;
+    for (const auto& [name, column] : kColumnOfName) {
+      if (std::find(o.columns->begin(), o.columns->end(), name) != o.columns->end()) {
+        shown.push_back(column);
+      }
+    }
+    showOnlyColumns(s, shown);
   }
   if (o.punsOnly) s.punsOnly = *o.punsOnly;
   if (o.hideThemeEntries) s.hideThemeEntries = *o.hideThemeEntries;
@@ -206,7 +207,7 @@ void applyOverrides(const SettingsOverrides& o, UserSettings& s) {
 
 RunFilters runFiltersOf(const SettingsOverrides& o) {
   RunFilters run;
-  if (o.minYear && *o.minYear != 1 && !isMenuYear(*o.minYear)) run.sinceYear = *o.minYear;
+  if (o.minYear && !recordHoldsSinceYear(*o.minYear)) run.sinceYear = *o.minYear;
   run.untilYear = o.untilYear;
   run.foldAccents = o.foldAccents;
   return run;

@@ -81,6 +81,26 @@ TEST(FoldocClue, TakesTheFirstSentenceWithoutTheSubject) {
   }
 }
 
+TEST(FoldocAbbreviation, IsTheCapitalsInBracketsThatOpenTheDefinition) {
+  const struct {
+    const char* article;
+    const char* abbreviation;
+  } cases[] = {
+      {"abstract syntax tree\n\n   <compiler> (AST) A data structure.\n", "AST"},
+      {"New York University\n\n   (NYU) Established in 1831.\n", "NYU"},
+      {"British Broadcasting Corporation\nBBC\n\n   <company> (BBC) The UK broadcaster.\n", "BBC"},
+      {"za\n\n   <networking> (ZA) The country code.\n", ""},  // one word: its own
+      {"some language\n\n   <language> (A) A language.\n", ""},
+      {"some language\n\n   <language> (SL-1) A language.\n", ""},
+      {"some language\n\n   <language> (see below) A language.\n", ""},
+      {"some language\n\n   <language> A language (SL).\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.article);
+    EXPECT_EQ(foldocAbbreviation(c.article), c.abbreviation);
+  }
+}
+
 TEST(ComputingClues, ComeOnlyForOneWordHeadwordsWordNetLacks) {
   testutil::TempDir tmp;
   dictdtest::writeDictd(tmp.path(), "foldoc",
@@ -100,6 +120,23 @@ TEST(ComputingClues, ComeOnlyForOneWordHeadwordsWordNetLacks) {
   makeJargonClues(jargon, known, out);
   EXPECT_EQ(pairsOf(out), (Pairs{{"ZA", "The country code for South Africa"},
                                  {"ZORKMID", "The unit of currency in games"}}));
+}
+
+TEST(ComputingClues, GiveFoldocsAbbreviationsTheirHeadword) {
+  testutil::TempDir tmp;
+  dictdtest::writeDictd(
+      tmp.path(), "foldoc",
+      {{"new york university", "New York University\n\n   (NYU) Established in 1831.\n"},
+       {"abstract syntax tree", "abstract syntax tree\n\n   <compiler> (AST) A structure.\n"},
+       {"codasyl", "Conference On DAta SYstems Languages\n\n   (CODASYL) A body.\n"}});
+  DictdDatabase foldoc;
+  std::string error;
+  ASSERT_TRUE(readDictd(tmp.file("foldoc"), foldoc, error)) << error;
+  CluePairs out;
+  makeFoldocClues(
+      foldoc, [](std::string_view) { return true; }, out);
+  EXPECT_EQ(pairsOf(out), (Pairs{{"NYU", "New York University (abbr.)"},
+                                 {"AST", "Abstract syntax tree (abbr.)"}}));
 }
 
 }  // namespace

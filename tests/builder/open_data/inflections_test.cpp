@@ -179,6 +179,8 @@ TEST_F(InflectionFixture, InflectGlossesOfTheShapesTheyKnow) {
        "Eras marked by distinctive character"},
       {"Any of several large seals", Inflection::kPlural, "Large seals"},
       {"Any of the seals", Inflection::kPlural, ""},
+      {"Any era that is marked by war", Inflection::kPlural, "Eras that are marked by war"},
+      {"Any one of the seals", Inflection::kPlural, ""},
       {"A man who is male", Inflection::kPlural, "Men who are male"},
       {"A man who sings", Inflection::kPlural, ""},  // "sing" is no verb of this WordNet
       {"The Victorian era", Inflection::kPlural, ""},

@@ -40,6 +40,22 @@ TEST(PartialClues, BlankEachRunButTheWholeExpression) {
       {"t-bone steak", "", {{"t-bone", "'___ steak'"}, {"steak", "'T-bone ___'"}}},
       {"4th of July", "", {}},
       {"sea lion", "a lion of the sea", {}},  // each clue would give its answer away
+      // A possessive is blanked with and without its "'s"; an abbreviation stays in each clue.
+      {"Saint Elmo's fire",
+       "",
+       {{"Saint", "'___ Elmo's fire'"},
+        {"SaintElmo's", "'___ fire'"},
+        {"Elmo's", "'Saint ___ fire'"},
+        {"Elmo", "'Saint ___'s fire'"},
+        {"Elmo'sfire", "'Saint ___'"},
+        {"fire", "'Saint Elmo's ___'"}}},
+      {"St. Elmo's fire",
+       "",
+       {{"Elmo's", "'St. ___ fire'"},
+        {"Elmo", "'St. ___'s fire'"},
+        {"Elmo'sfire", "'St. ___'"},
+        {"fire", "'St. Elmo's ___'"}}},
+      {"Mt. 4th", "", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.phrase);

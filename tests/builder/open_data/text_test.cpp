@@ -26,6 +26,26 @@ TEST(FirstSentence, EndsAtAFullStopAfterAWord) {
   }
 }
 
+TEST(MixedCaseWord, TellsMarkedLettersFromNamesAndAcronyms) {
+  const struct {
+    const char* text;
+    bool mixed;
+  } cases[] = {
+      {"10 GigaBIT Ethernet", true},
+      {"Conference On DAta SYstems", true},
+      {"DatenEndEinrichtung", true},
+      {"Extended Backus-Naur-Form", false},
+      {"Internet Inter-ORB Protocol", false},
+      {"University of California", false},
+      {"TCP/IP over ATM", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(hasMixedCaseWord(c.text), c.mixed);
+  }
+}
+
 TEST(TextHelpers, CapitaliseCutAndHashTheSameEverywhere) {
   EXPECT_EQ(capitalised("(biology) cell"), "(Biology) cell");
   EXPECT_EQ(capitalised("'to be,' in Paris"), "'To be,' in Paris");

@@ -10,7 +10,11 @@
 namespace {
 
 using std::chrono::milliseconds;
-const milliseconds kShort{1000};
+// The time-out of the requests that can only end by it: short, so that the tests are quick.
+const milliseconds kTimeOut{200};
+// The bound of the requests that end by themselves (an answer, a closed connection): they
+// return as soon as that comes, so it costs nothing and leaves a loaded machine time to spare.
+const milliseconds kAmple{10000};
 
 std::string ok(const std::string& body) {
   return "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n" + body;
@@ -36,13 +40,13 @@ TEST(HttpGetBody, BodyOfSuccessfulReplies) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     LoopbackServer server(c.server);
-    EXPECT_EQ(httpGetBody(server.host(), "/v", kShort), c.body);
+    EXPECT_EQ(httpGetBody(server.host(), "/v", kAmple), c.body);
   }
 }
 
 TEST(HttpGetBody, SendsAPlainGetForThePath) {
   LoopbackServer server({ok("1")});
-  ASSERT_TRUE(httpGetBody(server.host(), "/v", kShort));
+  ASSERT_TRUE(httpGetBody(server.host(), "/v", kAmple));
   std::string request = server.firstRequest();
   EXPECT_EQ(request.rfind("GET /v HTTP/1.0\r\n", 0), 0u) << request;
   EXPECT_NE(request.find("\r\nHost: " + server.host() + "\r\n"), std::string::npos) << request;
@@ -66,14 +70,14 @@ TEST(HttpGetBody, FailedRepliesGiveNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     LoopbackServer server({c.reply});
-    EXPECT_EQ(httpGetBody(server.host(), "/v", kShort), std::nullopt);
+    EXPECT_EQ(httpGetBody(server.host(), "/v", kAmple), std::nullopt);
   }
 }
 
 TEST(HttpGetBody, ReadsNoMoreThanTheLimit) {
   const std::string head = "HTTP/1.0 200 OK\r\n\r\n";
   LoopbackServer server({head + "3.1.6\n" + std::string(100000, 'x')});
-  std::optional<std::string> body = httpGetBody(server.host(), "/v", kShort);
+  std::optional<std::string> body = httpGetBody(server.host(), "/v", kAmple);
   ASSERT_TRUE(body);
   EXPECT_EQ(body->size(), kMaxReplyBytes - head.size());
   EXPECT_EQ(body->rfind("3.1.6\n", 0), 0u);
@@ -84,23 +88,23 @@ TEST(HttpGetBody, UnansweredRequestsEndWithNothing) {
   {
     SCOPED_TRACE("accepts and stays silent");
     LoopbackServer server({"", 0, true});
-    EXPECT_EQ(httpGetBody(server.host(), "/v", kShort), std::nullopt);
+    EXPECT_EQ(httpGetBody(server.host(), "/v", kTimeOut), std::nullopt);
     EXPECT_EQ(server.connections(), 1);
   }
   {
     SCOPED_TRACE("answers after the time-out");
     LoopbackServer server({ok("3.1.6\n"), 2500});
-    EXPECT_EQ(httpGetBody(server.host(), "/v", kShort), std::nullopt);
+    EXPECT_EQ(httpGetBody(server.host(), "/v", kTimeOut), std::nullopt);
   }
   {
     SCOPED_TRACE("accept queue full, connection requests dropped");
     FullListener listener;
     ASSERT_TRUE(listener.full());
-    EXPECT_EQ(httpGetBody(listener.host(), "/v", kShort), std::nullopt);
+    EXPECT_EQ(httpGetBody(listener.host(), "/v", kTimeOut), std::nullopt);
   }
   {
     SCOPED_TRACE("closed port");
-    EXPECT_EQ(httpGetBody(closedPortHost(), "/v", kShort), std::nullopt);
+    EXPECT_EQ(httpGetBody(closedPortHost(), "/v", kTimeOut), std::nullopt);
   }
 }
 
@@ -111,14 +115,14 @@ TEST(HttpGetBody, UnusableHostsGiveNothing) {
        {"updates.wordlode.invalid", "UPDATES.WORDLODE.INVALID.", "invalid", "", ":80",
         "127.0.0.1:", "127.0.0.1:http", "127.0.0.1:123456", "[::1", "[::1]x"}) {
     SCOPED_TRACE(host);
-    EXPECT_EQ(httpGetBody(host, "/v", kShort), std::nullopt);
+    EXPECT_EQ(httpGetBody(host, "/v", kAmple), std::nullopt);
   }
 }
 
 TEST(HttpGetBody, BracketedAddressWithPort) {
   LoopbackServer server({ok("3.1.6")});
   std::string port = server.host().substr(server.host().find(':') + 1);
-  EXPECT_EQ(httpGetBody("[127.0.0.1]:" + port, "/v", kShort), "3.1.6");
+  EXPECT_EQ(httpGetBody("[127.0.0.1]:" + port, "/v", kAmple), "3.1.6");
 }
 
 }  // namespace

@@ -17,7 +17,11 @@
 namespace {
 
 using std::chrono::milliseconds;
-const milliseconds kShort{1000};
+// The time-out of the checks that can only end by it: short, so that the tests are quick.
+const milliseconds kTimeOut{200};
+// The bound of the checks that end by themselves (an answer, a closed connection): they return
+// as soon as that comes, so it costs nothing and leaves a loaded machine time to spare.
+const milliseconds kAmple{10000};
 constexpr int64_t kNow = 1700000000;
 
 struct Box {
@@ -48,8 +52,8 @@ class UpdateCheck : public ::testing::Test {
   }
   void TearDown() override { setMessageBoxHook({}); }
 
-  void check(const std::string& host, int64_t now = kNow) {
-    checkForUpdate(nullptr, session_, host, kShort, now);
+  void check(const std::string& host, int64_t now = kNow, milliseconds timeout = kAmple) {
+    checkForUpdate(nullptr, session_, host, timeout, now);
   }
   std::string settingsFile() const { return testutil::readFile(session_.settingsPath); }
   void reset() {
@@ -135,7 +139,7 @@ TEST_F(UpdateCheck, SilentAndUnreachableServersShowNothing) {
                                   std::string(WORDLODE_UPDATE_HOST)}) {
     SCOPED_TRACE(host);
     reset();
-    check(host);
+    check(host, kNow, kTimeOut);
     EXPECT_TRUE(boxes_.empty());
     EXPECT_EQ(settingsFile(), "");
   }
@@ -181,7 +185,7 @@ TEST_F(UpdateCheck, NextStartReadsTheSavedTime) {
     loadSettings(next.settings, next.lastUpdateNotice, next.settingsPath);
     EXPECT_EQ(next.lastUpdateNotice, kNow);
     int before = server.connections();
-    checkForUpdate(nullptr, next, server.host(), kShort, later);
+    checkForUpdate(nullptr, next, server.host(), kAmple, later);
     EXPECT_EQ(server.connections() - before, later - kNow >= 604800 ? 1 : 0);
   }
 }

@@ -292,7 +292,9 @@ std::string inflectedGloss(std::string_view clue, Inflection inflection, const I
       return "";
     return capitalised(joined(std::vector<std::string>(out.begin() + from, out.end())));
   }
-  if (out[0] != "a" && out[0] != "an") return "";
+  // "any chamber that is connected ..." is as "a chamber ..."; "any one of" is no noun's.
+  const bool any = out[0] == "any" && out.size() >= 2 && out[1] != "one" && out[1] != "other";
+  if (out[0] != "a" && out[0] != "an" && !any) return "";
   static const char* const kBoundaries[] = {
       "of",         "with",       "that",     "which",     "who",    "whom",       "whose",
       "in",         "for",        "to",       "from",      "on",     "by",         "as",

@@ -75,10 +75,11 @@ using WordKnown = std::function<bool(std::string_view word, int pos)>;
 // "Lyric poems with ...": the head noun (the last word before a preposition, a bracket, a
 // participle that is not a noun, or a comma after a noun that is not also an adjective) takes
 // the plural, and a verb after "who", "that" or "which" agrees ("a particle that is charged"
-// gives "Particles that are charged"); "any of several large seals" is plural already and
-// gives "Large seals". A verb's first word, after a leading "to", and a verb after "or" or
-// "and" take the verb form. "" when the gloss has another shape (a noun without "a", "an" or
-// "any of") or a word cannot be inflected.
+// gives "Particles that are charged"), as does one after "any" ("any chamber that is
+// connected" gives "Chambers that are connected", but "any one" nothing); "any of several large
+// seals" is plural already and gives "Large seals". A verb's first word, after a leading "to", and
+// a verb after "or" or "and" take the verb form. "" when the gloss has another shape (a noun
+// without "a", "an" or "any") or a word cannot be inflected.
 std::string inflectedGloss(std::string_view clue, Inflection inflection, const Inflector& inflector,
                            const WordKnown& known);
 

@@ -8,6 +8,8 @@
 #include "db/publishers.h"
 #include "import/answer_text.h"
 #include "import/input_file.h"
+#include "import/use_line.h"
+#include "tools/builder/open_data/acronyms.h"
 #include "tools/builder/open_data/clue_pairs.h"
 #include "tools/builder/open_data/contractions.h"
 #include "tools/builder/open_data/dictd.h"
@@ -15,25 +17,27 @@
 #include "tools/builder/open_data/foldoc.h"
 #include "tools/builder/open_data/foreign.h"
 #include "tools/builder/open_data/gcide.h"
+#include "tools/builder/open_data/gcide_inflections.h"
 #include "tools/builder/open_data/inflections.h"
 #include "tools/builder/open_data/jargon.h"
 #include "tools/builder/open_data/licence.h"
 #include "tools/builder/open_data/names.h"
 #include "tools/builder/open_data/partials.h"
+#include "tools/builder/open_data/places.h"
 #include "tools/builder/open_data/text.h"
 #include "tools/builder/open_data/thesaurus.h"
 #include "tools/builder/open_data/word_list.h"
 #include "tools/builder/open_data/wordnet.h"
 #include "tools/builder/parallel.h"
-#include "import/use_line.h"
 
 using namespace odtext;
 
 namespace {
 
 const char* const kSourceNames[kOpenDataSourceCount] = {
-    "wordnet", "thesaurus", "inflections", "contractions", "names",   "elements",
-    "gcide",   "jargon",    "foldoc",      "foreign",      "partials"};
+    "wordnet", "thesaurus", "inflections", "contractions", "names",    "elements",
+    "gcide",   "jargon",    "foldoc",      "foreign",      "partials", "gcide-inflections",
+    "places",  "acronyms"};
 
 // Adds (entry, clue) pairs to the reading's one batch, each pair once.
 class PairCollector {
@@ -104,7 +108,7 @@ struct Packages {
   InputFile thesaurusFile;
   ThesaurusSynonyms thesaurus;
   WordList words;
-  DictdDatabase gcide, jargon, foldoc, elements;
+  DictdDatabase gcide, jargon, foldoc, elements, vera;
   std::vector<DictdDatabase> foreign;
 };
 
@@ -164,11 +168,16 @@ struct Needs {
   bool wordnet() const {
     // The definition sources take only the words WordNet lacks.
     return any({kWordNetSource, kInflectionSource, kNameSource, kGcideSource, kJargonSource,
-                kFoldocSource, kForeignSource, kPartialSource});
+                kFoldocSource, kForeignSource, kPartialSource, kGcideInflectionSource,
+                kPlaceSource});
   }
+  // The senses in order, and the exception lists, which the inflections take.
+  bool wordnetIndex() const { return any({kInflectionSource, kGcideInflectionSource}); }
   bool thesaurus() const { return any({kThesaurusSource, kInflectionSource}); }
-  bool wordList() const { return any({kInflectionSource, kContractionSource}); }
-  bool gcide() const { return any({kGcideSource, kPartialSource}); }
+  bool wordList() const {
+    return any({kInflectionSource, kContractionSource, kGcideInflectionSource});
+  }
+  bool gcide() const { return any({kGcideSource, kPartialSource, kGcideInflectionSource}); }
   const OpenDataSources& sources;
 };
 
@@ -222,6 +231,10 @@ bool readLicences(const OpenDataPaths& paths, const Needs& needs, std::string& t
       return false;
     }
   }
+  if (!licence(s.test(kAcronymSource), "V.E.R.A.", "dict-vera", doc("dict-vera"), {"*"},
+               "GFDL-NIV-1.1+")) {
+    return false;
+  }
   text = openDataLicence(licences);
   return true;
 }
@@ -233,8 +246,7 @@ bool readPackages(const OpenDataPaths& paths, const Needs& needs, unsigned threa
   std::vector<std::function<bool(std::string&)>> reads;
   if (needs.wordnet()) {
     reads.push_back([&](std::string& e) {
-      // Only the inflections need the senses in order.
-      if (!readWordNet(paths.wordnetDir, s.test(kInflectionSource), p.wordnet, e)) return false;
+      if (!readWordNet(paths.wordnetDir, needs.wordnetIndex(), p.wordnet, e)) return false;
       for (const auto& synset : p.wordnet.synsets) {
         for (const auto word : synset.words) {
           p.wordnetEntries.insert(entryWord(wordNetPhrase(word)));
@@ -268,6 +280,7 @@ bool readPackages(const OpenDataPaths& paths, const Needs& needs, unsigned threa
   dictd(s.test(kJargonSource), "jargon", p.jargon);
   dictd(s.test(kFoldocSource), "foldoc", p.foldoc);
   dictd(s.test(kElementSource), "elements", p.elements);
+  dictd(s.test(kAcronymSource), "vera", p.vera);
   return runTasks(reads, threads, error);
 }
 
@@ -282,7 +295,9 @@ std::vector<CluePairs> makeClues(const OpenDataSources& sources, unsigned thread
   };
   const auto isVerb = [&](std::string_view w) { return p.wordnetVerbs.count(std::string(w)) > 0; };
   std::unique_ptr<Inflector> inflector;
-  if (sources.test(kInflectionSource)) inflector = std::make_unique<Inflector>(p.wordnet, p.words);
+  if (sources.test(kInflectionSource) || sources.test(kGcideInflectionSource)) {
+    inflector = std::make_unique<Inflector>(p.wordnet, p.words);
+  }
   std::vector<std::function<bool(std::string&)>> makes;
   const auto make = [&](OpenDataSource s, std::function<void(CluePairs&)> fn) {
     if (!sources.test(s)) return;
@@ -296,6 +311,9 @@ std::vector<CluePairs> makeClues(const OpenDataSources& sources, unsigned thread
        [&](CluePairs& out) { makeInflectionClues(p.wordnet, p.thesaurus, *inflector, out); });
   make(kPartialSource, [&](CluePairs& out) { makePartialClues(p.wordnet, &p.gcide, out); });
   make(kGcideSource, [&](CluePairs& out) { makeGcideClues(p.gcide, known, out); });
+  make(kGcideInflectionSource, [&](CluePairs& out) {
+    makeGcideInflectionClues(p.gcide, p.wordnet, *inflector, p.words, out);
+  });
   for (size_t l = 0; l < languages.size() && sources.test(kForeignSource); ++l) {
     makes.push_back([&, l](std::string&) {
       makeForeignClues(p.foreign[l], languages[l], isVerb, foreign[l]);
@@ -309,6 +327,8 @@ std::vector<CluePairs> makeClues(const OpenDataSources& sources, unsigned thread
   make(kElementSource, [&](CluePairs& out) { makeElementClues(p.elements, out); });
   make(kJargonSource, [&](CluePairs& out) { makeJargonClues(p.jargon, known, out); });
   make(kFoldocSource, [&](CluePairs& out) { makeFoldocClues(p.foldoc, known, out); });
+  make(kPlaceSource, [&](CluePairs& out) { makePlaceClues(p.wordnet, out); });
+  make(kAcronymSource, [&](CluePairs& out) { makeAcronymClues(p.vera, out); });
   std::string ignored;  // no clue maker fails
   runTasks(makes, threads, ignored);
   for (const auto& language : foreign) {

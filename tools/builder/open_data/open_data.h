@@ -1,9 +1,10 @@
 // The open default database's clue uses, made from Debian's dictionary packages. Each source
 // below gives (entry, clue) pairs: WordNet's glosses and the thesaurus's synonyms as before, and
 // clues made for everyday crossword fill (inflections, people's names, foreign words, more
-// definitions, contractions, fill-in-the-blank partials). The thesaurus's clues are of publisher
-// "Thesaurus", every other source's of "other sources". Each (entry, clue) pair is kept once, from
-// the first source that gives it, and a clue that contains its own answer is left out.
+// definitions, contractions, fill-in-the-blank partials, places, abbreviations). The thesaurus's
+// clues are of publisher "Thesaurus", every other source's of "other sources". Each (entry, clue)
+// pair is kept once, from the first source that gives it, and a clue that contains its own answer
+// is left out.
 #pragma once
 
 #include <bitset>
@@ -27,6 +28,9 @@ enum OpenDataSource : unsigned {
   kFoldocSource,       // FOLDOC's (dict-foldoc)
   kForeignSource,      // French, Spanish, German, Italian, Latin words (dict-freedict-*-eng)
   kPartialSource,      // fill-in-the-blank from multi-word expressions: SEA "'___ lion'"
+  kGcideInflectionSource,  // forms of GCIDE's words WordNet lacks: EKED "Increased"
+  kPlaceSource,            // WordNet's places in crossword style: RENO "City in western Nevada"
+  kAcronymSource,          // V.E.R.A.'s abbreviations (dict-vera): EDT "Eastern Daylight Time"
   kOpenDataSourceCount
 };
 using OpenDataSources = std::bitset<kOpenDataSourceCount>;

@@ -23,36 +23,56 @@ bool isPlainWord(std::string_view w) {
                      [](char c) { return isAsciiLetter(c) || c == '\'' || c == '-'; });
 }
 
+// A short abbreviation with its full stop, such as "St." or "Mt.".
+bool isAbbreviation(std::string_view w) {
+  return w.size() >= 3 && w.size() <= 4 && w.back() == '.' && w[0] >= 'A' && w[0] <= 'Z' &&
+         std::all_of(w.begin(), w.end() - 1, isAsciiLetter);
+}
+
 }  // namespace
 
 void addPartialClues(std::string_view phrase, std::string_view hint, CluePairs& out) {
   std::vector<std::string_view> words;
+  std::vector<bool> fixed;  // abbreviations, which stay in every clue
   size_t at = 0;
   for (std::string_view w; !(w = nextToken(phrase, at)).empty();) {
-    if (!isPlainWord(w)) return;
+    const bool abbreviation = isAbbreviation(w);
+    if (!abbreviation && !isPlainWord(w)) return;
     words.push_back(w);
+    fixed.push_back(abbreviation);
   }
   if (words.size() < kMinWords || words.size() > kMaxWords) return;
   const std::string tail = hint.empty() ? "'" : "' (" + std::string(hint) + ")";
+  // The clue with words [from, to) as the blank, followed by `kept` ("'s").
+  const auto add = [&](size_t from, size_t to, std::string_view answer, std::string_view kept) {
+    std::string clue = "'";
+    for (size_t i = 0; i < words.size(); ++i) {
+      if (i >= from && i < to) {
+        if (i == from) (clue += clue.size() > 1 ? " ___" : "___").append(kept);
+        continue;
+      }
+      if (clue.size() > 1) clue += ' ';
+      clue.append(words[i]);
+    }
+    const std::string entry = entryWord(answer);
+    if (entry.size() < kMinLetters) return;
+    const std::string text = capitalised(clue) + tail;
+    // Dropped here rather than later, so that the cap below counts only usable clues.
+    if (clueContainsEntry(text, entry)) return;
+    out.add(answer, text);
+  };
   for (size_t from = 0; from < words.size(); ++from) {
     for (size_t to = from + 1; to <= words.size(); ++to) {
       if (from == 0 && to == words.size()) continue;
-      std::string answer, clue = "'";
-      for (size_t i = 0; i < words.size(); ++i) {
-        if (i >= from && i < to) {
-          answer.append(words[i]);
-          if (i == from) clue += clue.size() > 1 ? " ___" : "___";
-          continue;
-        }
-        if (clue.size() > 1) clue += ' ';
-        clue.append(words[i]);
+      if (std::find(fixed.begin() + from, fixed.begin() + to, true) != fixed.begin() + to) break;
+      std::string answer;
+      for (size_t i = from; i < to; ++i) answer.append(words[i]);
+      add(from, to, answer, "");
+      // "Saint Elmo's fire": ELMO "'Saint ___'s fire'" as well as ELMOS "'Saint ___ fire'".
+      const std::string_view last = words[to - 1];
+      if (to == from + 1 && endsWith(last, "'s") && isPlainWord(last.substr(0, last.size() - 2))) {
+        add(from, to, last.substr(0, last.size() - 2), "'s");
       }
-      const std::string entry = entryWord(answer);
-      if (entry.size() < kMinLetters) continue;
-      const std::string text = capitalised(clue) + tail;
-      // Dropped here rather than later, so that the cap below counts only usable clues.
-      if (clueContainsEntry(text, entry)) continue;
-      out.add(answer, text);
     }
   }
 }

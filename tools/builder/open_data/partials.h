@@ -13,10 +13,12 @@
 #include "tools/builder/open_data/wordnet.h"
 
 // The partial clues of one expression of two to four words (single spaces): a run is left out
-// when its entry word has fewer than three letters, and the expression when a word is not
-// made of letters (apostrophes and hyphens inside allowed), and a clue that contains its own
-// answer ("'Sea ___' (a lion of the sea)" for LION). `hint`, when not empty, follows the quoted
-// expression in parentheses.
+// when its entry word has fewer than three letters or it holds an abbreviation such as "St."
+// (which other runs' clues keep), and the expression when a word is not made of letters
+// (apostrophes and hyphens inside allowed) nor such an abbreviation, and a clue that contains
+// its own answer ("'Sea ___' (a lion of the sea)" for LION). A word ending in "'s" is also
+// left out without it: ELMO "'St. ___'s fire'" beside ELMOS "'St. ___ fire'". `hint`, when not
+// empty, follows the quoted expression in parentheses.
 void addPartialClues(std::string_view phrase, std::string_view hint, CluePairs& out);
 
 // The short hint of a WordNet gloss: its clue (glossClue) when that has at most 28 bytes and no

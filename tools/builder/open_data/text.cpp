@@ -76,6 +76,22 @@ std::string cutAtWord(std::string_view s, size_t limit) {
   return out;
 }
 
+bool hasMixedCaseWord(std::string_view text) {
+  bool small = false, innerCapital = false;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    const char c = i < text.size() ? text[i] : ' ';
+    if (c == ' ' || c == '-' || c == '/') {
+      if (small && innerCapital) return true;
+      small = innerCapital = false;
+      continue;
+    }
+    small = small || isAsciiLower(c);
+    const bool partStart = i == 0 || text[i - 1] == ' ' || text[i - 1] == '-' || text[i - 1] == '/';
+    innerCapital = innerCapital || (!partStart && c >= 'A' && c <= 'Z');
+  }
+  return false;
+}
+
 uint64_t stableHash(std::string_view s) {
   uint64_t h = 14695981039346656037ull;
   for (unsigned char c : s) {

@@ -44,6 +44,11 @@ std::string capitalised(std::string_view s);
 // `s` cut at a word boundary to at most `limit` bytes, without a trailing space or comma.
 std::string cutAtWord(std::string_view s, size_t limit);
 
+// True when a word of `text`, or a part of one between hyphens or slashes, has a capital after
+// its first letter and a small letter ("GigaBIT", "DAta"; not "Backus-Naur" or "ORB"): the way
+// lists of acronyms mark the letters an acronym takes.
+bool hasMixedCaseWord(std::string_view text);
+
 // A hash of `s` that is the same on every machine and in every run (FNV-1a, 64 bits), for
 // choices that must not change between builds.
 uint64_t stableHash(std::string_view s);

@@ -1,11 +1,10 @@
-#include "db/page_buffer.h"
+#include "base/page_buffer.h"
 
 #include <sys/mman.h>
 
 #include <atomic>
 #include <cstdint>
 #include <new>
-#include <system_error>
 #include <utility>
 
 namespace {
@@ -76,7 +75,7 @@ PageBuffer& PageBuffer::operator=(PageBuffer&& other) noexcept {
 }
 
 BlockArena::~BlockArena() {
-  if (faultIn_.joinable()) faultIn_.join();
+  faultIn_.wait();
 }
 
 void BlockArena::prepareChunks(unsigned chunks) {
@@ -90,18 +89,15 @@ void BlockArena::prepareChunks(unsigned chunks) {
   // Touching a page faults it in: one write to each, of the zero already there. The thread takes
   // page faults only, which do not hold up the loader's own mappings as a call to bring in the
   // whole range at once would.
-  try {
-    faultIn_ = std::thread([this, starts] {
-      for (size_t i = 0; i < starts.size(); ++i) {
-        for (size_t at = 0; at < kChunk; at += kSmallPage) {
-          static_cast<volatile char*>(starts[i])[at] = 0;
-        }
-        aheadIn_.store(i + 1, std::memory_order_release);
+  const bool started = faultIn_.start([this, starts] {
+    for (size_t i = 0; i < starts.size(); ++i) {
+      for (size_t at = 0; at < kChunk; at += kSmallPage) {
+        static_cast<volatile char*>(starts[i])[at] = 0;
       }
-    });
-  } catch (const std::system_error&) {
-    ahead_.clear();  // no thread to spare: chunks come in as blocks are read
-  }
+      aheadIn_.store(i + 1, std::memory_order_release);
+    }
+  });
+  if (!started) ahead_.clear();  // no thread to spare: chunks come in as blocks are read
 }
 
 char* BlockArena::allocate(size_t bytes) {

@@ -1,4 +1,4 @@
-#include "db/utf8.h"
+#include "base/utf8.h"
 
 #include <cstring>
 

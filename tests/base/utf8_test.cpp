@@ -1,5 +1,5 @@
 // The one text rule: valid UTF-8 as it is, anything else as Windows-1252, in every locale.
-#include "db/utf8.h"
+#include "base/utf8.h"
 
 #include <gtest/gtest.h>
 

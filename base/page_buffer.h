@@ -6,8 +6,9 @@
 #include <atomic>
 #include <cstddef>
 #include <mutex>
-#include <thread>
 #include <vector>
+
+#include "base/background_job.h"
 
 class PageBuffer {
  public:
@@ -47,8 +48,9 @@ class BlockArena {
   // Maps the next `chunks` chunks of memory (of 2 MiB) and has a thread of its own fault them
   // in, one after the other, returning at once; each is handed out once it is in, so that the
   // first blocks read land in memory that is already there (faulting in fresh memory is most of
-  // what reading a block costs). Changes nothing that allocate hands out. Once per arena; later
-  // calls do nothing.
+  // what reading a block costs). The thread is not one of the pool's: it runs beside the
+  // loader, whose walks use the pool meanwhile. Changes nothing that allocate hands out. Once
+  // per arena; later calls do nothing.
   void prepareChunks(unsigned chunks);
   // `bytes` bytes aligned for any scalar type.
   char* allocate(size_t bytes);
@@ -65,5 +67,5 @@ class BlockArena {
   std::vector<PageBuffer> ahead_;   // chunks being faulted in, each until handed out
   size_t aheadTaken_ = 0;           // how many of them have been handed out
   std::atomic<size_t> aheadIn_{0};  // how many of them are in
-  std::thread faultIn_;
+  BackgroundJob faultIn_;  // last: waited for before the chunks go
 };

@@ -1,21 +1,11 @@
-#include "db/wire.h"
+#include "db/sequential_reader.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "base/wire.h"
+
 namespace wire {
-
-void putLe32(std::string& out, uint32_t v) {
-  const char bytes[4] = {static_cast<char>(v), static_cast<char>(v >> 8),
-                         static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
-  out.append(bytes, 4);
-}
-
-void putShortString(std::string& out, const std::string& text) {
-  const size_t n = std::min<size_t>(text.size(), 255);  // what a length byte can count
-  out.push_back(static_cast<char>(n));
-  out.append(text, 0, n);
-}
 
 SequentialReader::SequentialReader(ByteSource& source, uint64_t offset, size_t chunkSize)
     : source_(source), nextOffset_(offset), chunkSize_(chunkSize) {}

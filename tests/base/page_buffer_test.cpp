@@ -1,6 +1,6 @@
 // The database's own memory: mapped buffers come zero-filled and move without copying; arena
 // blocks are aligned, zero-filled, never overlap and never move.
-#include "db/page_buffer.h"
+#include "base/page_buffer.h"
 
 #include <gtest/gtest.h>
 

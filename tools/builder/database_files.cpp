@@ -1,0 +1,187 @@
+#include "tools/builder/database_files.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "db/clue_entry.h"
+#include "db/clue_offsets.h"
+#include "base/wire.h"
+#include "tools/builder/parallel.h"
+
+namespace {
+
+// Pieces of at most this many entries, clues and records, and at least four a thread of each
+// section: enough to share among the threads, each large enough to be worth a thread's turn.
+constexpr size_t kEntriesAPiece = size_t{1} << 18;
+constexpr size_t kCluesAPiece = size_t{1} << 16;
+constexpr size_t kRecordsAPiece = size_t{1} << 20;
+
+size_t pieceLength(size_t count, size_t most, unsigned threads) {
+  return std::max<size_t>(1, std::min(most, (count + 4 * threads - 1) / (4 * threads)));
+}
+
+size_t storedLength(std::string_view text) {
+  return std::min<size_t>(text.size(), 255);
+}
+
+void put32(char* out, uint32_t v) {
+  for (int k = 0; k < 4; ++k) out[k] = static_cast<char>(v >> (8 * k));
+}
+
+char* putShort(char* out, std::string_view text) {
+  const size_t n = storedLength(text);
+  *out++ = static_cast<char>(n);
+  std::memcpy(out, text.data(), n);
+  return out + n;
+}
+
+// What each piece of cluedata holds: a range of entries, of clues or of records.
+struct PieceContent {
+  enum Kind { entries, clues, records } kind;
+  size_t first, end;   // the range
+  size_t firstAnswer;  // clues: the index in layout.answers of the first clue's first answer
+  bool withCount;      // entries and clues: the piece starts with the section's count
+};
+
+}  // namespace
+
+bool stageDatabaseFiles(const RecordLayout& layout, const StringTable& entries,
+                        const StringTable& clues, unsigned threads, StagedOutput& staged,
+                        std::string& error) {
+  threads = std::max(1u, threads);
+  const size_t entryCount = entries.size(), clueCount = clues.size();
+  std::vector<StagedOutput::Piece> pieces;
+  std::vector<PieceContent> contents;
+  // The pieces' sizes, counted on all threads, then their offsets.
+  const size_t entryStep = pieceLength(entryCount, kEntriesAPiece, threads);
+  for (size_t e = 0; e == 0 || e < entryCount; e += entryStep) {
+    contents.push_back({PieceContent::entries, e, std::min(entryCount, e + entryStep), 0, e == 0});
+  }
+  const size_t entryPieces = contents.size();
+  const size_t clueStep = pieceLength(clueCount, kCluesAPiece, threads);
+  for (size_t c = 0; c == 0 || c < clueCount; c += clueStep) {
+    contents.push_back({PieceContent::clues, c, std::min(clueCount, c + clueStep), 0, c == 0});
+  }
+  const size_t recordCount = layout.records.size();
+  const size_t recordStep = pieceLength(recordCount, kRecordsAPiece, threads);
+  for (size_t r = 0; r < recordCount; r += recordStep) {
+    contents.push_back({PieceContent::records, r, std::min(recordCount, r + recordStep), 0, false});
+  }
+  pieces.resize(contents.size());
+  const auto& answers = layout.answers;
+  forSlices(contents.size(), threads, [&](size_t begin, size_t end) {
+    for (size_t k = begin; k < end; ++k) {
+      PieceContent& c = contents[k];
+      size_t bytes = c.withCount ? 4 : 0;
+      if (c.kind == PieceContent::entries) {
+        for (size_t e = c.first; e < c.end; ++e) {
+          bytes += 1 + storedLength(entries.textOfRank(static_cast<uint32_t>(e)));
+        }
+      } else if (c.kind == PieceContent::clues) {
+        c.firstAnswer = static_cast<size_t>(
+            std::lower_bound(answers.begin(), answers.end(), uint64_t{c.first} << kAnswerShift) -
+            answers.begin());
+        const size_t endAnswer = static_cast<size_t>(
+            std::lower_bound(answers.begin(), answers.end(), uint64_t{c.end} << kAnswerShift) -
+            answers.begin());
+        for (size_t j = c.first; j < c.end; ++j) {
+          bytes += 1 + storedLength(clues.textOfRank(static_cast<uint32_t>(j))) + 4;
+        }
+        bytes += 4 * (endAnswer - c.firstAnswer);
+      } else {
+        bytes += (c.end - c.first) * kStoredRecordSize;
+      }
+      pieces[k].size = bytes;
+    }
+  });
+  size_t size = 0;
+  for (auto& p : pieces) {
+    p.offset = size;
+    size += p.size;
+  }
+  if (size > static_cast<size_t>(INT32_MAX)) {
+    error = "the database would exceed 2 GiB, more than its offsets reach";
+    return false;
+  }
+  const size_t clueSection = pieces[entryPieces].offset;
+  size_t recordsOffset = size;
+  for (size_t k = 0; k < contents.size(); ++k) {
+    if (contents[k].kind == PieceContent::records) {
+      recordsOffset = pieces[k].offset;
+      break;
+    }
+  }
+
+  // The clue offset index and the clue block offsets are filled with the clues.
+  std::string index(kClueOffsetsHeaderSize + (clueCount + 1) * kClueOffsetItemSize, '\0');
+  std::vector<uint32_t> blockOffsets((clueCount + kClueBlockSize - 1) / kClueBlockSize);
+  const auto fill = [&](size_t k, char* out) {
+    const PieceContent& c = contents[k];
+    if (c.kind == PieceContent::entries) {
+      if (c.withCount) {
+        put32(out, static_cast<uint32_t>(entryCount));
+        out += 4;
+      }
+      for (size_t e = c.first; e < c.end; ++e) {
+        out = putShort(out, entries.textOfRank(static_cast<uint32_t>(e)));
+      }
+    } else if (c.kind == PieceContent::clues) {
+      char* const base = out;
+      if (c.withCount) {
+        put32(out, static_cast<uint32_t>(clueCount));
+        out += 4;
+      }
+      size_t a = c.firstAnswer;
+      for (size_t j = c.first; j < c.end; ++j) {
+        const auto at = static_cast<uint32_t>(pieces[k].offset + (out - base));
+        if (j % kClueBlockSize == 0) blockOffsets[j / kClueBlockSize] = at;
+        char* const start = out;
+        out = putShort(out, clues.textOfRank(static_cast<uint32_t>(j)));
+        const size_t firstAnswer = a;
+        while (a < answers.size() && (answers[a] >> kAnswerShift) == j) ++a;
+        put32(out, static_cast<uint32_t>(a - firstAnswer));
+        out += 4;
+        for (size_t i = firstAnswer; i < a; ++i, out += 4) {
+          put32(out, static_cast<uint32_t>(answers[i] & kAnswerItemMask));
+        }
+        char* item = &index[kClueOffsetsHeaderSize + j * kClueOffsetItemSize];
+        put32(item, at);
+        put32(item + 4, byteCheck(start, static_cast<size_t>(out - start)));
+      }
+    } else {
+      for (size_t r = c.first; r < c.end; ++r, out += kStoredRecordSize) {
+        encodeStoredRecord(layout.records[r], reinterpret_cast<unsigned char*>(out));
+      }
+    }
+  };
+  // The entry list is what a reader maps at once.
+  if (!staged.write("cluedata", size, pieces, fill, error, clueSection)) return false;
+
+  std::string clueptrs;
+  wire::putLe32(clueptrs, static_cast<uint32_t>(clueSection));
+  wire::putLe32(clueptrs, 0);
+  wire::putLe32(clueptrs, static_cast<uint32_t>(layout.publishers.size()));
+  for (uint32_t p : layout.publishers) wire::putLe32(clueptrs, p);
+  wire::putLe32(clueptrs, static_cast<uint32_t>(blockOffsets.size()));
+  for (uint32_t o : blockOffsets) wire::putLe32(clueptrs, o);
+  wire::putLe32(clueptrs, static_cast<uint32_t>(layout.blockStarts.size()));
+  for (size_t first : layout.blockStarts) {
+    const std::string_view key = entries.textOfRank(layout.records[first].entryIndex);
+    clueptrs += static_cast<char>(storedLength(key));
+    clueptrs.append(key.data(), storedLength(key));
+    wire::putLe32(clueptrs, static_cast<uint32_t>(recordsOffset + first * kStoredRecordSize));
+  }
+
+  char* head = &index[0];
+  std::memcpy(head, kClueOffsetsMagic.data(), kClueOffsetsMagic.size());
+  put32(head + 8, static_cast<uint32_t>(clueCount));
+  put32(head + 12, static_cast<uint32_t>(clueSection));
+  put32(head + 16, static_cast<uint32_t>(size));
+  put32(head + 20, byteCheck(clueptrs.data(), clueptrs.size()));
+  char* last = &index[kClueOffsetsHeaderSize + clueCount * kClueOffsetItemSize];
+  put32(last, static_cast<uint32_t>(recordsOffset));
+  put32(last + 4, byteCheck(nullptr, 0));
+  return staged.write("clueptrs", clueptrs, error) &&
+         staged.write(std::string(kClueOffsetsName), index, error);
+}
