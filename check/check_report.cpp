@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "db/publishers.h"
 #include "base/utf8.h"
+#include "db/publishers.h"
 #include "listing/colours.h"
 #include "listing/shown_text.h"
 

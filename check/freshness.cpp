@@ -7,9 +7,9 @@
 #include <unordered_set>
 #include <utility>
 
+#include "base/utf8.h"
 #include "check/clue_text_search.h"
 #include "db/publishers.h"
-#include "base/utf8.h"
 #include "listing/select.h"
 #include "query/fold.h"
 
