@@ -1,5 +1,6 @@
 // Every command id of the window: menu items and the three lookup buttons, in one allocation.
-// Handlers reach them through MyFrame's event table; ids 509, 511 and 626-629 are unused.
+// Handlers reach them through MyFrame's event table; ids 509, 511 and 626-629 are unused, and the
+// Tools menu's commands start at 700.
 #pragma once
 
 #include <wx/defs.h>
@@ -77,6 +78,9 @@ enum CommandId : int {
   idGoogleButton = 635,
   idWikipediaButton = 636,
   idOnelookButton = 637,
+
+  // Tools menu.
+  idCheckPuzzle = 700,
 
   // The toolkit's standard ids.
   idExit = wxID_EXIT,    // 5006

@@ -107,6 +107,14 @@ wxMenu* buildDisplayMenu() {
   return menu;
 }
 
+wxMenu* buildToolsMenu() {
+  auto* menu = new wxMenu;
+  // A wide label: the ellipsis is the same in every locale.
+  menu->Append(idCheckPuzzle, L"Check puzzle\u2026", "Check a puzzle's clues against the database",
+               wxITEM_NORMAL);
+  return menu;
+}
+
 }  // namespace
 
 int sortKeyItem(int32_t key) {
@@ -180,6 +188,7 @@ wxMenuBar* buildMenuBar(const UserSettings& settings, Menus& menus) {
   menus.difficultyMenu = buildDifficultyMenu();
   menus.publishersMenu = new wxMenu;
   menus.displayMenu = buildDisplayMenu();
+  menus.toolsMenu = buildToolsMenu();
 
   setSortingMarks(*menus.sortingMenu, settings);
   setDifficultyMark(*menus.difficultyMenu, settings);
@@ -194,5 +203,6 @@ wxMenuBar* buildMenuBar(const UserSettings& settings, Menus& menus) {
   bar->Append(menus.difficultyMenu, "&Difficulty");
   bar->Append(menus.publishersMenu, "&Publishers");
   bar->Append(menus.displayMenu, "Displa&y");
+  bar->Append(menus.toolsMenu, "&Tools");
   return bar;
 }

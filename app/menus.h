@@ -1,6 +1,6 @@
-// The menu bar: the File, Sorting, Difficulty, Publishers and Display menus with every item,
-// accelerator and help text, and the routines that bring the check marks into line with the
-// settings (used at construction and by the commands).
+// The menu bar: the File, Sorting, Difficulty, Publishers, Display and Tools menus with every
+// item, accelerator and help text, and the routines that bring the check marks into line with
+// the settings (used at construction and by the commands).
 #pragma once
 
 #include "settings/user_settings.h"
@@ -8,16 +8,17 @@
 class wxMenu;
 class wxMenuBar;
 
-// The five menus of the bar, owned by it once it is attached to the frame.
+// The six menus of the bar, owned by it once it is attached to the frame.
 struct Menus {
   wxMenu* fileMenu = nullptr;
   wxMenu* sortingMenu = nullptr;
   wxMenu* difficultyMenu = nullptr;
   wxMenu* publishersMenu = nullptr;
   wxMenu* displayMenu = nullptr;
+  wxMenu* toolsMenu = nullptr;
 };
 
-// Creates the five menus (Publishers still empty) into `menus` and sets every mark from
+// Creates the six menus (Publishers still empty) into `menus` and sets every mark from
 // `settings`. The caller attaches the bar to the frame.
 wxMenuBar* buildMenuBar(const UserSettings& settings, Menus& menus);
 

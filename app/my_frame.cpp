@@ -1,5 +1,6 @@
 #include "app/my_frame.h"
 
+#include "app/check_command.h"
 #include "app/command_ids.h"
 #include "app/help_about.h"
 #include "app/my_panel.h"
@@ -34,6 +35,7 @@ wxBEGIN_EVENT_TABLE(MyFrame, wxFrame)
   EVT_BUTTON(idGoogleButton, MyFrame::OnGoogle)
   EVT_BUTTON(idWikipediaButton, MyFrame::OnWikipedia)
   EVT_BUTTON(idOnelookButton, MyFrame::OnOnelook)
+  EVT_MENU(idCheckPuzzle, MyFrame::OnCheckPuzzle)
   EVT_MENU(idAbout, MyFrame::OnAbout)
   EVT_MENU(idExit, MyFrame::OnExit)
 wxEND_EVENT_TABLE();
@@ -153,6 +155,10 @@ void MyFrame::OnWikipedia(wxCommandEvent&) {
 
 void MyFrame::OnOnelook(wxCommandEvent&) {
   openWebLookup(WebService::onelook, session_->currentQuery);
+}
+
+void MyFrame::OnCheckPuzzle(wxCommandEvent&) {
+  checkPuzzleCommand(*session_, this);
 }
 
 void MyFrame::OnAbout(wxCommandEvent&) {

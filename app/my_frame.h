@@ -27,7 +27,7 @@ class MyFrame : public wxFrame {
           const wxPoint& pos, const wxSize& size);
   ~MyFrame() override;
 
-  // Builds the five menus with their marks from the settings and attaches the bar. Once.
+  // Builds the six menus with their marks from the settings and attaches the bar. Once.
   void buildMenus();
   // Fills the Publishers menu from the publishers the loaded database lists. Once, after
   // buildMenus and the database load.
@@ -68,6 +68,7 @@ class MyFrame : public wxFrame {
   void OnGoogle(wxCommandEvent& event);
   void OnWikipedia(wxCommandEvent& event);
   void OnOnelook(wxCommandEvent& event);
+  void OnCheckPuzzle(wxCommandEvent& event);
   void OnAbout(wxCommandEvent& event);
   void OnExit(wxCommandEvent& event);
 

@@ -4,11 +4,23 @@
 // squares and, for .puz, 1 % locked. The same files on every run.
 //
 //   make_puzzle_files KIND DIR [COUNT]   KIND: puz, ipuz, jpz (zipped), xd; COUNT: 15000
+//
+// With KIND "check", writes the two puzzles of the check benchmark against the large benchmark
+// database in BIGDIR (bench/make_big_database.sh): DIR/check-15.puz and DIR/check-21.puz, grids
+// of the same kind whose across answers are entries of the database (the down answers are what
+// the letters spell, mostly no entry), clued in turn with one of the entry's own clues, the same
+// clue in other letter case with a "!", the clue of some other entry, and a clue of its own; and
+// DIR/answers-15.txt and DIR/answers-21.txt, the answers one a line in clue order.
+//
+//   make_puzzle_files check BIGDIR DIR
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -102,14 +114,114 @@ struct Generator {
   }
 };
 
+// The entry word of an answer as the uses write it ("sea lion" for SEALION).
+std::string entryOf(const std::string& answer) {
+  std::string word;
+  for (const char c : answer) {
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      word += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+  }
+  return word;
+}
+
+// The check benchmark's puzzles (see the top of the file).
+int makeCheckPuzzles(const std::string& big, const std::string& dir) {
+  std::map<size_t, std::vector<std::string>> wordsOfLength;
+  {
+    std::ifstream words(big + "/words.txt");
+    for (std::string w; std::getline(words, w);) wordsOfLength[w.size()].push_back(w);
+  }
+  if (wordsOfLength.empty()) {
+    std::fprintf(stderr, "make_puzzle_files: no %s/words.txt\n", big.c_str());
+    return 1;
+  }
+  Generator g;
+  std::vector<puzzletest::TestPuzzle> puzzles = {g.puzzle(1), g.puzzle(7)};  // 15 × 15, 21 × 21
+  std::set<std::string> chosen;
+  for (puzzletest::TestPuzzle& p : puzzles) {
+    p.rebus.clear();
+    for (const puzzletest::TestWord& w : puzzletest::numberedWords(p)) {
+      const auto found = wordsOfLength.find(w.squares.size());
+      if (!w.across || found == wordsOfLength.end()) continue;
+      const std::string& word = found->second[g.random() % found->second.size()];
+      for (size_t i = 0; i < word.size(); ++i) {
+        p.rows[w.squares[i].second][w.squares[i].first] = word[i];
+      }
+      chosen.insert(word);
+    }
+  }
+  // The clues of the chosen entries, and every 20,000th clue of the uses for other entries'.
+  std::map<std::string, std::vector<std::string>> cluesOf;
+  std::vector<std::string> others;
+  {
+    std::ifstream uses(big + "/uses.tsv");
+    std::string line;
+    for (size_t n = 0; std::getline(uses, line); ++n) {
+      const size_t tab = line.find('\t');
+      if (n == 0 || tab == std::string::npos) continue;
+      const std::string clue = line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1);
+      const std::string entry = entryOf(line.substr(0, tab));
+      if (chosen.count(entry) && cluesOf[entry].size() < 4) cluesOf[entry].push_back(clue);
+      if (n % 20000 == 0) others.push_back(clue);
+    }
+  }
+  std::filesystem::create_directories(dir);
+  size_t turn = 0;
+  for (puzzletest::TestPuzzle& p : puzzles) {
+    const std::vector<std::string> answers = puzzletest::answersOf(p);
+    p.clues.clear();
+    for (const std::string& answer : answers) {
+      const auto own = cluesOf.find(answer);
+      std::string clue;
+      switch (turn++ % 4) {
+        case 0:
+        case 1:
+          if (own != cluesOf.end()) {
+            clue = own->second[turn % own->second.size()];
+            if (turn % 4 == 2) {
+              for (char& c : clue)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+              clue += "!";
+            }
+            break;
+          }
+          [[fallthrough]];
+        case 2:
+          clue = others[g.random() % others.size()];
+          break;
+        default:
+          clue = g.clue();
+          break;
+      }
+      p.clues.push_back(clue);
+    }
+    const std::string size = std::to_string(p.rows.size());
+    std::ofstream(dir + "/check-" + size + ".puz", std::ios::binary) << puzzletest::puzBytes(p);
+    std::ofstream list(dir + "/answers-" + size + ".txt");
+    for (const std::string& answer : answers) list << answer << "\n";
+    std::printf("check-%s.puz: %zu clues\n", size.c_str(), answers.size());
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: make_puzzle_files puz|ipuz|jpz|xd DIR [COUNT]\n");
+    std::fprintf(stderr,
+                 "usage: make_puzzle_files puz|ipuz|jpz|xd DIR [COUNT]\n"
+                 "       make_puzzle_files check BIGDIR DIR\n");
     return 2;
   }
   const std::string kind = argv[1], dir = argv[2];
+  if (kind == "check") {
+    if (argc < 4) {
+      std::fprintf(stderr, "usage: make_puzzle_files check BIGDIR DIR\n");
+      return 2;
+    }
+    return makeCheckPuzzles(argv[2], argv[3]);
+  }
   const int count = argc > 3 ? std::atoi(argv[3]) : 15000;
   Generator g;
   size_t clues = 0;

@@ -55,7 +55,8 @@ std::string themeGroupsPath(const std::string& dir) {
   return dataFilePath(dir, "longs");
 }
 
-LoadStatus loadDatabase(ClueDatabase& db, const std::string& dir, EntryListMemory memory) {
+LoadStatus loadDatabase(ClueDatabase& db, const std::string& dir, EntryListMemory memory,
+                        ThemeGroupsLoad themes) {
   LoadStatus status;
   status.dir = dir;
   status.path = dataFilePath(dir, "clueptrs");
@@ -87,7 +88,9 @@ LoadStatus loadDatabase(ClueDatabase& db, const std::string& dir, EntryListMemor
     status.path = dataPath;
   }
   const bool withData = data != nullptr;
-  LoadStatus found = db.load(*index, std::move(data), readThemeGroups(themeGroupsPath(dir)));
+  LoadStatus found = db.load(
+      *index, std::move(data),
+      themes == ThemeGroupsLoad::Read ? readThemeGroups(themeGroupsPath(dir)) : ThemeGroups{});
   // The clue offset index is optional: one that is missing or not this database's is left out.
   if (withData && set[2] >= 0) {
     db.useClueOffsets(fileSourceOf(set[2]));

@@ -27,11 +27,16 @@ std::string pathBytes(const std::wstring& path);
 // one query on the command line, which must guard its mapped views).
 enum class EntryListMemory { Copied, Mapped };
 
+// Whether a load reads the theme groups: a run that never lists theme conflicts (a puzzle's
+// freshness check) spares their reading, a tenth of a second on the largest databases.
+enum class ThemeGroupsLoad { Read, Skipped };
+
 // The start-up load: opens `clueptrs` and `cluedata` in `dir` and `longs` at
-// themeGroupsPath(dir), and says what was wrong: a file that cannot be opened, or the first
-// problem that the checks of db/database_check.h find. When `clueptrs` cannot be opened nothing is
-// loaded and `db` is left as it was; otherwise the database is loaded as far as the files allow
-// (from the index alone when `cluedata` cannot be opened). Never ends the process and writes
-// nothing.
+// themeGroupsPath(dir) (no groups when `themes` is Skipped), and says what was wrong: a file that
+// cannot be opened, or the first problem that the checks of db/database_check.h find. When
+// `clueptrs` cannot be opened nothing is loaded and `db` is left as it was; otherwise the database
+// is loaded as far as the files allow (from the index alone when `cluedata` cannot be opened).
+// Never ends the process and writes nothing.
 LoadStatus loadDatabase(ClueDatabase& db, const std::string& dir,
-                        EntryListMemory memory = EntryListMemory::Copied);
+                        EntryListMemory memory = EntryListMemory::Copied,
+                        ThemeGroupsLoad themes = ThemeGroupsLoad::Read);

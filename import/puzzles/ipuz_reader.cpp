@@ -351,8 +351,9 @@ bool readClueList(const std::string& name, const Json& list, bool across, const 
         complete = false;
       }
     }
-    clues.push_back(
-        {complete ? std::move(answer) : std::string(), plainClueText(utf8FromEither(read.text))});
+    clues.push_back({complete ? std::move(answer) : std::string(),
+                     plainClueText(utf8FromEither(read.text)), read.number,
+                     across ? ClueDirection::across : ClueDirection::down});
   }
   return true;
 }

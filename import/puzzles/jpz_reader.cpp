@@ -229,6 +229,24 @@ std::string answerOfWord(const JpzWords& words, const char* id, const PuzzleGrid
   return answer;
 }
 
+// The direction a clues list's title names ("Across", "<b>Down</b>", in any case), else unknown.
+ClueDirection directionOfList(const pugi::xml_node& list) {
+  std::string title;
+  appendText(child(list, "title"), title);
+  const std::string_view t = trimSpaces(title);
+  if (equalsIgnoringCase(t, "across")) return ClueDirection::across;
+  if (equalsIgnoringCase(t, "down")) return ClueDirection::down;
+  return ClueDirection::unknown;
+}
+
+// A clue's number attribute ("12"), 0 when it is not a number.
+int clueNumber(const char* text) {
+  int n = 0;
+  const char* at = text;
+  for (; *at >= '0' && *at <= '9' && n < 1000000; ++at) n = n * 10 + (*at - '0');
+  return *at == '\0' && at != text && n < 1000000 ? n : 0;
+}
+
 // Appends the clues of every clues list of the crossword, in order, to `clues`; returns how
 // many lists there were.
 int readClueLists(const pugi::xml_node& crossword, const JpzWords& words, const PuzzleGrid& grid,
@@ -237,12 +255,14 @@ int readClueLists(const pugi::xml_node& crossword, const JpzWords& words, const 
   for (pugi::xml_node list = crossword.first_child(); list; list = list.next_sibling()) {
     if (list.type() != pugi::node_element || localName(list) != "clues") continue;
     ++lists;
+    const ClueDirection direction = directionOfList(list);
     for (pugi::xml_node clue = list.first_child(); clue; clue = clue.next_sibling()) {
       if (clue.type() != pugi::node_element || localName(clue) != "clue") continue;
       std::string answer = answerOfWord(words, clue.attribute("word").value(), grid);
       std::string raw;
       appendText(clue, raw);
-      clues.push_back({std::move(answer), plainClueText(utf8FromEither(raw))});
+      clues.push_back({std::move(answer), plainClueText(utf8FromEither(raw)),
+                       clueNumber(clue.attribute("number").value()), direction});
     }
   }
   return lists;

@@ -7,11 +7,17 @@
 #include <string_view>
 #include <vector>
 
+// Which way a clue's word runs, where the file says.
+enum class ClueDirection : unsigned char { unknown, across, down };
+
 // One clue of a puzzle: its answer as the grid spells it along the clue's word (UTF-8, rebus
-// squares with their whole text) and its text as plain UTF-8 (plainClueText).
+// squares with their whole text), its text as plain UTF-8 (plainClueText), and the number and
+// direction it is printed under.
 struct PuzzleClue {
   std::string answer;
   std::string text;
+  int number = 0;  // 0 when the file gives none
+  ClueDirection direction = ClueDirection::unknown;
 };
 
 struct Puzzle {

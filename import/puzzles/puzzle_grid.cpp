@@ -46,6 +46,7 @@ void appendNumberedClues(const PuzzleGrid& grid, const std::vector<NumberedWord>
     const NumberedWord& w = words[i];
     bool complete = true;
     std::string answer = grid.wordFrom(w.x, w.y, w.across ? 1 : 0, w.across ? 0 : 1, complete);
-    clues.push_back({complete ? std::move(answer) : std::string(), texts[i]});
+    clues.push_back({complete ? std::move(answer) : std::string(), texts[i], w.number,
+                     w.across ? ClueDirection::across : ClueDirection::down});
   }
 }

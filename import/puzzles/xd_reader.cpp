@@ -211,7 +211,8 @@ size_t readClueLines(const std::vector<std::string_view>& lines, size_t at, cons
     if (answer.empty() && tilde != std::string_view::npos) {
       answer = std::string(trimSpaces(rest.substr(tilde + 3)));
     }
-    clues.push_back({std::move(answer), plainClueText(withoutXdMarkup(clueText))});
+    clues.push_back({std::move(answer), plainClueText(withoutXdMarkup(clueText)), number,
+                     across ? ClueDirection::across : ClueDirection::down});
   }
   return clueLines;
 }

@@ -65,8 +65,8 @@ TEST(Startup, FrameHasItsTitleGeometryAndMenus) {
   EXPECT_EQ(frame->GetMaxSize(), wxDefaultSize);
   wxMenuBar* bar = frame->GetMenuBar();
   ASSERT_NE(bar, nullptr);
-  const std::array<const char*, 5> titles{"&File", "&Sorting", "&Difficulty", "&Publishers",
-                                          "Displa&y"};
+  const std::array<const char*, 6> titles{"&File",       "&Sorting", "&Difficulty",
+                                          "&Publishers", "Displa&y", "&Tools"};
   ASSERT_EQ(bar->GetMenuCount(), titles.size());
   for (size_t i = 0; i < titles.size(); ++i) EXPECT_EQ(bar->GetMenuLabel(i), titles[i]);
   EXPECT_EQ(bar->GetMenu(0), fileMenu());

@@ -105,9 +105,13 @@ wxMenu* displayMenu() {
   return mainFrame().menus().displayMenu;
 }
 
+wxMenu* toolsMenu() {
+  return mainFrame().menus().toolsMenu;
+}
+
 wxMenu* menuOf(int id) {
-  for (wxMenu* menu :
-       {fileMenu(), sortingMenu(), difficultyMenu(), publishersMenu(), displayMenu()}) {
+  for (wxMenu* menu : {fileMenu(), sortingMenu(), difficultyMenu(), publishersMenu(), displayMenu(),
+                       toolsMenu()}) {
     if (menu && menu->FindItem(id)) return menu;
   }
   return nullptr;
@@ -287,7 +291,11 @@ ExpectedListing expectedListing(const std::string& query) {
   runQuery(session, query);
   session.sink = window;
   session.currentQuery = keptQuery;
+  return expectedShowing(recorder);
+}
 
+ExpectedListing expectedShowing(const RecordingSink& recorder) {
+  const Session& session = windowtest::session();
   ExpectedListing expected;
   const CharStyle lineBreak = resolved(resultCtrl()->GetDefaultStyle());
   for (const RecordingSink::Run& run : recorder.runs()) {

@@ -18,6 +18,7 @@ class wxMenu;
 class wxTextCtrl;
 class MyFrame;
 class MyTextCtrl;
+class RecordingSink;
 class ResultSink;
 class RichTextSink;
 struct Session;
@@ -38,6 +39,7 @@ wxMenu* sortingMenu();
 wxMenu* difficultyMenu();
 wxMenu* publishersMenu();
 wxMenu* displayMenu();
+wxMenu* toolsMenu();
 
 // The clue records of the test database. Publishers present: 0, 3, 7, 10 (NY Times), 16, 17.
 // The entry ODDTEXT holds a NUL, a CR and a line separator in three of its clues; ENCODED holds
@@ -47,7 +49,7 @@ std::vector<DatabaseRecord> testRecords();
 // The publisher indices the test database lists, ascending.
 std::vector<int> testPublishers();
 
-// The menu that holds item `id` (any of the five), or null.
+// The menu that holds item `id` (any of the six), or null.
 wxMenu* menuOf(int id);
 
 // Sends the command of a normal item.
@@ -104,6 +106,8 @@ struct ExpectedListing {
   std::vector<CharStyle> styles;
 };
 ExpectedListing expectedListing(const std::string& query);
+// The same for the runs and line breaks of `recorder`.
+ExpectedListing expectedShowing(const RecordingSink& recorder);
 
 // Checks (with gtest) that `ctrl` shows exactly `expected`, naming the first differing position.
 void expectShows(wxTextCtrl& ctrl, const ExpectedListing& expected);

@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "import/use_file.h"
 #include "tests/builder/build_helpers.h"
 #include "tests/support/testutil.h"
 #include "tools/builder/builder.h"
@@ -408,6 +410,60 @@ TEST(BuildInput, StopsAtALineTooLongWithoutReadingTheRestOfTheFile) {
   EXPECT_EQ(r.err, path + ":1: line too long: more than 65,536 bytes (expected lines of text)\n");
   EXPECT_LT(r.peakKilobytes, 512 * 1024) << "the file was read on past its first line";
   EXPECT_EQ(listDir(tmp.path()), Rows{"zeros.tsv"});
+}
+
+// The one-file reader (what wordlode-query --check reads) takes from a file exactly the uses the
+// build takes, and refuses what the build refuses, with the same message.
+TEST(BuildInput, TheOneFileReaderReadsWhatTheBuildReads) {
+  const struct {
+    const char* what;
+    std::string content;
+  } cases[] = {
+      {"fixed columns, no line feed at the end",
+       "ERA\tEpoch\tNYT\t2020\nERA\tEpoch\tLAT\t2021\nOREO\tCookie\tNYT\t"},
+      {"a byte-order mark, a header in its own order, carriage returns and blank lines",
+       "\xEF\xBB\xBF"
+       "Date\tClue\tAnswer\tPublisher\r\n\r\n2020\tEpoch\tera\tNYT\r\n\n\r\n2019\tAge\tEra\tWSJ\r"
+       "\n"},
+      {"cross-references among the uses", "ERA\tSee 3-Down\tNYT\t2020\nSEA\tOcean\tNYT\t2020\n"},
+      {"a bad line", "ERA\tEpoch\tNYT\t2020\nERA\tEpoch\tXYZ\t2020\n"},
+      {"a bad line after a header and a blank line",
+       "answer\tclue\tpublisher\tdate\n\nERA\tEpoch\tXYZ\t2020\n"},
+      {"an unusable header", "answer\tdate\nERA\t2020\n"},
+      {"a header with an unknown name", "Answer\tClue\tSetter\nERA\tEpoch\tX\n"},
+      {"a line too long", "ERA\tEpoch\tNYT\t2020\n" + std::string(70000, 'x') + "\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir tmp;
+    writeFile(tmp.file("uses.tsv"), c.content);
+    InputFile file;
+    std::string error;
+    ASSERT_TRUE(file.open(tmp.file("uses.tsv"), error)) << error;
+    std::map<std::string, int> read;  // "ENTRY|clue" -> uses
+    const bool ok = readUseFile(
+        file, {},
+        [&](uint64_t, LineResult result, const ParsedUse& use) {
+          if (result == LineResult::use) {
+            ++read[std::string(use.entry) + "|" + std::string(use.clue)];
+          }
+        },
+        error);
+    const auto built = runCommand({"-q", "-o", tmp.file("db"), tmp.file("uses.tsv")});
+    ASSERT_EQ(built.status == 0, ok) << built.err << error;
+    if (!ok) {
+      EXPECT_NE(built.err.find(error), std::string::npos) << built.err << "\n" << error;
+      continue;
+    }
+    std::map<std::string, int> stored;
+    for (const std::string& row : recordRows(tmp.file("db"))) {
+      // ENTRY|clue|code|uses|...
+      const size_t clueEnd = row.find('|', row.find('|') + 1);
+      const size_t usesAt = row.find('|', clueEnd + 1) + 1;
+      stored[row.substr(0, clueEnd)] += std::stoi(row.substr(usesAt));
+    }
+    EXPECT_EQ(read, stored);
+  }
 }
 
 }  // namespace

@@ -69,6 +69,20 @@ TEST(LoadDatabase, ReadsTheDataDirectoryAndLongsFromTheCurrentDirectory) {
   EXPECT_EQ(db.themeGroups().groupsOfWord.at("OREO"), (std::vector<uint32_t>{2}));
 }
 
+// A load that skips the theme groups reads the same database without them.
+TEST(LoadDatabase, SkipsTheThemeGroupsWhenAsked) {
+  testutil::TempDir data;
+  const std::string groupsInDataDir = "7 OREO\n";
+  ASSERT_TRUE(writeDatabaseFiles(data.path(), smallDatabase(), &groupsInDataDir));
+  ClueDatabase db;
+  ASSERT_TRUE(
+      loadDatabase(db, data.path(), EntryListMemory::Copied, ThemeGroupsLoad::Skipped).ok());
+  EXPECT_TRUE(db.themeGroups().groupsOfWord.empty());
+  ASSERT_EQ(db.cluesOfEntry("OREO").size(), 1u);
+  ASSERT_TRUE(loadDatabase(db, data.path(), EntryListMemory::Copied, ThemeGroupsLoad::Read).ok());
+  EXPECT_EQ(db.themeGroups().groupsOfWord.at("OREO"), (std::vector<uint32_t>{7}));
+}
+
 // Without a `longs` file in the current directory, the one beside the database is read; a
 // directory of that name in the current directory is no `longs`.
 TEST(LoadDatabase, LongsBesideTheDatabaseWhenTheCurrentDirectoryHasNone) {

@@ -3,8 +3,8 @@
 # added to a program's --help, or a completion that offers what the program refuses, fails here:
 # every option of --help is offered; every value offered for --format, --color, --since, --sort
 # and --columns is accepted and at least one is offered; --data and -o offer directories only;
-# every publisher name offered for --publisher is accepted by the builder; inputs complete as
-# files.
+# every publisher name offered for --publisher is accepted by the builder; inputs, and the
+# files of wordlode-query --check, complete as files.
 #
 #   completion_check.sh COMPLETIONS_DIR WORDLODE_QUERY WORDLODE_BUILD   (the two programs)
 # Exits 77 (skipped) when bash-completion is not installed.
@@ -111,6 +111,14 @@ fi
 [ "$(offered wordlode-build --output db)" = dbdir ] || fail "wordlode-build --output db"
 inputs=$(offered wordlode-build -q in | sort | tr '\n' ' ')
 [ "$inputs" = "input.tsv inputs " ] || fail "wordlode-build in: offers $inputs"
+# The files of a check, before and after the option; a query completes as nothing.
+if wordlode-query --help | grep -qE -- '--check\b'; then
+  inputs=$(offered wordlode-query --check in | sort | tr '\n' ' ')
+  [ "$inputs" = "input.tsv inputs " ] || fail "wordlode-query --check in: offers $inputs"
+  inputs=$(offered wordlode-query input.tsv --check --since 2010 in | sort | tr '\n' ' ')
+  [ "$inputs" = "input.tsv inputs " ] || fail "wordlode-query ... --check ... in: offers $inputs"
+  [ -z "$(offered wordlode-query in)" ] || fail "wordlode-query in: offers files for a query"
+fi
 
 # Publisher names: a prefix in any case, also after an opening quote; each name accepted.
 names=$(offered wordlode-build --publisher 'ny t' | sort | tr '\n' '|')

@@ -33,14 +33,15 @@ TEST(HelpText, HasAUsageLineAndSectionsAManPageCanBeMadeOf) {
   const std::vector<std::string> lines = helpLines();
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], "Usage: wordlode-query [OPTION]... [QUERY]");
+  EXPECT_EQ(lines[1], "  or:  wordlode-query [OPTION]... --check FILE...");
   std::set<std::string> sections;
   for (const std::string& line : lines) {
     SCOPED_TRACE(line);
     EXPECT_LE(line.size(), 79u);
     if (!line.empty() && line[0] != ' ' && line.back() == ':') sections.insert(line);
   }
-  const std::set<std::string> expected = {
-      "Options:", "Query syntax:", "Examples:", "Columns:", "Formats:", "Exit status:"};
+  const std::set<std::string> expected = {"Options:", "Query syntax:", "Examples:",   "Columns:",
+                                          "Formats:", "Checking:",     "Exit status:"};
   EXPECT_EQ(sections, expected);
 }
 
@@ -69,10 +70,11 @@ TEST(HelpText, ListsEveryOptionThatTheParserTakes) {
     if (name == "--since") value = "2010";
     if (name == "--until") value = "1999";
     const std::string arg = takesValue ? name + "=" + value : name;
-    const char* argv[] = {"wordlode-query", arg.c_str()};
+    // --check checks the FILEs given beside it.
+    const char* argv[] = {"wordlode-query", arg.c_str(), "draft.puz"};
     Options options;
     std::string error;
-    EXPECT_TRUE(parseArguments(2, argv, options, error)) << error;
+    EXPECT_TRUE(parseArguments(name == "--check" ? 3 : 2, argv, options, error)) << error;
     // An option shown without a value takes none.
     const std::string withValue = name + "=1";
     const char* flagArgv[] = {"wordlode-query", withValue.c_str()};
@@ -83,6 +85,7 @@ TEST(HelpText, ListsEveryOptionThatTheParserTakes) {
   const std::set<std::string> expected = {"--data",
                                           "--format",
                                           "--color",
+                                          "--check",
                                           "--by-uses",
                                           "--min-score",
                                           "--regex",

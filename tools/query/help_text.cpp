@@ -6,8 +6,9 @@ namespace {
 // help2man, which makes wordlode-query(1) from this text, starts its EXAMPLES section there and
 // would put the sections after it inside.
 constexpr std::string_view kHelp = R"(Usage: wordlode-query [OPTION]... [QUERY]
+  or:  wordlode-query [OPTION]... --check FILE...
 Look up crossword entries and their published clues, listed as the wordlode
-window lists them.
+window lists them; or check how fresh the clues of a puzzle are.
 
 With QUERY, runs that one query; without, runs each line of standard input as
 a query of its own. A query or line may hold at most 65536 bytes: a longer
@@ -29,6 +30,10 @@ Options:
                         colour the text format always, never, or (auto, the
                         default) only on a terminal and only when NO_COLOR is
                         unset or empty
+  --check               check the clues of each FILE given instead of running
+                        queries: puzzle files (.puz, .ipuz, .jpz, .xd, Across
+                        Lite text) or clue-use files, read as wordlode-build
+                        reads them; see Checking below
   --by-uses             with --format words or wordlist: the most used entries
                         first
   --min-score N         with --format wordlist: only the entries that score N
@@ -136,10 +141,34 @@ Formats:
   UTF-8 is read as Windows-1252. JSON escapes control characters; the text
   formats show them, and bidirectional controls, as U+FFFD.
 
+Checking:
+  wordlode-query --check FILE... reports on each clue of each FILE, in the
+  file's order, labelled 1A, 17D, ... (by line number for a clue-use file):
+    Uses       the entry's uses in the database and the year of the latest,
+               or debut when it has none
+    Same       the uses of this very clue for the entry (outer spaces
+               trimmed), the year of the latest, and the publishers (By)
+    Near       the uses of the entry's other clues that read the same when
+               accents, case, punctuation and spacing are ignored, and the
+               year of the latest; up to three of them follow, after "~"
+    Elsewhere  up to five other entries clued with the same text, the most
+               used first, with their uses
+  A directory stands for the puzzle and clue-use files below it that
+  wordlode-build would read. A last line counts the debuts, the same clues and
+  the near clues.
+  Thesaurus clues count nowhere; --since and --until (or the settings'
+  years) bound the uses counted; the publisher, theme and pun filters do not
+  apply. --format records writes one JSON object per clue: file, label,
+  number, direction, line, clue, entry, uses, year, debut, same (uses, year,
+  publishers), near (uses, year, texts), elsewhere (count, and entries with
+  entry and uses); then {"totals": ...} with clues, debuts, same and near.
+
 Exit status:
-  0  every query ran (a query that finds nothing is no failure)
+  0  every query ran (a query that finds nothing is no failure), or the
+     check's report was written, whatever it found
   1  the database could not be loaded, a query found it damaged or changed
-     (after its answer), or a query was longer than 65536 bytes
+     (after its answer), a query was longer than 65536 bytes, or a file to
+     check could not be read (the others are reported)
   2  bad usage: an unknown option, a bad value (a regular expression that
      RE2 cannot read among them, with RE2's message), or a settings file that
      cannot be read
@@ -171,6 +200,11 @@ Examples:
         the clues of OLDHAT that hold passe, with or without accents
   wordlode-query --format wordlist --by-uses '*' > my.dict
         a scored word list of every entry, the most used first
+  wordlode-query --check draft.puz
+        each clue of the puzzle: its entry's uses, and the same and near
+        clues published for it and for other entries
+  wordlode-query --check --since 2010 --format records draft.ipuz
+        the same, counting the uses since 2010 only, in JSON Lines
 )";
 
 }  // namespace

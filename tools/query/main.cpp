@@ -1,6 +1,6 @@
 // wordlode-query: runs queries against the database exactly as the window program would and
 // writes the result area as text (plain or coloured), JSON Lines of runs or of clue records,
-// or a scored word list.
+// or a scored word list; or checks the clues of puzzle files against the database.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +16,9 @@
 #include <string>
 #include <string_view>
 
+#include "check/check_files.h"
+#include "check/check_records.h"
+#include "check/check_report.h"
 #include "db/database_files.h"
 #include "db/default_data_dir.h"
 #include "db/mapped_source.h"
@@ -80,6 +83,31 @@ void endOnReadFault(const Session& session, const std::string& dataPath) {
   std::_Exit(EXIT_FAILURE);
 }
 
+// The freshness check of `options.checkFiles`, written whole: the report of the files that can
+// be read, and a line on standard error for each that cannot, which makes the status 1.
+[[noreturn]] void runCheck(const Options& options, Session& session, DescriptorBuffer& buffer,
+                           std::ostream& out, const std::string& dataPath) {
+  std::vector<CheckedFileResult> files;
+  std::vector<std::string> errors;
+  checkFiles(session.db, session.settings, session.runFilters, options.checkFiles, files, errors);
+  for (const std::string& error : errors) {
+    std::fprintf(stderr, "wordlode-query: %s\n", error.c_str());
+  }
+  // No file read, nothing to report on.
+  if (!files.empty() || errors.empty()) {
+    if (options.format == OutputFormat::Records) {
+      out << checkRecords(files);
+    } else {
+      writeCheckReport(files, *session.sink);
+      session.sink->finish();
+    }
+  }
+  out.flush();
+  buffer.flushAll();
+  endOnReadFault(session, dataPath);
+  std::_Exit(errors.empty() ? EXIT_SUCCESS : EXIT_FAILURE);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -123,11 +151,13 @@ int main(int argc, char** argv) {
   }
   // One query is over in moments: its entry words are walked where the system caches the
   // file, without a copy. A session over standard input may run for long, so it copies them.
-  const bool once = options.query.has_value();
+  const bool once = options.query.has_value() || options.check;
   if (once) guardMappedViews("wordlode-query");
   const std::string dataDir = options.dataDir ? *options.dataDir : defaultDataDirectory();
+  // A check lists no theme conflicts: the theme groups need not be read.
   const LoadStatus loaded =
-      loadDatabase(session.db, dataDir, once ? EntryListMemory::Mapped : EntryListMemory::Copied);
+      loadDatabase(session.db, dataDir, once ? EntryListMemory::Mapped : EntryListMemory::Copied,
+                   options.check ? ThemeGroupsLoad::Skipped : ThemeGroupsLoad::Read);
   if (!loaded.ok()) {
     const std::string report = loadFailureLine(loaded, "wordlode-query", IndexLine::Prefixed) +
                                loadFailureHint("wordlode-query");
@@ -145,6 +175,7 @@ int main(int argc, char** argv) {
   const std::unique_ptr<ResultSink> sink = makeOutputSink(options, colour, out);
   session.sink = sink.get();
 
+  if (options.check) runCheck(options, session, buffer, out, dataFilePath(dataDir, "cluedata"));
   if (options.query) {
     // The entry line holds a single line.
     const std::string& query = *options.query;

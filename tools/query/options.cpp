@@ -130,6 +130,7 @@ const std::vector<FlagOption>& flagOptions() {
       {"-h", [](Options& o) { o.help = true; }},
       {"--version", [](Options& o) { o.version = true; }},
       {"--by-uses", [](Options& o) { o.byUses = true; }},
+      {"--check", [](Options& o) { o.check = true; }},
       {"--fold-accents", [](Options& o) { o.overrides.foldAccents = true; }},
       {"--rare-first", [](Options& o) { o.overrides.rareFirst = true; }},
       {"--common-first", [](Options& o) { o.overrides.rareFirst = false; }},
@@ -145,20 +146,35 @@ const std::vector<FlagOption>& flagOptions() {
   return options;
 }
 
+// What --check allows beside it; false with what is wrong.
+bool checkArguments(Options& options, std::vector<std::string>& positional, std::string& error) {
+  if (positional.empty()) {
+    error = "--check needs a FILE to check";
+    return false;
+  }
+  if (options.regex || options.anagram) {
+    error = std::string(options.regex ? "--regex" : "--anagram") +
+            " and --check: a check takes its words from its files";
+    return false;
+  }
+  if (options.format == OutputFormat::Words || options.format == OutputFormat::WordList) {
+    error = "--check writes text, ansi, runs or records, not a list of words";
+    return false;
+  }
+  options.checkFiles = std::move(positional);
+  return true;
+}
+
 }  // namespace
 
 bool parseArguments(int argc, const char* const* argv, Options& options, std::string& error) {
   bool positionalOnly = false;
+  std::vector<std::string> positional;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const bool isOption = !positionalOnly && arg.size() > 1 && arg[0] == '-';
     if (!isOption) {
-      if (options.query) {
-        error = "one query only, or none to read standard input: \"" + std::string(arg) +
-                "\" is a second (quote a query that holds spaces)";
-        return false;
-      }
-      options.query = std::string(arg);
+      positional.emplace_back(arg);
       continue;
     }
     if (arg == "--") {
@@ -208,5 +224,12 @@ bool parseArguments(int argc, const char* const* argv, Options& options, std::st
     error = "--regex and --anagram: give one word pattern, not both";
     return false;
   }
+  if (options.check) return checkArguments(options, positional, error);
+  if (positional.size() > 1) {
+    error = "one query only, or none to read standard input: \"" + positional[1] +
+            "\" is a second (quote a query that holds spaces)";
+    return false;
+  }
+  if (!positional.empty()) options.query = std::move(positional[0]);
   return true;
 }

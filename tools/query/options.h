@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "query/anagram_pattern.h"
 #include "query/regex_pattern.h"
@@ -15,6 +16,9 @@ struct Options {
   std::optional<std::string> dataDir;
   std::optional<std::string> settingsFile;  // instead of wordlode2.ini in the current directory
   std::optional<std::string> query;         // none: each line of standard input is one
+  // --check: the files whose clues are checked (then no query is run).
+  bool check = false;
+  std::vector<std::string> checkFiles;
   OutputFormat format = OutputFormat::Text;
   ColourWhen colour = ColourWhen::Auto;
   bool byUses = false;  // words sorted by total uses
@@ -30,5 +34,6 @@ struct Options {
 
 // Reads argv[1..argc-1] into `options`. Returns false on bad usage, with one line in `error`
 // naming the argument and what is wrong with it: also for a regular expression RE2 cannot read
-// (with RE2's message), and for both --regex and --anagram.
+// (with RE2's message), for both --regex and --anagram, and for --check without a file, with a
+// word pattern option or with a format that lists words.
 bool parseArguments(int argc, const char* const* argv, Options& options, std::string& error);

@@ -12,7 +12,6 @@ namespace {
 
 constexpr size_t kReportedBadLines = 10;
 constexpr size_t kStreamBlockBytes = size_t{4} << 20;
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 struct Chunk {
   size_t file = 0;
@@ -113,27 +112,13 @@ class ChunkSource {
       return true;
     }
     state.started = true;
-    if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-      bytes.remove_prefix(kByteOrderMark.size());
+    UseFileStart start;
+    if (!readUseFileStart(bytes, file.name(), state.columns, start, error)) {
+      state.done = true;
+      push(f, {}, true, 0).fileError = error;
+      return true;
     }
-    const size_t lf = bytes.substr(0, kMaxLineBytes + 1).find('\n');
-    const std::string_view first = bytes.substr(0, std::min(lf, kMaxLineBytes + 1));
-    uint64_t lines = 0;
-    if (first.size() <= kMaxLineBytes) {
-      switch (readHeader(first, state.columns, error)) {
-        case HeaderKind::none:
-          break;
-        case HeaderKind::columns:
-          bytes.remove_prefix(lf == std::string_view::npos ? bytes.size() : lf + 1);
-          lines = 1;
-          break;
-        case HeaderKind::unusable:
-          state.done = true;
-          push(f, {}, true, 0).fileError = file.name() + ":1: " + error;
-          return true;
-      }
-    }
-    push(f, bytes, true, lines);
+    push(f, bytes.substr(start.dataOffset), true, start.lines);
     return true;
   }
 
@@ -266,20 +251,18 @@ void readLines(Chunk& chunk, const Columns& columns, const UseReadOptions& optio
       return;
     }
     if (line.size() > kMaxLineBytes) {
-      message = "line too long: more than " + withCommas(kMaxLineBytes) +
-                " bytes (expected lines of text)";
+      message = lineTooLongMessage();
       badLine(true);
       return;
     }
-    if (line.empty() || line == "\r") continue;
+    if (isBlankUseLine(line)) continue;
     const LineResult result = parser.parse(line, use, message);
     if (result == LineResult::crossReference) {
       ++chunk.crossReferences;
       continue;
     }
     if (result == LineResult::bad) {
-      // A header with a name it does not know is a header all the same, not a bad first use.
-      if (chunk.startsFile && chunk.lines == 1) looksLikeHeader(line, message);
+      explainBadLine(line, chunk.startsFile && chunk.lines == 1, message);
       if (badLine(false)) return;
       continue;
     }

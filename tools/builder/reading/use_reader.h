@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "import/input_file.h"
+#include "import/use_file.h"
 #include "import/use_line.h"
 #include "tools/builder/reading/left_out.h"
 #include "tools/builder/reading/progress.h"
@@ -49,10 +50,9 @@ struct UseReadOptions {
       take;
 };
 
-// Reads every line of `files` (which must outlive `reading`, whose clue texts point into them).
-// A UTF-8 byte-order mark at the start of a file is passed over; a first line is a header when
-// readHeader says so. Returns false when a line or file is bad and not skipped, when a line is
-// longer than kMaxLineBytes, a stream cannot be read, or a table overflows; `error` then holds
-// the message ("FILE:LINE: what is wrong (what was expected)" for a bad line).
+// Reads every line of `files` (which must outlive `reading`, whose clue texts point into them),
+// by the file rules of import/use_file.h. Returns false when a line or file is bad and not skipped,
+// when a line is longer than kMaxLineBytes, a stream cannot be read, or a table overflows; `error`
+// then holds the message ("FILE:LINE: what is wrong (what was expected)" for a bad line).
 bool readUses(std::vector<InputFile>& files, const UseReadOptions& options, UseTables& tables,
               UseReading& reading, Progress& progress, std::string& error);
