@@ -24,24 +24,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-
 // Runs `fn` in a child that SIGALRM ends after 10 seconds, with 1 GiB of address space at most
 // (not under AddressSanitizer, whose shadow memory alone reserves terabytes of it).
 fault::ChildResult limited(const std::function<std::string()>& fn) {
   return fault::runInChild([&] {
     alarm(10);
-    if (!kAddressSanitizer) {
+    if (!testutil::kAddressSanitizer) {
       const struct rlimit memory = {rlim_t{1} << 30, rlim_t{1} << 30};
       setrlimit(RLIMIT_AS, &memory);
     }

@@ -10,6 +10,20 @@
 
 namespace testutil {
 
+// True in a build with AddressSanitizer, whose shadow memory and quarantine make a process's
+// address space and peak memory say nothing about the program's own.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // A fresh directory under the system's temporary directory, removed with its contents at the
 // end of the scope.
 class TempDir {
