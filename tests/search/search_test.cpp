@@ -490,7 +490,6 @@ TEST(ManyEntrySearch, WordFormatsListAsTheWholeListingOfEachEntry) {
       WordListSink listBehind(plainList, byUses, 10);
       ForwardingWordsSink both({&wordsBehind, &listBehind});
       ListingContext context{plainDb, session.settings, both};
-      context.readAhead = false;
       context.runFilters = run;
       size_t matched = 0;
       for (size_t k = 0; k < plainDb.keyCount(); ++k) {
@@ -542,7 +541,6 @@ TEST(ManyEntrySearch, ListsAsThePlainListingOfEachEntry) {
       testutil::loadFromMemory(plainDb, files);
       RecordingSink plain;
       ListingContext context{plainDb, session.settings, plain};
-      context.readAhead = false;
       const Query parsed = parseQuery(query);
       const CompiledPattern pattern(parsed.wordPattern);
       bool lastListed = false, anyListed = false;
