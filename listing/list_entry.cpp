@@ -223,6 +223,7 @@ void prepareListings(ListingContext& context, const std::vector<std::string_view
   // Each round reads beforehand, all at once, the clue blocks its step will read for every
   // word: the blocks the step itself would read one after the other, and no others.
   const auto readAhead = [&] {
+    counted.cluesWanted += wanted.size();
     if (plan.readAhead) {
       counted.cluesReadAhead += wanted.size();
       db.ensureClueBlocks(wanted);

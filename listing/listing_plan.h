@@ -67,7 +67,8 @@ struct ListingPlan {
 struct ListingCounters {
   uint64_t parts = 0;            // parts of a listing written (search driver)
   uint64_t batches = 0;          // batches made ready
-  uint64_t cluesReadAhead = 0;   // clue indices handed to the database to read at once
+  uint64_t cluesWanted = 0;      // clue indices a batch's steps will read, as they predict
+  uint64_t cluesReadAhead = 0;   // of those, the ones handed to the database to read at once
   uint64_t wordsCopied = 0;      // listed words whose records were copied, the block not kept
   uint64_t wordsHeld = 0;        // listed words whose records came from held entry blocks
   uint64_t textSelections = 0;   // passes testing every clue text beforehand
@@ -78,6 +79,7 @@ struct ListingCounters {
   ListingCounters& operator+=(const ListingCounters& other) {
     parts += other.parts;
     batches += other.batches;
+    cluesWanted += other.cluesWanted;
     cluesReadAhead += other.cluesReadAhead;
     wordsCopied += other.wordsCopied;
     wordsHeld += other.wordsHeld;

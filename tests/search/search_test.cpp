@@ -481,6 +481,10 @@ TEST(ManyEntrySearch, WordFormatsListAsTheWholeListingOfEachEntry) {
         session.sink = sink;
         runQuery(session, "W*");
       }
+      // Both took that path.
+      const ListingCounters& counted = session.listingCounters;
+      EXPECT_EQ(counted.wordsOnlyWords, counted.wordsHeld);
+      EXPECT_GE(counted.threadedBatches, 2u);
 
       // The whole listing of each entry, handed to the word sinks through a sink that takes runs.
       ClueDatabase plainDb;
@@ -536,6 +540,8 @@ TEST(ManyEntrySearch, ListsAsThePlainListingOfEachEntry) {
       RecordingSink fast;
       session.sink = &fast;
       runQuery(session, query);
+      EXPECT_EQ(session.listingCounters.textSelections, 1u);
+      EXPECT_GE(session.listingCounters.threadedWrites, 1u);
 
       ClueDatabase plainDb;
       testutil::loadFromMemory(plainDb, files);
