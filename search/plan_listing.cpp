@@ -31,6 +31,7 @@ ListingPlan planListing(const Session& session, const Query& query, size_t match
   plan.parts = session.parts;
   plan.batchEntries = many ? kManyEntryBatch : kListingBatch;
   plan.selectTextsAhead = many && readsText && matches * kTextsPerEntry >= session.db.clueCount();
+  // Reading ahead reads no block the steps would not read themselves.
   plan.readAhead = true;
   plan.keepEntryBlocks = !many;
   plan.wordsOnly = session.sink && session.sink->wordsOnly();
@@ -39,6 +40,8 @@ ListingPlan planListing(const Session& session, const Query& query, size_t match
   // selection kept, or none. Only then may they run on several threads, and the records be made
   // there from held entry blocks.
   const bool readsNoClueBlock = plan.selectTextsAhead || (plan.wordsOnly && !readsText);
+  // Held rather than copied where entry blocks are not kept: the main thread then only finds
+  // each entry's records, and the pool makes them.
   plan.holdEntryBlocks = many && readsNoClueBlock;
   plan.workOnThreads = readsNoClueBlock;
   // Writing reads every clue it writes: only the selection keeps them all.

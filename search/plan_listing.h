@@ -8,7 +8,9 @@
 #include "query/query.h"
 #include "search/search.h"
 
-// The plan for listing `matches` entries matched by `query` (its clue-text filters; the word
-// pattern is already walked) with `session`'s database, settings, sink and parts. Every plan it
-// gives meets the requirements ListingPlan states for each switch.
+// The plan for listing `matches` entries matched by `query` with `session`'s database (its clue
+// count), settings (the puns option), sink (words only or not) and parts. Of the query only the
+// clue-text filters count: the word pattern, or the pattern given apart (--regex, --anagram),
+// decides only the walk that found the matches (walkParts, before this). Every plan it gives
+// meets the requirements ListingPlan states for each switch.
 ListingPlan planListing(const Session& session, const Query& query, size_t matches);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -110,10 +109,10 @@ TEST(PlanListing, PlannedRunTakesItsFastPaths) {
   std::vector<DatabaseRecord> records;
   for (const auto& [letter, count] : {std::pair{'W', 1024}, std::pair{'X', 1023}}) {
     for (int k = 0; k < count; ++k) {
-      char entry[8];
-      std::snprintf(entry, sizeof entry, "%c%04d", letter, k);
+      std::string entry = std::to_string(10000 + k);
+      entry[0] = letter;  // W0000, W0001...
       for (int n = 0; n < 2; ++n) {
-        std::string text = std::string(entry) + " " + std::to_string(n) + " ";
+        std::string text = entry + " " + std::to_string(n) + " ";
         for (unsigned m = random() % 8; m > 0; --m) {
           text += testutil::kRandomTextLetters[random() % 8];
         }
