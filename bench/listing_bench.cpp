@@ -76,6 +76,7 @@ void BM_ListCommonEntry(benchmark::State& state) {
   const UserSettings settings = defaultSettings();
   RecordingSink sink;
   ListingContext context{entry.db, settings, sink};
+  context.plan.readAhead = true;  // as a search lists one entry
   size_t runs = 0;
   for (auto _ : state) {
     sink.clear();

@@ -135,7 +135,7 @@ void writeWord(ListingContext& context, std::string_view word, const std::vector
   ResultSink& sink = context.sink;
   if (cut.empty()) return;
   sink.wordListed(context, word, working, cut);
-  if (sink.wordsOnly()) return;
+  if (context.plan.wordsOnly) return;
   const std::string suffix = totalSuffix(settings, working);
   const std::string heading = utf8FromEither(word) + suffix;
   // As wide as the heading: one place for each character.

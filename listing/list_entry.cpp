@@ -17,9 +17,6 @@ struct ListingContext::CompiledFilters {
 
 namespace {
 
-// Words worked on, or listings written, by one thread at a time at the least.
-constexpr size_t kWordsPerPiece = 256;
-
 // Keeps what a listing writes, to be written into `target` later in the same order: the runs
 // and line breaks, and the words listed when the target takes them. For a target that writes
 // only text (and takes no words), just the bytes it would write, given to it as one run: each
@@ -29,10 +26,8 @@ class RunBuffer : public ResultSink {
  public:
   void writeFor(const ResultSink& target) {
     takesWords_ = target.takesWords();
-    wordsOnly_ = target.wordsOnly();
     textOnly_ = target.textOnly() && !takesWords_;
   }
-  bool wordsOnly() const override { return wordsOnly_; }
   void appendStyled(std::string_view text, std::string_view colour, bool italic) override {
     if (textOnly_) {
       appendShownText(bytes_, text);
@@ -103,7 +98,6 @@ class RunBuffer : public ResultSink {
   };
   bool textOnly_ = false;
   bool takesWords_ = false;
-  bool wordsOnly_ = false;
   std::string bytes_;
   std::vector<Run> runs_;
   std::vector<Word> words_;
@@ -114,6 +108,12 @@ template <typename Work>
 void inPieces(unsigned parts, size_t count, const Work& work) {
   runInParallel(
       parts, [&](unsigned part) { work(part, count * part / parts, count * (part + 1) / parts); });
+}
+
+// Whether `count` words (or listings) of one batch are split over threads: when the plan says so
+// and they fill at least two of its pieces, so that one runs beside another.
+bool splitOverThreads(bool planned, const ListingPlan& plan, size_t count) {
+  return planned && count / std::max<size_t>(1, plan.wordsPerPiece) >= 2;
 }
 
 // Makes `w` an empty listing of `listed`, keeping the memory of its lists for the next batch
@@ -153,6 +153,7 @@ void selectClueTextsAhead(ListingContext& context, const ClueTextFilters& filter
   context.db.prepareEntryLengths();
   filter.useSelection(context.db.selectClueTexts(
       [&filter](std::string_view text) { return filter.textPasses(text); }));
+  ++context.counted.textSelections;
 }
 
 std::vector<std::string> themeConflictWords(const ClueDatabase& db, std::string_view word) {
@@ -183,23 +184,50 @@ std::vector<EntryListing> prepareListings(ListingContext& context,
 void prepareListings(ListingContext& context, const std::vector<std::string_view>& entries,
                      const ClueTextFilters& filters, std::vector<EntryListing>& listings) {
   const UserSettings& settings = context.settings;
+  const ListingPlan& plan = context.plan;
+  ListingCounters& counted = context.counted;
   ClueDatabase& db = context.db;
   const ClueFilter& filter = filterFor(context, filters);
-  // A sink that takes words only needs no order, and reads no answer list or text to write.
-  const bool wordsOnly = context.sink.wordsOnly();
-  // With every clue text tested beforehand, or with words only and no test that reads a text,
-  // the steps after the records read no clue block: the clues they read are those that passed,
-  // which the test kept, or none.
-  const bool readsNoClueBlock = filter.hasSelection() || (wordsOnly && !filter.readsText());
+  const bool wordsOnly = plan.wordsOnly;
+  ++counted.batches;
+  // The words each listing lists: its entry, then with theme conflicts the other words of its
+  // theme groups.
   listings.resize(entries.size());
-  std::vector<const std::vector<ClueEntry>*> records;  // by word, through all listings
-  std::deque<std::vector<ClueEntry>> copies;           // the records not kept by the database
+  size_t wordCount = 0;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    EntryListing& listing = listings[i];
+    listing.anyKept = false;
+    size_t slot = 0;
+    const auto addWord = [&](std::string_view listed) {
+      if (slot < listing.words.size()) {
+        reuseWord(listing.words[slot], listed);
+      } else {
+        listing.words.push_back({std::string(listed), {}, {}});
+      }
+      ++slot;
+    };
+    if (settings.showThemeConflicts) {
+      for (const std::string& listed : themeConflictWords(db, entries[i])) addWord(listed);
+    } else {
+      addWord(entries[i]);
+    }
+    listing.words.resize(slot);
+    wordCount += slot;
+  }
+  // Many words are worked on several threads at once: the plan allows it only where the steps
+  // after the records read no clue block, so there is nothing to read ahead either.
+  const bool parallel = splitOverThreads(plan.workOnThreads, plan, wordCount);
+  if (parallel) ++counted.threadedBatches;
+  std::deque<std::vector<ClueEntry>> copies;  // the records not kept by the database
   std::vector<uint32_t> wanted;
   // Each round reads beforehand, all at once, the clue blocks its step will read for every
   // word: the blocks the step itself would read one after the other, and no others.
-  bool parallel = false;
   const auto readAhead = [&] {
-    if (context.readAhead) db.ensureClueBlocks(wanted);
+    counted.cluesWanted += wanted.size();
+    if (plan.readAhead) {
+      counted.cluesReadAhead += wanted.size();
+      db.ensureClueBlocks(wanted);
+    }
     wanted.clear();
   };
   struct Step {
@@ -209,19 +237,16 @@ void prepareListings(ListingContext& context, const std::vector<std::string_view
     StoredClues held;
   };
   std::vector<Step> steps;
-  // When the steps read no clue block, a walk over many entries that keeps no entry block makes
-  // their records on several threads too, from the entry blocks held meanwhile.
-  const bool holding = !context.keepEntryBlocks && readsNoClueBlock && context.readAhead &&
-                       entries.size() >= 2 * kWordsPerPiece;
-  std::vector<StoredClues> held;
-  // When the steps after the records read no clue block, there is nothing to read ahead either:
-  // many words are then worked on several threads at once.
+  steps.reserve(wordCount);
+  for (EntryListing& listing : listings) {
+    for (EntryListing::Word& w : listing.words) steps.push_back({&listing, &w, nullptr, {}});
+  }
   const auto eachWord = [&](auto step) {
     if (!parallel) {
       for (Step& s : steps) step(s, wanted);
       return;
     }
-    const unsigned parts = piecesFor(steps.size() / kWordsPerPiece);
+    const unsigned parts = piecesFor(steps.size() / plan.wordsPerPiece);
     std::vector<std::vector<uint32_t>> partWanted(parts);
     inPieces(parts, steps.size(), [&](unsigned part, size_t begin, size_t end) {
       for (size_t i = begin; i < end; ++i) step(steps[i], partWanted[part]);
@@ -230,61 +255,28 @@ void prepareListings(ListingContext& context, const std::vector<std::string_view
   };
 
   // The records of every listed word, and the texts the filters read.
-  const auto addWord = [&](EntryListing& listing, size_t slot, std::string_view listed) {
-    if (slot < listing.words.size()) {
-      reuseWord(listing.words[slot], listed);
-    } else {
-      listing.words.push_back({std::string(listed), {}, {}});
-    }
-    if (holding) {
-      // The filters read no text. The records are found below, once the entry blocks of all
-      // the words have been read.
-      records.push_back(nullptr);
-      return;
-    }
-    if (context.keepEntryBlocks) {
-      records.push_back(&db.cluesOfEntry(listed));
-    } else {
-      db.copyCluesOfEntry(listed, copies.emplace_back());
-      records.push_back(&copies.back());
-    }
-    const std::vector<uint32_t> read = filter.textsRead(*records.back());
-    wanted.insert(wanted.end(), read.begin(), read.end());
-  };
-  for (size_t i = 0; i < entries.size(); ++i) {
-    EntryListing& listing = listings[i];
-    listing.anyKept = false;
-    size_t slot = 0;
-    if (settings.showThemeConflicts) {
-      for (const std::string& listed : themeConflictWords(db, entries[i])) {
-        addWord(listing, slot++, listed);
-      }
-    } else {
-      addWord(listing, slot++, entries[i]);
-    }
-    listing.words.resize(slot);
-  }
-  if (holding) {
+  if (plan.holdEntryBlocks) {
+    // The records are made in the first step, from the entry blocks read here.
     std::vector<std::string_view> heldWords;  // every listed word, in order
-    heldWords.reserve(records.size());
-    for (const EntryListing& listing : listings) {
-      for (const EntryListing::Word& w : listing.words) heldWords.push_back(w.word);
-    }
+    heldWords.reserve(steps.size());
+    for (const Step& s : steps) heldWords.push_back(s.word->word);
     db.readAheadHeldEntries(heldWords);
-    held.reserve(heldWords.size());
-    for (std::string_view word : heldWords) held.push_back(db.heldCluesOfEntry(word));
+    for (Step& s : steps) s.held = db.heldCluesOfEntry(s.word->word);
+    counted.wordsHeld += steps.size();
+  } else {
+    for (Step& s : steps) {
+      if (plan.keepEntryBlocks) {
+        s.records = &db.cluesOfEntry(s.word->word);
+      } else {
+        db.copyCluesOfEntry(s.word->word, copies.emplace_back());
+        s.records = &copies.back();
+        ++counted.wordsCopied;
+      }
+      const std::vector<uint32_t> read = filter.textsRead(*s.records);
+      wanted.insert(wanted.end(), read.begin(), read.end());
+    }
   }
   readAhead();
-  {
-    size_t k = 0;
-    for (EntryListing& listing : listings) {
-      for (EntryListing::Word& w : listing.words) {
-        steps.push_back({&listing, &w, records[k], holding ? held[k] : StoredClues{}});
-        ++k;
-      }
-    }
-  }
-  parallel = readsNoClueBlock && context.readAhead && steps.size() >= 2 * kWordsPerPiece;
   // The working lists, and the answers their ordering reads.
   eachWord([&](Step& s, std::vector<uint32_t>& out) {
     if (!s.records) {
@@ -315,10 +307,13 @@ void prepareListings(ListingContext& context, const std::vector<std::string_view
     const std::vector<uint32_t> read = answersRead(settings, s.word->working);
     out.insert(out.end(), read.begin(), read.end());
   });
-  if (holding) db.releaseHeldEntryBlocks();
+  if (plan.holdEntryBlocks) db.releaseHeldEntryBlocks();
   for (const Step& s : steps) s.listing->anyKept = s.listing->anyKept || !s.word->working.empty();
+  if (wordsOnly) {
+    counted.wordsOnlyWords += steps.size();
+    return;
+  }
   readAhead();
-  if (wordsOnly) return;
   // The ordered, cut lists, and the clues the writing reads.
   eachWord([&](Step& s, std::vector<uint32_t>& out) {
     EntryListing::Word& w = *s.word;
@@ -355,16 +350,16 @@ bool writeListings(ListingContext& context, const std::vector<EntryListing>& lis
     lastListed = writeListing(into, listing);
     anyListed = anyListed || lastListed;
   };
-  const ClueFilter* filter = context.compiledFilters ? &context.compiledFilters->filter : nullptr;
-  if (!filter || !filter->hasSelection() || !context.readAhead ||
-      listings.size() < 2 * kWordsPerPiece) {
+  const ListingPlan& plan = context.plan;
+  if (!splitOverThreads(plan.writeOnThreads, plan, listings.size())) {
     for (const EntryListing& listing : listings) writeOne(context, listing);
     return anyListed;
   }
+  ++context.counted.threadedWrites;
   // Each piece is written into a buffer of its own, on several threads, and the buffers into the
   // sink in order. Whether a piece's first listing follows a listing that kept a clue is known
   // beforehand: a listing kept one exactly when it is marked so.
-  const unsigned parts = piecesFor(listings.size() / kWordsPerPiece);
+  const unsigned parts = piecesFor(listings.size() / plan.wordsPerPiece);
   if (!context.writeBuffers)
     context.writeBuffers = std::make_shared<ListingContext::WriteBuffers>();
   std::vector<RunBuffer>& buffers = context.writeBuffers->parts;
@@ -377,6 +372,7 @@ bool writeListings(ListingContext& context, const std::vector<EntryListing>& lis
     buffers[part].clear();
     buffers[part].writeFor(context.sink);
     ListingContext into{context.db, context.settings, buffers[part]};
+    into.plan = plan;
     bool kept = keptBefore[part];
     for (size_t i = begin; i < end; ++i) {
       if (kept) into.sink.lineBreak();

@@ -20,10 +20,11 @@
 bool listEntryClues(ListingContext& context, std::string_view word,
                     const ClueTextFilters& filters = {});
 
-// Before many entries are listed with `filters`: tests every clue text of the database against
-// them once, in one pass over the clue section on several threads that keeps only the clues that
-// pass, so that the listings that follow with these filters read no clue text to filter their
-// records, and need no other clue read to write them. They list as they would have otherwise.
+// Before many entries are listed with `filters` (a plan's selectTextsAhead): tests every clue
+// text of the database against them once, in one pass over the clue section on several threads
+// that keeps only the clues that pass, so that the listings that follow with these filters read
+// no clue text to filter their records, and need no other clue read to write them. They list as
+// they would have otherwise. Does nothing when no filter reads a clue text (readsClueText).
 void selectClueTextsAhead(ListingContext& context, const ClueTextFilters& filters);
 
 // One matched entry's listing made ready to write: the words it lists (the entry, then its
@@ -38,9 +39,9 @@ struct EntryListing {
   bool anyKept = false;  // some word kept a clue
 };
 
-// Makes the listings of `entries` ready, each as listEntryClues lists it, with the clue blocks
-// of all of them read in three rounds rather than entry by entry (see readAhead). Reads the
-// same blocks as listing the entries one after the other.
+// Makes the listings of `entries` ready, each as listEntryClues lists it, the way the context's
+// plan says (its clue blocks read in three rounds, its records held or copied, its words worked
+// on several threads...). Reads the same blocks as listing the entries one after the other.
 std::vector<EntryListing> prepareListings(ListingContext& context,
                                           const std::vector<std::string_view>& entries,
                                           const ClueTextFilters& filters);
@@ -53,9 +54,9 @@ void prepareListings(ListingContext& context, const std::vector<std::string_view
 bool writeListing(ListingContext& context, const EntryListing& listing);
 // Writes listings made ready, one after the other as writeListing writes each, with a line break
 // before every one that follows a listing that kept a clue (`lastListed` says whether the one
-// before the first did, and then whether the last did). After selectClueTextsAhead, many are
-// written on several threads at once, each into a buffer, and the buffers into the sink in
-// order. True when any of them kept a clue.
+// before the first did, and then whether the last did). Under a plan that writes on threads,
+// many are written on several threads at once, each into a buffer, and the buffers into the sink
+// in order. True when any of them kept a clue.
 bool writeListings(ListingContext& context, const std::vector<EntryListing>& listings,
                    bool& lastListed);
 

@@ -1,10 +1,11 @@
-// What every step of a listing works with: the database, the settings, the sink, and what one
-// listing leaves for the next.
+// What every step of a listing works with: the database, the settings, the sink, the plan, and
+// what one listing leaves for the next.
 #pragma once
 
 #include <memory>
 
 #include "db/clue_database.h"
+#include "listing/listing_plan.h"
 #include "listing/result_sink.h"
 #include "listing/run_filters.h"
 #include "settings/user_settings.h"
@@ -19,14 +20,10 @@ struct ListingContext {
   // entries with the same patterns.
   struct CompiledFilters;
   std::shared_ptr<CompiledFilters> compiledFilters = nullptr;
-  // Before each step of a listing, read the clue blocks the step will read all at once (on
-  // several threads where the database's source allows) rather than one by one as the step
-  // asks for them. The same blocks are read either way.
-  bool readAhead = true;
-  // False: the records of the listed words are copied out of their entry blocks, which are read
-  // without being kept (a walk over many entries would otherwise keep them all in memory). The
-  // same listings either way.
-  bool keepEntryBlocks = true;
+  // How the listing is made (the plain way by default); see ListingPlan.
+  ListingPlan plan = {};
+  // What the listings with this context did under the plan, added up.
+  ListingCounters counted = {};
   // What writing on several threads keeps from one batch of listings to the next.
   struct WriteBuffers;
   std::shared_ptr<WriteBuffers> writeBuffers = nullptr;

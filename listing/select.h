@@ -31,6 +31,12 @@ struct ClueTextFilters {
 // The clue-text filters of a parsed query.
 ClueTextFilters clueTextFiltersOf(const Query& query);
 
+// True when some test of a listing with `filters` under `settings` reads the clue text (the
+// puns option, a clue-text pattern): the same as ClueFilter::readsText.
+inline bool readsClueText(const UserSettings& settings, const ClueTextFilters& filters) {
+  return settings.punsOnly || !filters.empty();
+}
+
 // The filters of one listing: publisher, theme, puns, recency, the run's year bounds and the
 // clue-text patterns. Keeps references to `settings`, which must outlive it.
 class ClueFilter {

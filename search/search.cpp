@@ -16,22 +16,12 @@
 #include "query/match.h"
 #include "query/query.h"
 #include "search/key_walk.h"
+#include "search/plan_listing.h"
 #include "settings/settings_file.h"
 
 namespace {
 
 constexpr std::string_view kWildcards = "*?@#[]";
-// Matched entries made ready for listing at a time: enough for their clue blocks to keep
-// several threads busy, few enough that their working lists stay small.
-constexpr size_t kListingBatch = 64;
-// A listing of at least this many entries reads their entry blocks without keeping them. With
-// clue-text filters it also tests every clue text of the database once beforehand, when the
-// entries are at least one for every kEntriesPerTestedText texts: filtering their records text
-// by text would read, and test, about as many clue texts as there are (most of the clue blocks),
-// and keep them all.
-constexpr size_t kManyEntries = 1024;
-constexpr size_t kTextsPerEntry = 256;
-constexpr size_t kManyEntryBatch = 4096;
 
 // The positions [first, end) of the keys the pattern can match. The entry list has no index
 // beyond its order, so the literal prefix of the pattern is all that narrows the walk: every key
@@ -87,8 +77,9 @@ std::string shownWithGiven(const GivenWordPattern& given, std::string_view text)
 }
 
 // One entry search: the matching keys found at once, then listed a part at a time, in order,
-// as a walk testing one key after the other would list them. Each part is made ready a batch at
-// a time, so that the clue blocks of a batch are read together.
+// as a walk testing one key after the other would list them, the way the plan for them says.
+// Each part is made ready a batch at a time, so that the clue blocks of a batch are read
+// together.
 class EntrySearch : public PendingListing {
  public:
   EntrySearch(Session& session, const std::string& text)
@@ -97,7 +88,7 @@ class EntrySearch : public PendingListing {
         query_(given_ ? parseClueFilters(text) : parseQuery(text)),
         filters_(clueTextFiltersOf(query_)),
         context_{session.db, session.settings, *session.sink},
-        parts_(session.parts) {
+        counters_(session.listingCounters) {
     context_.runFilters = session.runFilters;
     const ClueDatabase& db = session.db;
     // On several threads for a long walk.
@@ -108,29 +99,29 @@ class EntrySearch : public PendingListing {
       const CompiledPattern pattern(query_.wordPattern);
       found_ = matchingKeys(db, span.first, span.end, pattern, walkParts(span.end - span.first));
     }
-    if (found_.size() >= kManyEntries) {
-      context_.keepEntryBlocks = false;
-      if (found_.size() * kTextsPerEntry >= db.clueCount()) {
-        selectClueTextsAhead(context_, filters_);
-      }
-    }
-    // A walk over many entries makes larger batches ready, which can be worked on several
-    // threads.
-    batchSize_ = context_.keepEntryBlocks ? kListingBatch : kManyEntryBatch;
+    context_.plan = session.plan ? *session.plan : planListing(session, query_, found_.size());
+    if (context_.plan.selectTextsAhead) selectClueTextsAhead(context_, filters_);
+    counters_ += context_.counted;
+    context_.counted = {};
   }
 
   bool writeMore() override {
     const ClueDatabase& db = context_.db;
-    const size_t part = std::max<size_t>(1, at_ == 0 ? parts_.firstEntries : parts_.laterEntries);
+    const ListingPlan& plan = context_.plan;
+    const ListingParts& parts = plan.parts;
+    const size_t part = std::max<size_t>(1, at_ == 0 ? parts.firstEntries : parts.laterEntries);
     const size_t partEnd = found_.size() - at_ <= part ? found_.size() : at_ + part;
+    ++context_.counted.parts;
     while (at_ < partEnd) {
       batch_.clear();
-      const size_t batchEnd = std::min(partEnd, at_ + batchSize_);
+      const size_t batchEnd = std::min(partEnd, at_ + std::max<size_t>(1, plan.batchEntries));
       for (; at_ < batchEnd; ++at_) batch_.push_back(db.key(found_[at_]));
       prepareListings(context_, batch_, filters_, listings_);
       const bool listed = writeListings(context_, listings_, lastListed_);
       anyListed_ = anyListed_ || listed;
     }
+    counters_ += context_.counted;
+    context_.counted = {};
     if (at_ < found_.size()) return true;
     if (!anyListed_) {
       const std::string shown = given_ ? shownWithGiven(*given_, text_) : text_;
@@ -146,9 +137,8 @@ class EntrySearch : public PendingListing {
   const Query query_;
   const ClueTextFilters filters_;
   ListingContext context_;
-  const ListingParts parts_;
+  ListingCounters& counters_;  // the session's
   std::vector<uint32_t> found_;
-  size_t batchSize_ = kListingBatch;
   size_t at_ = 0;  // the first entry of found_ not yet listed
   bool lastListed_ = false;
   bool anyListed_ = false;

@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "db/clue_database.h"
+#include "listing/listing_plan.h"
 #include "listing/run_filters.h"
 #include "query/anagram_pattern.h"
 #include "query/regex_pattern.h"
@@ -21,14 +22,6 @@ class ResultSink;
 // A word pattern given apart from the query texts, as the command line's --regex and --anagram
 // give one.
 using GivenWordPattern = std::variant<RegexPattern, AnagramPattern>;
-
-// How a search writes a long listing: the matching entries of its first part, written before
-// runQuery returns, and of each later part, written when the sink asks for more (see
-// ResultSink::listRest). By default a listing is one part.
-struct ListingParts {
-  size_t firstEntries = SIZE_MAX;
-  size_t laterEntries = SIZE_MAX;
-};
 
 // For a result area that shows a listing while it is made: a first part that fills more than a
 // screen at once, and later parts of some tens of milliseconds each on a large database.
@@ -48,7 +41,12 @@ struct Session {
   // as after a query's colon (parseClueFilters), are never quips, and may be empty.
   std::optional<GivenWordPattern> givenPattern;
   RunFilters runFilters;  // what the run adds to the settings' filters
-  ListingParts parts;
+  ListingParts parts;     // how a long listing is written (ListingParts)
+  // For tests: when set, the plan every search lists with (its parts included) instead of the
+  // one planListing decides; it must meet the requirements ListingPlan states.
+  std::optional<ListingPlan> plan;
+  // What the listings of the searches run so far did, added up: for tests.
+  ListingCounters listingCounters;
 };
 
 // Runs one query text into the sink (callers clear it first). An empty text only moves the

@@ -117,10 +117,10 @@ TEST(ReadAhead, ListsAndReadsAsThePlainListing) {
       SCOPED_TRACE(word);
       listingtest::Listing plain;
       ListingContext plainContext{plainDb, settings, plain.sink};
-      plainContext.readAhead = false;
       plain.kept = listEntryClues(plainContext, word, {v.filters, v.required});
       listingtest::Listing ahead;
       ListingContext aheadContext{aheadDb, settings, ahead.sink};
+      aheadContext.plan.readAhead = true;
       ahead.kept = listEntryClues(aheadContext, word, {v.filters, v.required});
       EXPECT_EQ(ahead.kept, plain.kept);
       EXPECT_EQ(runsOf(ahead.sink), runsOf(plain.sink));
@@ -134,8 +134,8 @@ TEST(ReadAhead, ListsAndReadsAsThePlainListing) {
     testutil::loadFromMemory(batchDb, files, groups);
     RecordingSink plain, together;
     ListingContext plainContext{plainBatchDb, settings, plain};
-    plainContext.readAhead = false;
     ListingContext batchContext{batchDb, settings, together};
+    batchContext.plan.readAhead = true;
     const std::vector<EntryListing> listings =
         prepareListings(batchContext, batch, {v.filters, v.required});
     ASSERT_EQ(listings.size(), batch.size());

@@ -10,43 +10,12 @@
 #include <vector>
 
 #include "tests/listing/listing_helpers.h"
+#include "tests/support/random_database.h"
 
 namespace {
 
-using testutil::TestRecord;
-
-const char kLetters[] = "aeinrst?";
-
-// Entries E0..E1199 with clue texts over a few letters (so that short patterns match some), puns,
-// theme uses, years from 1995 on, several publishers; some texts shared by several entries.
-EncodedDatabase randomDatabase(uint32_t seed) {
-  std::mt19937 random(seed);
-  std::vector<DatabaseRecord> records;
-  for (int k = 0; k < 8000; ++k) {
-    std::string text = std::to_string(k) + " ";
-    for (unsigned n = random() % 12; n > 0; --n) text += kLetters[random() % 8];
-    for (unsigned e = 0; e <= random() % 3; ++e) {
-      records.push_back(TestRecord("E" + std::to_string(random() % 1200), text)
-                            .uses(static_cast<uint16_t>(1 + random() % 3))
-                            .difficultySum(static_cast<uint16_t>(random() % 10))
-                            .year(static_cast<int16_t>(1995 + random() % 30))
-                            .publisher(static_cast<int8_t>(random() % 18))
-                            .theme(random() % 9 == 0));
-    }
-  }
-  LayoutOptions options;
-  options.recordsPerBlock = 64;  // many entry blocks
-  return encodeDatabase(layoutDatabase(records, options));
-}
-
-ThemeGroups someGroups() {
-  ThemeGroups groups;
-  groups.wordsOfGroup = {{"E1", "E17", "E250"}, {"E17", "E3"}};
-  for (uint32_t g = 0; g < groups.wordsOfGroup.size(); ++g) {
-    for (const std::string& w : groups.wordsOfGroup[g]) groups.groupsOfWord[w].push_back(g);
-  }
-  return groups;
-}
+using testutil::kRandomTextLetters;
+using testutil::randomDatabase;
 
 // What a sink is given, as text: each run with its style and each line break; with `takesWords`
 // also each word listed with its cut clues, as the records and words formats take them; with
@@ -90,7 +59,7 @@ ClueTextFilters randomFilters(std::mt19937& random) {
     std::string pattern = "*";
     for (unsigned k = 1 + random() % 3; k > 0; --k) {
       const unsigned pick = random() % 10;
-      pattern += pick < 8 ? std::string(1, kLetters[pick]) : pick == 8 ? "*" : "[ae]";
+      pattern += pick < 8 ? std::string(1, kRandomTextLetters[pick]) : pick == 8 ? "*" : "[ae]";
     }
     filters.patterns.push_back(pattern + "*");
     filters.required.push_back(random() % 3 != 0);
@@ -119,7 +88,7 @@ TEST(SelectedTexts, ListAsThePlainListingOfEachEntry) {
          s.maxCluesPerWord = 3;
        }},
   };
-  const ThemeGroups groups = someGroups();
+  const ThemeGroups groups = testutil::randomDatabaseGroups();
   std::mt19937 random(21);
   size_t keptInAll = 0;
   for (uint32_t seed : {1u, 2u}) {
@@ -143,9 +112,14 @@ TEST(SelectedTexts, ListAsThePlainListingOfEachEntry) {
         const auto kind = static_cast<LoggingSink::Kind>(q % 3);
         LoggingSink plain(kind), fast(kind);
         ListingContext plainContext{plainDb, settings, plain};
-        plainContext.readAhead = false;
         ListingContext fastContext{fastDb, settings, fast};
-        fastContext.keepEntryBlocks = false;
+        ListingPlan& plan = fastContext.plan;
+        plan.readAhead = true;
+        plan.keepEntryBlocks = false;
+        // The first seed's records copied, the second's from held entry blocks.
+        plan.holdEntryBlocks = seed != 1;
+        plan.workOnThreads = plan.writeOnThreads = true;
+        plan.wordsPerPiece = 256;
         selectClueTextsAhead(fastContext, filters);
         size_t kept = 0;
         std::vector<EntryListing> listings;  // each batch made in the one before

@@ -481,6 +481,10 @@ TEST(ManyEntrySearch, WordFormatsListAsTheWholeListingOfEachEntry) {
         session.sink = sink;
         runQuery(session, "W*");
       }
+      // Both took that path.
+      const ListingCounters& counted = session.listingCounters;
+      EXPECT_EQ(counted.wordsOnlyWords, counted.wordsHeld);
+      EXPECT_GE(counted.threadedBatches, 2u);
 
       // The whole listing of each entry, handed to the word sinks through a sink that takes runs.
       ClueDatabase plainDb;
@@ -490,7 +494,6 @@ TEST(ManyEntrySearch, WordFormatsListAsTheWholeListingOfEachEntry) {
       WordListSink listBehind(plainList, byUses, 10);
       ForwardingWordsSink both({&wordsBehind, &listBehind});
       ListingContext context{plainDb, session.settings, both};
-      context.readAhead = false;
       context.runFilters = run;
       size_t matched = 0;
       for (size_t k = 0; k < plainDb.keyCount(); ++k) {
@@ -537,12 +540,13 @@ TEST(ManyEntrySearch, ListsAsThePlainListingOfEachEntry) {
       RecordingSink fast;
       session.sink = &fast;
       runQuery(session, query);
+      EXPECT_EQ(session.listingCounters.textSelections, 1u);
+      EXPECT_GE(session.listingCounters.threadedWrites, 1u);
 
       ClueDatabase plainDb;
       testutil::loadFromMemory(plainDb, files);
       RecordingSink plain;
       ListingContext context{plainDb, session.settings, plain};
-      context.readAhead = false;
       const Query parsed = parseQuery(query);
       const CompiledPattern pattern(parsed.wordPattern);
       bool lastListed = false, anyListed = false;
