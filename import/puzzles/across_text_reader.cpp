@@ -235,13 +235,9 @@ bool readClues(const std::vector<std::string_view>& lines, bool across, const Pu
 
 bool readAcrossTextFile(std::string_view bytes, Puzzle& puzzle, std::string& error) {
   puzzle = Puzzle{};
-  if (isUtf16Text(bytes)) {
-    return fail(error,
-                "UTF-16 text (Across Lite text files are Windows-1252 or UTF-8; convert it, for "
-                "example with iconv -f UTF-16 -t UTF-8)");
-  }
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-  const std::string text = utf8FromEither(bytes);
+  std::string text;
+  if (!puzzleFileText(bytes, "Across Lite text files are Windows-1252 or UTF-8", text, error))
+    return false;
   Sections sections;
   if (!readSections(text, sections, error)) return false;
   RebusKeys rebus;

@@ -186,6 +186,18 @@ bool isUtf16Text(std::string_view bytes) {
          (bytes[0] == 0 && ascii(bytes[1]) && bytes[2] == 0 && ascii(bytes[3]));
 }
 
+bool puzzleFileText(std::string_view bytes, std::string_view encodings, std::string& text,
+                    std::string& error) {
+  if (isUtf16Text(bytes)) {
+    error = "UTF-16 text (" + std::string(encodings) +
+            "; convert it, for example with iconv -f UTF-16 -t UTF-8)";
+    return false;
+  }
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  text = utf8FromEither(bytes);
+  return true;
+}
+
 std::string_view trimSpaces(std::string_view text) {
   while (!text.empty() && isSpaceByte(static_cast<unsigned char>(text.front()))) {
     text.remove_prefix(1);

@@ -12,6 +12,12 @@
 // characters each beside a zero byte (what a text editor's "Unicode" saves).
 bool isUtf16Text(std::string_view bytes);
 
+// The text of a puzzle file of a text format as UTF-8: a UTF-8 byte-order mark dropped and
+// Windows-1252 decoded (utf8FromEither). False for UTF-16 text, with an `error` that gives
+// `encodings` (what the format's files are, as "xd files are UTF-8") and how to convert it.
+bool puzzleFileText(std::string_view bytes, std::string_view encodings, std::string& text,
+                    std::string& error);
+
 // A clue (or title) as the database stores it: tags such as <i> or </span> removed, entities
 // such as &amp; &eacute; &#233; &#xE9; decoded, line breaks, tabs and other control characters
 // made spaces, runs of spaces joined and the ends trimmed, then cut to at most 255 bytes at a

@@ -221,13 +221,8 @@ size_t readClueLines(const std::vector<std::string_view>& lines, size_t at, cons
 
 bool readXdFile(std::string_view bytes, Puzzle& puzzle, std::string& error) {
   puzzle = Puzzle{};
-  if (isUtf16Text(bytes)) {
-    return fail(error,
-                "UTF-16 text (xd files are UTF-8; convert it, for example with iconv -f UTF-16 "
-                "-t UTF-8)");
-  }
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-  const std::string text = utf8FromEither(bytes);
+  std::string text;
+  if (!puzzleFileText(bytes, "xd files are UTF-8", text, error)) return false;
   const std::vector<std::string_view> lines = splitLines(text);
   size_t at = skipBlankLines(lines, 0);
 

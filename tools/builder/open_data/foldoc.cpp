@@ -16,19 +16,8 @@ constexpr size_t kCluesPerAbbreviation = 3;
 }  // namespace
 
 std::string foldocClue(std::string_view article) {
-  std::string paragraph;
-  bool done = false;
-  forEachLine(article, [&](std::string_view line) {
-    if (done) return;
-    const std::string_view text = trimSpaces(line);
-    if (text.empty()) {
-      if (!paragraph.empty()) done = true;
-      return;
-    }
-    if (line.size() == text.size() && paragraph.empty()) return;  // a headword line
-    if (!paragraph.empty()) paragraph += ' ';
-    paragraph.append(text);
-  });
+  // The definition: the first indented paragraph, after the unindented headword lines.
+  const std::string paragraph = firstIndentedParagraph(article, 1);
   std::string_view t = paragraph;
   while (startsWith(t, "<")) {
     const size_t close = t.find('>');

@@ -6,30 +6,8 @@
 
 using namespace odtext;
 
-namespace {
-
-// The first paragraph indented by four or more spaces, its lines joined.
-std::string firstIndentedParagraph(std::string_view article) {
-  std::string paragraph;
-  bool done = false;
-  forEachLine(article, [&](std::string_view line) {
-    if (done) return;
-    const std::string_view text = trimSpaces(line);
-    if (text.empty()) {
-      if (!paragraph.empty()) done = true;
-      return;
-    }
-    if (line.size() - text.size() < 4 && paragraph.empty()) return;
-    if (!paragraph.empty()) paragraph += ' ';
-    paragraph.append(text);
-  });
-  return paragraph;
-}
-
-}  // namespace
-
 std::string jargonClue(std::string_view article) {
-  std::string paragraph = firstIndentedParagraph(article);
+  std::string paragraph = firstIndentedParagraph(article, 4);
   std::string_view t = paragraph;
   if (startsWith(t, "(")) return "";  // "(var.: synch)"
   if (startsWith(t, "[")) {

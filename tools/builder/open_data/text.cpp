@@ -117,4 +117,21 @@ std::string_view firstSentence(std::string_view text) {
   return text;
 }
 
+std::string firstIndentedParagraph(std::string_view article, size_t indent) {
+  std::string paragraph;
+  bool done = false;
+  forEachLine(article, [&](std::string_view line) {
+    if (done) return;
+    const std::string_view text = trimSpaces(line);
+    if (text.empty()) {
+      if (!paragraph.empty()) done = true;
+      return;
+    }
+    if (line.size() - text.size() < indent && paragraph.empty()) return;
+    if (!paragraph.empty()) paragraph += ' ';
+    paragraph.append(text);
+  });
+  return paragraph;
+}
+
 }  // namespace odtext

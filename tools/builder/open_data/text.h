@@ -57,4 +57,9 @@ uint64_t stableHash(std::string_view s);
 // more than one letter, so that "e.g. " and initials do not end it.
 std::string_view firstSentence(std::string_view text);
 
+// The first paragraph of a dictd article whose first line is indented by `indent` or more
+// spaces, its lines trimmed and joined by spaces; the less indented lines before it (the
+// headwords) are passed over, a blank line ends it.
+std::string firstIndentedParagraph(std::string_view article, size_t indent);
+
 }  // namespace odtext
