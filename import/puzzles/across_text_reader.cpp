@@ -236,8 +236,9 @@ bool readClues(const std::vector<std::string_view>& lines, bool across, const Pu
 bool readAcrossTextFile(std::string_view bytes, Puzzle& puzzle, std::string& error) {
   puzzle = Puzzle{};
   std::string text;
-  if (!puzzleFileText(bytes, "Across Lite text files are Windows-1252 or UTF-8", text, error))
+  if (!puzzleFileText(bytes, "Across Lite text files are Windows-1252 or UTF-8", text, error)) {
     return false;
+  }
   Sections sections;
   if (!readSections(text, sections, error)) return false;
   RebusKeys rebus;

@@ -3,12 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/builder/open_data/dictd_fixture.h"
+#include "tests/builder/open_data/open_data_fixtures.h"
 #include "tests/support/testutil.h"
 
 namespace {
 
-using Pairs = std::vector<std::pair<std::string, std::string>>;
+using odtest::Pairs;
+using odtest::pairsOf;
 
 TEST(AcronymExpansion, DropsTheFieldsTheOtherSpellingAndTheNotes) {
   const struct {
@@ -46,22 +47,20 @@ TEST(AcronymExpansion, DropsTheFieldsTheOtherSpellingAndTheNotes) {
 
 TEST(AcronymClues, TakeLetterHeadwordsAndAtMostThreeExpansionsEach) {
   testutil::TempDir tmp;
-  dictdtest::writeDictd(tmp.path(), "vera",
-                        {{"edt", "EDT\n       Eastern Daylight Time (TZ)\n"},
-                         {"ab", "AB\n       Access Bus\n"},
-                         {"3gl", "3GL\n       3rd Generation Language\n"},
-                         {"sst", "SST\n       Saitek Smart Technology\n"},
-                         {"sst", "SST\n       Secure & Smart Technology (TPM)\n"},
-                         {"sst", "SST\n       10 GigaBIT Thing\n"},
-                         {"sst", "SST\n       Simple SIPP Transition\n"},
-                         {"sst", "SST\n       Single Sideband Transmission\n"}});
   DictdDatabase vera;
-  std::string error;
-  ASSERT_TRUE(readDictd(tmp.file("vera"), vera, error)) << error;
+  ASSERT_TRUE(odtest::readsDictd(tmp.path(), "vera",
+                                 {{"edt", "EDT\n       Eastern Daylight Time (TZ)\n"},
+                                  {"ab", "AB\n       Access Bus\n"},
+                                  {"3gl", "3GL\n       3rd Generation Language\n"},
+                                  {"sst", "SST\n       Saitek Smart Technology\n"},
+                                  {"sst", "SST\n       Secure & Smart Technology (TPM)\n"},
+                                  {"sst", "SST\n       10 GigaBIT Thing\n"},
+                                  {"sst", "SST\n       Simple SIPP Transition\n"},
+                                  {"sst", "SST\n       Single Sideband Transmission\n"}},
+                                 vera));
   CluePairs out;
   makeAcronymClues(vera, out);
-  Pairs pairs;
-  for (size_t i = 0; i < out.size(); ++i) pairs.emplace_back(out.answer(i), out.clue(i));
+  const Pairs pairs = pairsOf(out);
   // The expansion left out does not count towards the three.
   EXPECT_EQ(pairs, (Pairs{{"EDT", "Eastern Daylight Time (abbr.)"},
                           {"SST", "Saitek Smart Technology (abbr.)"},

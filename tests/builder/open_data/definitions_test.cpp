@@ -1,7 +1,7 @@
 // The clues of the smaller dictionaries: the elements database, the Jargon File and FOLDOC.
 #include <gtest/gtest.h>
 
-#include "tests/builder/open_data/dictd_fixture.h"
+#include "tests/builder/open_data/open_data_fixtures.h"
 #include "tests/support/testutil.h"
 #include "tools/builder/open_data/elements.h"
 #include "tools/builder/open_data/foldoc.h"
@@ -9,26 +9,18 @@
 
 namespace {
 
-using Pairs = std::vector<std::pair<std::string, std::string>>;
-
-Pairs pairsOf(const CluePairs& clues) {
-  Pairs out;
-  for (size_t i = 0; i < clues.size(); ++i) {
-    out.emplace_back(std::string(clues.answer(i)), std::string(clues.clue(i)));
-  }
-  return out;
-}
+using odtest::Pairs;
+using odtest::pairsOf;
 
 TEST(ElementClues, GiveTheAtomicNumberAndTheSymbol) {
   testutil::TempDir tmp;
-  dictdtest::writeDictd(
+  DictdDatabase db;
+  ASSERT_TRUE(odtest::readsDictd(
       tmp.path(), "elements",
       {{"iron", "iron\nSymbol: Fe\nAtomic number: 26\nAtomic weight: 55.847\nSilvery metal.\n\n"},
        {"fe", "iron\nSymbol: Fe\nAtomic number: 26\n"},
-       {"unknownium", "unknownium\nA rumour.\n"}});
-  DictdDatabase db;
-  std::string error;
-  ASSERT_TRUE(readDictd(tmp.file("elements"), db, error)) << error;
+       {"unknownium", "unknownium\nA rumour.\n"}},
+      db));
   CluePairs out;
   makeElementClues(db, out);
   EXPECT_EQ(pairsOf(out), (Pairs{{"iron", "Element 26"},
@@ -103,17 +95,17 @@ TEST(FoldocAbbreviation, IsTheCapitalsInBracketsThatOpenTheDefinition) {
 
 TEST(ComputingClues, ComeOnlyForOneWordHeadwordsWordNetLacks) {
   testutil::TempDir tmp;
-  dictdtest::writeDictd(tmp.path(), "foldoc",
-                        {{"za", "za\n\n   <networking> The country code for South Africa.\n"},
-                         {"unix", "Unix\n\n   <operating system> An operating system.\n"},
-                         {"mime type", "MIME type\n\n   <file format> An identifier.\n"}});
-  dictdtest::writeDictd(tmp.path(), "jargon",
-                        {{"foo", "foo\n\n    Term of disgust.\n"},
-                         {"zorkmid", "zorkmid\n\n    The unit of currency in games.\n"}});
   DictdDatabase foldoc, jargon;
-  std::string error;
-  ASSERT_TRUE(readDictd(tmp.file("foldoc"), foldoc, error)) << error;
-  ASSERT_TRUE(readDictd(tmp.file("jargon"), jargon, error)) << error;
+  ASSERT_TRUE(
+      odtest::readsDictd(tmp.path(), "foldoc",
+                         {{"za", "za\n\n   <networking> The country code for South Africa.\n"},
+                          {"unix", "Unix\n\n   <operating system> An operating system.\n"},
+                          {"mime type", "MIME type\n\n   <file format> An identifier.\n"}},
+                         foldoc));
+  ASSERT_TRUE(odtest::readsDictd(tmp.path(), "jargon",
+                                 {{"foo", "foo\n\n    Term of disgust.\n"},
+                                  {"zorkmid", "zorkmid\n\n    The unit of currency in games.\n"}},
+                                 jargon));
   const auto known = [](std::string_view entry) { return entry == "UNIX" || entry == "FOO"; };
   CluePairs out;
   makeFoldocClues(foldoc, known, out);
@@ -124,14 +116,13 @@ TEST(ComputingClues, ComeOnlyForOneWordHeadwordsWordNetLacks) {
 
 TEST(ComputingClues, GiveFoldocsAbbreviationsTheirHeadword) {
   testutil::TempDir tmp;
-  dictdtest::writeDictd(
+  DictdDatabase foldoc;
+  ASSERT_TRUE(odtest::readsDictd(
       tmp.path(), "foldoc",
       {{"new york university", "New York University\n\n   (NYU) Established in 1831.\n"},
        {"abstract syntax tree", "abstract syntax tree\n\n   <compiler> (AST) A structure.\n"},
-       {"codasyl", "Conference On DAta SYstems Languages\n\n   (CODASYL) A body.\n"}});
-  DictdDatabase foldoc;
-  std::string error;
-  ASSERT_TRUE(readDictd(tmp.file("foldoc"), foldoc, error)) << error;
+       {"codasyl", "Conference On DAta SYstems Languages\n\n   (CODASYL) A body.\n"}},
+      foldoc));
   CluePairs out;
   makeFoldocClues(
       foldoc, [](std::string_view) { return true; }, out);

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/builder/open_data/dictd_fixture.h"
+#include "tests/builder/open_data/open_data_fixtures.h"
 #include "tests/support/testutil.h"
 
 namespace {
@@ -42,7 +42,7 @@ TEST(DictdNumber, DecodesBase64DigitsAndRejectsOthers) {
   }
   for (uint64_t v : {0ull, 5ull, 4095ull, 123456789ull}) {
     uint64_t back = 0;
-    ASSERT_TRUE(decodeDictdNumber(dictdtest::dictdNumber(v), back));
+    ASSERT_TRUE(decodeDictdNumber(odtest::dictdNumber(v), back));
     EXPECT_EQ(back, v);
   }
 }
@@ -51,12 +51,12 @@ TEST(Gunzip, ReadsEveryMemberAndReportsDamage) {
   std::string text(200000, 'x');
   for (size_t i = 0; i < text.size(); i += 7) text[i] = static_cast<char>('a' + i % 26);
   std::string out, error;
-  ASSERT_TRUE(gunzip(dictdtest::gzipped(text), "t.dz", out, error)) << error;
+  ASSERT_TRUE(gunzip(odtest::gzipped(text), "t.dz", out, error)) << error;
   EXPECT_EQ(out, text);
   // Two members one after the other, as concatenated gzip files are.
-  ASSERT_TRUE(gunzip(dictdtest::gzipped("one ") + dictdtest::gzipped("two"), "t.dz", out, error));
+  ASSERT_TRUE(gunzip(odtest::gzipped("one ") + odtest::gzipped("two"), "t.dz", out, error));
   EXPECT_EQ(out, "one two");
-  const std::string whole = dictdtest::gzipped(text);
+  const std::string whole = odtest::gzipped(text);
   EXPECT_FALSE(gunzip(whole.substr(0, whole.size() / 2), "t.dz", out, error));
   EXPECT_EQ(error, "cannot decompress t.dz: the data is cut short");
   EXPECT_FALSE(gunzip("plain text, not gzip", "t.dz", out, error));
@@ -65,9 +65,8 @@ TEST(Gunzip, ReadsEveryMemberAndReportsDamage) {
 
 TEST(DictdDatabase, WalksTheIndexAndPassesOverItsOwnEntriesAndBadLines) {
   testutil::TempDir tmp;
-  dictdtest::writeDictd(
-      tmp.path(), "small",
-      {{"iron", "iron\nSymbol: Fe\n"}, {" à", "à\nat\n"}, {"Ran", "Run \\Run\\\n"}});
+  odtest::writeDictd(tmp.path(), "small",
+                     {{"iron", "iron\nSymbol: Fe\n"}, {" à", "à\nat\n"}, {"Ran", "Run \\Run\\\n"}});
   // Damage the index: a line past the text's end and lines that do not parse.
   std::string index = testutil::readFile(tmp.file("small.index"));
   index += "far\tBAAAA\tB\nnotabs\n\tB\tB\nbad\t!\tB\n";

@@ -3,21 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/builder/open_data/dictd_fixture.h"
+#include "tests/builder/open_data/open_data_fixtures.h"
 #include "tests/support/testutil.h"
 
 namespace {
 
 using Strings = std::vector<std::string>;
-using Pairs = std::vector<std::pair<std::string, std::string>>;
-
-Pairs pairsOf(const CluePairs& clues) {
-  Pairs out;
-  for (size_t i = 0; i < clues.size(); ++i) {
-    out.emplace_back(std::string(clues.answer(i)), std::string(clues.clue(i)));
-  }
-  return out;
-}
+using odtest::Pairs;
+using odtest::pairsOf;
 
 const ForeignLanguage& french() {
   return foreignLanguages()[0];
@@ -72,16 +65,16 @@ TEST(FreeDictArticle, GivesTheHeadwordAndTheTranslations) {
 
 TEST(ForeignClues, ClueShortOneWordHeadwordsByTheirShortestTranslations) {
   testutil::TempDir tmp;
-  dictdtest::writeDictd(tmp.path(), "freedict-fra-eng",
-                        {{"être", "être /ɛtʀ/ <v>\nbe\n"},
-                         {"très", "très /tʀɛ/ <adv>\nquite, very, very much\n"},
-                         {"ach", "Acetylcholin /ˌatseːtˌylçoːlˈiːn/ (ACh) <n>\nacetylcholine\n"},
-                         {"à bientôt", "à bientôt\nsee you soon\n"},
-                         {"anticonstitutionnel", "anticonstitutionnel\nunconstitutional\n"},
-                         {"né", "né\nborn\n"}});
   DictdDatabase db;
-  std::string error;
-  ASSERT_TRUE(readDictd(tmp.file("freedict-fra-eng"), db, error)) << error;
+  ASSERT_TRUE(
+      odtest::readsDictd(tmp.path(), "freedict-fra-eng",
+                         {{"être", "être /ɛtʀ/ <v>\nbe\n"},
+                          {"très", "très /tʀɛ/ <adv>\nquite, very, very much\n"},
+                          {"ach", "Acetylcholin /ˌatseːtˌylçoːlˈiːn/ (ACh) <n>\nacetylcholine\n"},
+                          {"à bientôt", "à bientôt\nsee you soon\n"},
+                          {"anticonstitutionnel", "anticonstitutionnel\nunconstitutional\n"},
+                          {"né", "né\nborn\n"}},
+                         db));
   CluePairs out;
   makeForeignClues(
       db, french(), [](std::string_view) { return false; }, out);
@@ -97,11 +90,10 @@ TEST(ForeignClues, ClueShortOneWordHeadwordsByTheirShortestTranslations) {
 
 TEST(ForeignClues, TakeInfinitivesAsVerbsWhereTheDictionaryDoesNotMarkThem) {
   testutil::TempDir tmp;
-  dictdtest::writeDictd(tmp.path(), "freedict-lat-eng",
-                        {{"mordere", "mordere /mˈɔrdɛrɛ/\nbite\n"}, {"via", "via /wˈɪa/\nroad\n"}});
   DictdDatabase db;
-  std::string error;
-  ASSERT_TRUE(readDictd(tmp.file("freedict-lat-eng"), db, error)) << error;
+  ASSERT_TRUE(odtest::readsDictd(
+      tmp.path(), "freedict-lat-eng",
+      {{"mordere", "mordere /mˈɔrdɛrɛ/\nbite\n"}, {"via", "via /wˈɪa/\nroad\n"}}, db));
   CluePairs out;
   const ForeignLanguage& latin = foreignLanguages()[4];
   makeForeignClues(

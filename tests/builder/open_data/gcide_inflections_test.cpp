@@ -3,13 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/builder/open_data/dictd_fixture.h"
+#include "tests/builder/open_data/open_data_fixtures.h"
 #include "tests/support/testutil.h"
 
 namespace {
 
 using Forms = std::vector<std::pair<Inflection, std::string>>;
-using Pairs = std::vector<std::pair<std::string, std::string>>;
+using odtest::Pairs;
+using odtest::pairsOf;
 
 const char kEke[] =
     "Eke \\Eke\\ ([=e]k), v. t. [imp. & p. p. {Eked} ([=e]kt); p. pr. &\n"
@@ -58,42 +59,35 @@ TEST(GcideForms, ReadThePartOfSpeechAndTheFormsOfTheHeader) {
 TEST(GcideInflectionClues, InflectTheDefinitionsOfWordsWordNetLacks) {
   testutil::TempDir tmp;
   // WordNet has "atrium" as a noun and "increase", "add" and "gallop" as verbs and nouns.
-  testutil::writeFile(tmp.file("data.noun"),
-                      "00000100 06 n 01 atrium 0 000 | the central area in a building  \n"
-                      "00000200 04 n 01 gallop 0 000 | a fast gait of a horse  \n"
-                      "00000300 04 n 01 addition 0 000 | something added  \n");
-  testutil::writeFile(tmp.file("data.verb"),
-                      "00000100 30 v 01 increase 0 000 | become bigger  \n"
-                      "00000200 30 v 01 add 0 000 | make an addition  \n");
-  testutil::writeFile(tmp.file("data.adj"), "");
-  testutil::writeFile(tmp.file("data.adv"), "");
-  testutil::writeFile(tmp.file("index.noun"),
-                      "atrium n 1 0 1 0 00000100  \ngallop n 1 0 1 0 00000200  \n"
-                      "addition n 1 0 1 0 00000300  \n");
-  testutil::writeFile(tmp.file("index.verb"),
-                      "increase v 1 0 1 0 00000100  \nadd v 1 0 1 0 00000200  \n");
-  testutil::writeFile(tmp.file("index.adj"), "");
-  testutil::writeFile(tmp.file("index.adv"), "");
+  odtest::writeWordNetData(tmp.path(),
+                           "00000100 06 n 01 atrium 0 000 | the central area in a building  \n"
+                           "00000200 04 n 01 gallop 0 000 | a fast gait of a horse  \n"
+                           "00000300 04 n 01 addition 0 000 | something added  \n",
+                           "00000100 30 v 01 increase 0 000 | become bigger  \n"
+                           "00000200 30 v 01 add 0 000 | make an addition  \n");
+  odtest::writeWordNetIndex(tmp.path(),
+                            "atrium n 1 0 1 0 00000100  \ngallop n 1 0 1 0 00000200  \n"
+                            "addition n 1 0 1 0 00000300  \n",
+                            "increase v 1 0 1 0 00000100  \nadd v 1 0 1 0 00000200  \n");
   WordNet wordnet;
-  std::string error;
-  ASSERT_TRUE(readWordNet(tmp.path(), true, wordnet, error)) << error;
+  ASSERT_TRUE(odtest::readsWordNet(tmp.path(), true, wordnet));
   WordList words;
   // "eking" is not in the list, "canters" is; "atria" is WordNet's word's form.
   words.addLines("eked\nekes\nincreased\nincreases\nadditions\natria\ncanters\ngallops\n");
-  dictdtest::writeDictd(tmp.path(), "gcide",
-                        {{"Eke", kEke},
-                         {"Eke", kEkeNoun},
-                         {"Eked", kEke},  // the index files a form under its word's article
-                         {"Atrium", kAtrium},
-                         {"Canter", kCanter},
-                         {"Ere", kEre}});
   DictdDatabase gcide;
-  ASSERT_TRUE(readDictd(tmp.file("gcide"), gcide, error)) << error;
+  ASSERT_TRUE(
+      odtest::readsDictd(tmp.path(), "gcide",
+                         {{"Eke", kEke},
+                          {"Eke", kEkeNoun},
+                          {"Eked", kEke},  // the index files a form under its word's article
+                          {"Atrium", kAtrium},
+                          {"Canter", kCanter},
+                          {"Ere", kEre}},
+                         gcide));
   const Inflector inflector(wordnet, words);
   CluePairs out;
   makeGcideInflectionClues(gcide, wordnet, inflector, words, out);
-  Pairs pairs;
-  for (size_t i = 0; i < out.size(); ++i) pairs.emplace_back(out.answer(i), out.clue(i));
+  const Pairs pairs = pairsOf(out);
   EXPECT_EQ(pairs, (Pairs{{"ekes", "Increases"},
                           {"eked", "Increased"},
                           {"ekes", "Additions"},

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/builder/open_data/dictd_fixture.h"
+#include "tests/builder/open_data/open_data_fixtures.h"
 #include "tests/support/testutil.h"
 
 namespace {
@@ -75,15 +75,14 @@ TEST(GcideClues, ComeFromAHeadwordsOwnArticlesWhenWordNetLacksIt) {
   EXPECT_FALSE(isGcideArticleOf("Ran", "Run \\Run\\ (r[u^]n), v. i.\n   1. To move.\n"));
   EXPECT_FALSE(isGcideArticleOf("Ran", "Ran\n"));
   testutil::TempDir tmp;
-  dictdtest::writeDictd(tmp.path(), "gcide",
-                        {{"Ere", kEre},
-                         {"Nor", kNor},
-                         {"Era", "Era \\E\"ra\\, n.\n   A period of time.\n"},
-                         {"Ran", "Run \\Run\\ (r[u^]n), v. i.\n   1. To move swiftly.\n"},
-                         {"Ere long", kEre}});
   DictdDatabase db;
-  std::string error;
-  ASSERT_TRUE(readDictd(tmp.file("gcide"), db, error)) << error;
+  ASSERT_TRUE(odtest::readsDictd(tmp.path(), "gcide",
+                                 {{"Ere", kEre},
+                                  {"Nor", kNor},
+                                  {"Era", "Era \\E\"ra\\, n.\n   A period of time.\n"},
+                                  {"Ran", "Run \\Run\\ (r[u^]n), v. i.\n   1. To move swiftly.\n"},
+                                  {"Ere long", kEre}},
+                                 db));
   CluePairs out;
   makeGcideClues(
       db, [](std::string_view entry) { return entry == "ERA"; }, out);

@@ -6,20 +6,14 @@
 
 #include <algorithm>
 
+#include "tests/builder/open_data/open_data_fixtures.h"
 #include "tests/support/testutil.h"
 
 namespace {
 
 using Strings = std::vector<std::string>;
-using Pairs = std::vector<std::pair<std::string, std::string>>;
-
-Pairs pairsOf(const CluePairs& clues) {
-  Pairs out;
-  for (size_t i = 0; i < clues.size(); ++i) {
-    out.emplace_back(std::string(clues.answer(i)), std::string(clues.clue(i)));
-  }
-  return out;
-}
+using odtest::Pairs;
+using odtest::pairsOf;
 
 TEST(RegularInflections, FollowTheSpellingRules) {
   const struct {
@@ -101,28 +95,21 @@ const char kAdjectives[] =
 class InflectionFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    testutil::writeFile(tmp_.file("data.noun"), kNouns);
-    testutil::writeFile(tmp_.file("data.verb"), kVerbs);
-    testutil::writeFile(tmp_.file("data.adj"), kAdjectives);
-    testutil::writeFile(tmp_.file("data.adv"), "");
-    testutil::writeFile(tmp_.file("index.noun"),
-                        "era n 1 1 @ 1 0 00000100  \nepoch n 1 1 @ 1 0 00000100  \n"
-                        "man n 1 1 @ 1 0 00000200  \node n 1 1 @ 1 0 00000300  \n"
-                        "fern n 1 1 @ 1 0 00000400  \n");
-    testutil::writeFile(tmp_.file("index.verb"),
-                        "run v 1 1 @ 1 0 00000100  \nsprint v 1 1 @ 1 0 00000100  \n"
-                        "go v 1 1 @ 1 0 00000200  \nerr v 1 1 @ 1 0 00000300  \n"
-                        "make v 1 1 @ 1 0 00000300  \nbe v 1 1 @ 1 0 00000300  \n");
-    testutil::writeFile(tmp_.file("index.adj"),
-                        "red a 1 1 & 1 0 00000100  \ncrimson a 1 1 & 1 0 00000100  \n"
-                        "rigid a 1 1 & 1 0 00000200  \n");
-    testutil::writeFile(tmp_.file("index.adv"), "");
+    odtest::writeWordNetData(tmp_.path(), kNouns, kVerbs, kAdjectives);
+    odtest::writeWordNetIndex(tmp_.path(),
+                              "era n 1 1 @ 1 0 00000100  \nepoch n 1 1 @ 1 0 00000100  \n"
+                              "man n 1 1 @ 1 0 00000200  \node n 1 1 @ 1 0 00000300  \n"
+                              "fern n 1 1 @ 1 0 00000400  \n",
+                              "run v 1 1 @ 1 0 00000100  \nsprint v 1 1 @ 1 0 00000100  \n"
+                              "go v 1 1 @ 1 0 00000200  \nerr v 1 1 @ 1 0 00000300  \n"
+                              "make v 1 1 @ 1 0 00000300  \nbe v 1 1 @ 1 0 00000300  \n",
+                              "red a 1 1 & 1 0 00000100  \ncrimson a 1 1 & 1 0 00000100  \n"
+                              "rigid a 1 1 & 1 0 00000200  \n");
     testutil::writeFile(tmp_.file("noun.exc"), "men man\n");
     testutil::writeFile(tmp_.file("verb.exc"),
                         "ran run\nwent go\ngone go\nis be\nwas be\nwere be\nmade make\n");
     testutil::writeFile(tmp_.file("adj.exc"), "");
-    std::string error;
-    ASSERT_TRUE(readWordNet(tmp_.path(), true, wordnet_, error)) << error;
+    ASSERT_TRUE(odtest::readsWordNet(tmp_.path(), true, wordnet_));
     // The word list: every form that should be taken, and some that should not ("mans" is a
     // verb form, "rigider" is in SCOWL's largest list, "reder" and "stoped" are not words).
     words_.addLines(

@@ -3,19 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/builder/open_data/open_data_fixtures.h"
 #include "tests/support/testutil.h"
 
 namespace {
 
-using Pairs = std::vector<std::pair<std::string, std::string>>;
-
-Pairs pairsOf(const CluePairs& clues) {
-  Pairs out;
-  for (size_t i = 0; i < clues.size(); ++i) {
-    out.emplace_back(std::string(clues.answer(i)), std::string(clues.clue(i)));
-  }
-  return out;
-}
+using odtest::Pairs;
+using odtest::pairsOf;
 
 TEST(NameClues, ClueEachPartByTheRestOfTheName) {
   const struct {
@@ -46,20 +40,16 @@ TEST(NameClues, ClueEachPartByTheRestOfTheName) {
 TEST(NameClues, DescribePeopleByTheirInstanceHypernyms) {
   testutil::TempDir tmp;
   // Ferber is an instance of writer and of novelist; Erie, a lake, is no person (file 15).
-  testutil::writeFile(
-      tmp.file("data.noun"),
+  odtest::writeWordNetData(
+      tmp.path(),
       "00000100 18 n 02 writer 0 author 0 000 | writes  \n"
       "00000200 18 n 01 novelist 0 000 | writes novels  \n"
       "00000300 18 n 02 Ferber 0 Edna_Ferber 0 002 @i 00000100 n 0000 @i 00000200 n 0000 | "
       "United States novelist (1887-1968)  \n"
       "00000400 15 n 02 Erie 0 Lake_Erie 0 001 @i 00000500 n 0000 | the shallowest lake  \n"
       "00000500 17 n 01 lake 0 000 | a body of water  \n");
-  testutil::writeFile(tmp.file("data.verb"), "");
-  testutil::writeFile(tmp.file("data.adj"), "");
-  testutil::writeFile(tmp.file("data.adv"), "");
   WordNet wordnet;
-  std::string error;
-  ASSERT_TRUE(readWordNet(tmp.path(), false, wordnet, error)) << error;
+  ASSERT_TRUE(odtest::readsWordNet(tmp.path(), false, wordnet));
   CluePairs out;
   makeNameClues(wordnet, out);
   EXPECT_EQ(pairsOf(out), (Pairs{{"Edna", "Writer Ferber"},

@@ -3,20 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/builder/open_data/dictd_fixture.h"
+#include "tests/builder/open_data/open_data_fixtures.h"
 #include "tests/support/testutil.h"
 
 namespace {
 
-using Pairs = std::vector<std::pair<std::string, std::string>>;
-
-Pairs pairsOf(const CluePairs& clues) {
-  Pairs out;
-  for (size_t i = 0; i < clues.size(); ++i) {
-    out.emplace_back(std::string(clues.answer(i)), std::string(clues.clue(i)));
-  }
-  return out;
-}
+using odtest::Pairs;
+using odtest::pairsOf;
 
 TEST(PartialClues, BlankEachRunButTheWholeExpression) {
   const struct {
@@ -113,14 +106,12 @@ TEST(PartialClues, CapEachAnswerAtEightDistinctClues) {
                   100 + i, kFirst[i]);
     nouns += line;
   }
-  testutil::writeFile(tmp.file("data.noun"), nouns);
-  for (const char* f : {"data.verb", "data.adj", "data.adv"}) testutil::writeFile(tmp.file(f), "");
+  odtest::writeWordNetData(tmp.path(), nouns);
   WordNet wordnet;
-  std::string error;
-  ASSERT_TRUE(readWordNet(tmp.path(), false, wordnet, error)) << error;
-  dictdtest::writeDictd(tmp.path(), "gcide", {{"Lion heart", "Lion \\Li\"on\\, n.\n"}});
+  ASSERT_TRUE(odtest::readsWordNet(tmp.path(), false, wordnet));
   DictdDatabase gcide;
-  ASSERT_TRUE(readDictd(tmp.file("gcide"), gcide, error)) << error;
+  ASSERT_TRUE(
+      odtest::readsDictd(tmp.path(), "gcide", {{"Lion heart", "Lion \\Li\"on\\, n.\n"}}, gcide));
   CluePairs out;
   makePartialClues(wordnet, &gcide, out);
   size_t lion = 0, atit = 0;

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/builder/open_data/open_data_fixtures.h"
 #include "tests/support/testutil.h"
 
 namespace {
 
 using Strings = std::vector<std::string>;
-using Pairs = std::vector<std::pair<std::string, std::string>>;
+using odtest::Pairs;
+using odtest::pairsOf;
 
 TEST(PlaceClues, CutTheFirstClauseAfterWhereThePlaceIs) {
   const struct {
@@ -72,8 +74,8 @@ TEST(PlaceClues, ComeForEveryNameOfAPlaceAndNothingElse) {
   testutil::TempDir tmp;
   // Tahoe, an instance of lake (noun.object); Reno, of city (noun.location); the common fox
   // keeps Fox River's part out; Ferber is a person and the lake itself no instance.
-  testutil::writeFile(
-      tmp.file("data.noun"),
+  odtest::writeWordNetData(
+      tmp.path(),
       "00000100 17 n 01 lake 0 000 | a body of water in Europe  \n"
       "00000200 17 n 02 Lake_Tahoe 0 Tahoe 0 001 @i 00000100 n 0000 | a lake in the Sierra "
       "Nevada; a popular resort area  \n"
@@ -84,16 +86,11 @@ TEST(PlaceClues, ComeForEveryNameOfAPlaceAndNothingElse) {
       "00000700 05 n 01 fox 0 000 | a canine  \n"
       "00000800 18 n 01 Edna_Ferber 0 001 @i 00000900 n 0000 | a writer in New York  \n"
       "00000900 18 n 01 writer 0 000 | writes  \n");
-  testutil::writeFile(tmp.file("data.verb"), "");
-  testutil::writeFile(tmp.file("data.adj"), "");
-  testutil::writeFile(tmp.file("data.adv"), "");
   WordNet wordnet;
-  std::string error;
-  ASSERT_TRUE(readWordNet(tmp.path(), false, wordnet, error)) << error;
+  ASSERT_TRUE(odtest::readsWordNet(tmp.path(), false, wordnet));
   CluePairs out;
   makePlaceClues(wordnet, out);
-  Pairs pairs;
-  for (size_t i = 0; i < out.size(); ++i) pairs.emplace_back(out.answer(i), out.clue(i));
+  const Pairs pairs = pairsOf(out);
   EXPECT_EQ(pairs, (Pairs{{"Lake Tahoe", "Lake in the Sierra Nevada"},
                           {"Tahoe", "Lake in the Sierra Nevada"},
                           {"Reno", "City in western Nevada"},
