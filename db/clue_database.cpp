@@ -12,6 +12,7 @@
 #include "db/database_check.h"
 #include "db/database_index.h"
 #include "db/entry_blocks.h"
+#include "db/key_index.h"
 #include "db/key_order.h"
 #include "db/parallel.h"
 #include "db/wire.h"
@@ -42,16 +43,18 @@ struct ClueDatabase::Impl {
   std::set<uint32_t> publishers;
   ThemeGroups themeGroups;
   int32_t clueSectionOffset = -1;
-  uint32_t clueptrsCheck = 0;          // of the whole index file, which a clue offset index names
-  std::vector<uint8_t> entryLengths;   // by entry index, once prepareEntryLengths made them
-  std::vector<uint32_t> entryOffsets;  // the same, where the list's bytes fit their range
+  uint32_t clueptrsCheck = 0;            // of the whole index file, which a clue offset index names
+  std::vector<uint8_t> entryLengths;     // by entry index, once prepareEntryLengths made them
+  std::vector<uint32_t> entryOffsets;    // the same, where the list's bytes fit their range
+  std::unique_ptr<ByteSource> keyIndex;  // the key index the entry list was taken from
+  uint32_t wordsWalked = 0;
 };
 
 ClueDatabase::ClueDatabase() : impl_(std::make_unique<Impl>()) {}
 ClueDatabase::~ClueDatabase() = default;
 
 LoadStatus ClueDatabase::load(ByteSource& clueptrs, std::unique_ptr<ByteSource> cluedata,
-                              ThemeGroups themeGroups) {
+                              ThemeGroups themeGroups, std::unique_ptr<ByteSource> keyindex) {
   // The threads that walk the entry list start while the index is read.
   prepareParallel();
   auto impl = std::make_unique<Impl>();
@@ -67,7 +70,14 @@ LoadStatus ClueDatabase::load(ByteSource& clueptrs, std::unique_ptr<ByteSource> 
     file.size = file.source->size();
     file.listBlockEnds(index);
     KeyOrder& keys = impl->keys;
-    keys.read(*file.source, file.size, firstSectionAfterTheCount(file));
+    IndexedEntries indexed;
+    if (keyindex && fitKeyIndex(*keyindex, *file.source, file.size, impl->clueptrsCheck, indexed)) {
+      keys.lend(indexed, *file.source, *keyindex);
+      impl->keyIndex = std::move(keyindex);
+    } else {
+      keys.read(*file.source, file.size, firstSectionAfterTheCount(file));
+      impl->wordsWalked = keys.entryCount();
+    }
     DataShape shape;
     shape.size = file.size;
     shape.entryCount = keys.storedCount();
@@ -84,6 +94,13 @@ LoadStatus ClueDatabase::load(ByteSource& clueptrs, std::unique_ptr<ByteSource> 
   impl->themeGroups = std::move(themeGroups);
   impl_ = std::move(impl);
   return status;
+}
+
+bool ClueDatabase::usesKeyIndex() const {
+  return impl_->keyIndex != nullptr;
+}
+uint32_t ClueDatabase::entryWordsWalked() const {
+  return impl_->wordsWalked;
 }
 
 bool ClueDatabase::useClueOffsets(std::unique_ptr<ByteSource> clueoffsets) {
@@ -103,6 +120,8 @@ std::string_view ClueDatabase::entryWord(uint32_t entryIndex) const {
   return impl_->keys.entryWord(entryIndex);
 }
 void ClueDatabase::prepareEntryLengths() {
+  // The walk below reads every word: in place, where it also leaves them for later look-ups.
+  impl_->keys.lookInPlace();
   const EntryList& entries = impl_->keys.entries();
   std::vector<uint8_t>& lengths = impl_->entryLengths;
   if (lengths.size() == entries.size()) return;
@@ -171,6 +190,13 @@ KeyCursor ClueDatabase::keysFrom(size_t position) const {
     c.at_ = keys.entries().offsetOf(static_cast<uint32_t>(position));
   }
   return c;
+}
+
+void ClueDatabase::prepareKeyWalk(size_t first, size_t end) const {
+  // Past an eighth of the list the walk brings in most of the pieces the system caches it in.
+  constexpr size_t kInPlaceShare = 8;
+  KeyOrder& keys = impl_->keys;
+  if (end > first && (end - first) * kInPlaceShare >= keys.keyCount()) keys.lookInPlace();
 }
 
 bool ClueDatabase::forEachKeyOfLength(size_t first, size_t end, size_t length, KeyVisitor visit,
@@ -249,4 +275,7 @@ uint64_t ClueDatabase::blockReads() const {
 }
 uint64_t ClueDatabase::singleClueReads() const {
   return impl_->clueBlocks.singleReads();
+}
+uint64_t ClueDatabase::entryPiecesRead() const {
+  return impl_->keys.entries().piecesRead();
 }

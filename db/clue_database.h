@@ -66,8 +66,16 @@ class ClueDatabase {
   // the first problem that checkDatabase (db/database_check.h) finds in the pair, paths left
   // empty; with a null `cluedata`, only the index is checked. Reads nothing of the blocks: what
   // they hold is checked as they are read (see readFault).
+  // With `keyindex` the key index of these files (db/key_index.h), where both lend their bytes,
+  // the entry list is not walked: its figures and word offsets come from the index, and a query
+  // touches only the words it looks at. A key index that is null, stale or damaged is dropped
+  // and the list walked. Every call answers the same either way.
   LoadStatus load(ByteSource& clueptrs, std::unique_ptr<ByteSource> cluedata,
-                  ThemeGroups themeGroups);
+                  ThemeGroups themeGroups, std::unique_ptr<ByteSource> keyindex = nullptr);
+  // Whether the last load took the entry list from a key index, and how many entry words it
+  // walked instead (0 when it took them from the index).
+  bool usesKeyIndex() const;
+  uint32_t entryWordsWalked() const;
   // After load: takes the clue offset index (db/clue_offsets.h) when `clueoffsets` is the index
   // of the loaded files, so that a listing needing a few clues of a block reads just those. True
   // when taken; a source that is null, stale or damaged is dropped, and nothing else changes.
@@ -101,6 +109,11 @@ class ClueDatabase {
   size_t upperBound(std::string_view word) const;
   // A cursor at `position`, for walking keys in order.
   KeyCursor keysFrom(size_t position) const;
+  // Before the keys [first, end) are walked (with cursors or forEachKeyOfLength), on any thread:
+  // where the entry list was taken from a key index, look-ups of words read them in small pieces
+  // into memory of their own, and a walk over much of the list has them read in place from then
+  // on, as the walk reads them. Changes no result. Not while look-ups run on other threads.
+  void prepareKeyWalk(size_t first, size_t end) const;
   // For positions [first, end), calls visit(context, position, key) for each key of exactly
   // `length` bytes, ascending, and returns true; or returns false at once, having called
   // nothing, where the keys cannot be picked out faster than by walking them all (callers then
@@ -170,6 +183,9 @@ class ClueDatabase {
   // how many clues have been read one by one.
   uint64_t blockReads() const;
   uint64_t singleClueReads() const;
+  // For tests: how many pieces of entry words look-ups have read from `cluedata` so far (only
+  // where the entry list was taken from a key index; see prepareKeyWalk).
+  uint64_t entryPiecesRead() const;
 
  private:
   struct Impl;

@@ -22,8 +22,9 @@ std::string pathBytes(const std::wstring& path);
 // one query on the command line, which must guard its mapped views).
 enum class EntryListMemory { Copied, Mapped };
 
-// The start-up load: opens `clueptrs` and `cluedata` in `dir` and `longs` in the current
-// directory, and says what was wrong: a file that cannot be opened, or the first problem that
+// The start-up load: opens `clueptrs` and `cluedata` in `dir` (with `clueoffsets` and, for a
+// mapped list, `keyindex` when they are there) and `longs` in the current directory, and says
+// what was wrong: a file that cannot be opened, or the first problem that
 // the checks of db/database_check.h find. When `clueptrs` cannot be opened nothing is loaded
 // and `db` is left as it was; otherwise the database is loaded as far as the files allow (from
 // the index alone when `cluedata` cannot be opened). Never ends the process and writes nothing.

@@ -463,8 +463,11 @@ void EntryList::read(ByteSource& source, uint64_t offset, uint32_t count, uint64
                      uint64_t limit) {
   words_ = nullptr;
   anchors_ = nullptr;
+  inPlace_.store(true, std::memory_order_relaxed);
   scan_ = {};
   memory_ = PageBuffer();
+  wordCopy_.reset();
+  anchorCopy_.reset();
   if (count == 0 || limit == 0) return;
 
   // Where the source can lend its bytes, the words are used in place: first the bytes up to the
@@ -545,14 +548,37 @@ void EntryList::read(ByteSource& source, uint64_t offset, uint32_t count, uint64
   scan_ = scanner.result();
 }
 
+void EntryList::lend(const char* words, size_t byteSize, SourceSpan lookups, SourceSpan anchors,
+                     uint32_t count, bool bytesTellWords) {
+  memory_ = PageBuffer();
+  wordCopy_ = std::make_unique<SparseCopy>(*lookups.source, lookups.offset, lookups.size);
+  anchorCopy_ = std::make_unique<SparseCopy>(*anchors.source, anchors.offset, anchors.size);
+  words_ = words;
+  anchors_ = nullptr;
+  inPlace_.store(false, std::memory_order_relaxed);
+  scan_ = {};
+  scan_.count = count;
+  scan_.end = byteSize;
+  // What the walk would have found, as far as bytesTellWords() looks at it.
+  scan_.shortLengths = bytesTellWords;
+  scan_.belowLeast = bytesTellWords ? count : 0;
+}
+
+uint64_t EntryList::piecesRead() const {
+  return wordCopy_ ? wordCopy_->piecesRead() : 0;
+}
+
 void EntryList::lengthsOf(const uint32_t* entries, size_t n, uint8_t* lengths) const {
   // Three passes over the n words, each starting the reads the next needs for all of them: the
-  // anchors, then the bytes from each anchor on, then the walk to the word.
-  for (size_t k = 0; k < n; ++k) {
-    if (entries[k] < size()) __builtin_prefetch(anchors_ + entries[k] / kAnchorStride);
-  }
-  for (size_t k = 0; k < n; ++k) {
-    if (entries[k] < size()) __builtin_prefetch(words_ + anchors_[entries[k] / kAnchorStride]);
+  // anchors, then the bytes from each anchor on, then the walk to the word. Words looked up in a
+  // copy are read in pieces, where there is nothing to start.
+  if (!anchorCopy_) {
+    for (size_t k = 0; k < n; ++k) {
+      if (entries[k] < size()) __builtin_prefetch(anchors_ + entries[k] / kAnchorStride);
+    }
+    for (size_t k = 0; k < n; ++k) {
+      if (entries[k] < size()) __builtin_prefetch(words_ + anchor(entries[k] / kAnchorStride));
+    }
   }
   for (size_t k = 0; k < n; ++k) {
     lengths[k] = entries[k] < size() ? static_cast<uint8_t>(word(entries[k]).size()) : 0;
@@ -565,7 +591,7 @@ uint32_t EntryList::lowerBound(std::string_view word) const {
   size_t lo = 0, hi = groups;
   while (lo < hi) {
     const size_t mid = lo + (hi - lo) / 2;
-    if (wordAt(anchors_[mid]) < word) {
+    if (wordAt(anchor(mid)) < word) {
       lo = mid + 1;
     } else {
       hi = mid;
@@ -574,7 +600,7 @@ uint32_t EntryList::lowerBound(std::string_view word) const {
   if (lo == 0) return 0;
   uint32_t position = static_cast<uint32_t>((lo - 1) * kAnchorStride);
   const uint32_t groupEnd = static_cast<uint32_t>(std::min<size_t>(size(), lo * kAnchorStride));
-  for (size_t at = anchors_[lo - 1]; position < groupEnd && wordAt(at) < word; at = next(at)) {
+  for (size_t at = anchor(lo - 1); position < groupEnd && wordAt(at) < word; at = next(at)) {
     ++position;
   }
   return position;

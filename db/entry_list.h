@@ -5,14 +5,19 @@
 // memory per entry, which start-up pays for in page faults.
 #pragma once
 
+#include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "db/byte_source.h"
 #include "db/page_buffer.h"
+#include "db/sparse_copy.h"
 
 constexpr uint32_t kAnchorStride = 8;
 // The least byte of an entry word ("0"; the others are digits and upper-case letters). In a list
@@ -85,6 +90,30 @@ class EntryList {
   // in one pass; words that run past them are read on, a chunk at a time. A word that does not
   // fit in what can be read ends the list. Replaces any earlier content.
   void read(ByteSource& source, uint64_t offset, uint32_t count, uint64_t expected, uint64_t limit);
+  // Where a list taken from a key index reads for its look-ups: `size` bytes of `source` from
+  // `offset` on.
+  struct SourceSpan {
+    ByteSource* source;
+    uint64_t offset;
+    size_t size;
+  };
+  // Takes `count` words lent in place at `words` (`byteSize` bytes), as a key index describes
+  // them (db/key_index.h), without walking them: strictly ascending, and told apart by their
+  // bytes when `bytesTellWords`. Walks over the bytes (bytes()) read them in place; look-ups of
+  // words and offsets read `lookups` (the same bytes, with the slack after them) and `anchors`
+  // (the offset of every kAnchorStride-th word) in small pieces, into memory of their own (see
+  // db/sparse_copy.h), until lookInPlace(). Offsets and steps are bounded by the words' end, so
+  // a walk from any offset stays within 8 words of 256 bytes past it: `lookups` and the bytes
+  // lent in place reach that far. Replaces any earlier content; the sources must outlive the
+  // list.
+  void lend(const char* words, size_t byteSize, SourceSpan lookups, SourceSpan anchors,
+            uint32_t count, bool bytesTellWords);
+  // From now on look-ups read the words in place too (for when a walk has touched most of
+  // them): a list taken from a key index then reads no more pages for them. Changes no result;
+  // views handed out stay valid. Not while look-ups run on other threads.
+  void lookInPlace() { inPlace_.store(true, std::memory_order_relaxed); }
+  // For tests: pieces of words the look-ups of a list taken from a key index read.
+  uint64_t piecesRead() const;
 
   uint32_t size() const { return scan_.count; }
   bool ascending() const { return scan_.ascending; }
@@ -94,7 +123,7 @@ class EntryList {
   // Byte offsets for walking the words in order: that of word i (i < size()), the word at such
   // an offset, and the offset of the word after it.
   size_t offsetOf(uint32_t i) const {
-    size_t at = anchors_[i / kAnchorStride];
+    size_t at = anchor(i / kAnchorStride);
     for (uint32_t k = i % kAnchorStride; k > 0; --k) at = next(at);
     return at;
   }
@@ -102,9 +131,12 @@ class EntryList {
   // word(i).size() gives each; the memory reads of the n look-ups overlap.
   void lengthsOf(const uint32_t* entries, size_t n, uint8_t* lengths) const;
   std::string_view wordAt(size_t at) const {
-    return std::string_view(words_ + at + 1, static_cast<unsigned char>(words_[at]));
+    const char* p = lookAt(at);
+    return std::string_view(p + 1, static_cast<unsigned char>(*p));
   }
-  size_t next(size_t at) const { return at + 1 + static_cast<unsigned char>(words_[at]); }
+  size_t next(size_t at) const {
+    return std::min(at + 1 + static_cast<unsigned char>(*lookAt(at)), scan_.end);
+  }
   // The stored words those offsets count from, and the offset just past the last of them.
   const char* bytes() const { return words_; }
   size_t byteSize() const { return scan_.end; }
@@ -124,9 +156,32 @@ class EntryList {
  private:
   // Whether every byte below kLeastWordByte is a length byte.
   bool bytesTellWords() const;
+  // The offset of word g * kAnchorStride.
+  size_t anchor(size_t g) const {
+    uint32_t at;
+    if (anchorCopy_) {
+      std::memcpy(&at, anchorCopy_->at(g * sizeof at), sizeof at);
+    } else {
+      at = anchors_[g];
+    }
+    return std::min<size_t>(at, scan_.end);
+  }
+  // The bytes of a look-up from `at` on: a word with its length byte lies whole in them. Past
+  // kLookupPieces pieces read for them, look-ups read in place: they then spread over so much of
+  // the list that bringing in whole cached pieces of it costs less than reading on.
+  static constexpr uint64_t kLookupPieces = 2048;
+  const char* lookAt(size_t at) const {
+    if (inPlace_.load(std::memory_order_relaxed)) return words_ + at;
+    if (wordCopy_->piecesRead() < kLookupPieces) return wordCopy_->at(at);
+    inPlace_.store(true, std::memory_order_relaxed);
+    return words_ + at;
+  }
 
-  const char* words_ = nullptr;  // lent by the source, or in memory_
-  uint32_t* anchors_ = nullptr;
+  const char* words_ = nullptr;              // lent by the source, or in memory_
+  const uint32_t* anchors_ = nullptr;        // in memory_, unless anchorCopy_ holds them
+  mutable std::atomic<bool> inPlace_{true};  // look-ups read words_, not wordCopy_
   EntryScan scan_;
   PageBuffer memory_;  // the words when read, then the anchors
+  std::unique_ptr<SparseCopy> wordCopy_;
+  std::unique_ptr<SparseCopy> anchorCopy_;
 };

@@ -24,6 +24,18 @@ void KeyOrder::read(ByteSource& data, uint64_t dataSize, uint64_t wordsEnd) {
   if (!identityKeys_) buildKeys();
 }
 
+void KeyOrder::lend(const IndexedEntries& indexed, ByteSource& data, ByteSource& index) {
+  identityKeys_ = true;
+  keyEntry_.clear();
+  entryKey_.clear();
+  storedCount_ = indexed.count;
+  const size_t groups = (size_t{indexed.count} + kAnchorStride - 1) / kAnchorStride;
+  entries_.lend(indexed.words.data(), indexed.words.size(),
+                {&data, 4, static_cast<size_t>(indexed.wordBytes + kKeyIndexSlack)},
+                {&index, kKeyIndexHeaderSize, groups * sizeof(uint32_t)}, indexed.count,
+                indexed.bytesTellWords);
+}
+
 size_t KeyOrder::lowerBound(std::string_view word) const {
   if (identityKeys_) return entries_.lowerBound(word);
   size_t lo = 0, hi = keyCount();

@@ -54,7 +54,8 @@ TEST(OpenDataDatabase, HoldsTheDictionaryWordsWithGlossesAndSynonyms) {
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
   EXPECT_EQ(buildtest::listDir(dir),
-            (std::vector<std::string>{"LICENSE-data", "cluedata", "clueoffsets", "clueptrs", "longs"}));
+            (std::vector<std::string>{"LICENSE-data", "cluedata", "clueoffsets", "clueptrs",
+                                      "keyindex", "longs"}));
 
   ClueDatabase db;
   buildtest::loadBuilt(db, dir);

@@ -400,3 +400,49 @@ TEST(ManyEntrySearch, ListsAsThePlainListingOfEachEntry) {
     }
   }
 }
+
+// Queries against a database whose entry list was taken from its key index (no word walked at
+// start-up, words looked up in pieces) list byte for byte what they list against the walked
+// list: literal words, prefixes, patterns of one length, leading stars, clue filters.
+TEST(KeyIndexSearch, ListsAsTheWalkedList) {
+  std::mt19937 rng(17);
+  std::vector<DatabaseRecord> records;
+  for (int k = 0; k < 6000; ++k) {
+    std::string word;
+    for (unsigned n = 2 + rng() % 5; n > 0; --n) word += "AEMNRST"[rng() % 7];
+    records.push_back(testutil::TestRecord(word, "Clue " + std::to_string(rng() % 2500))
+                          .uses(static_cast<uint16_t>(1 + rng() % 3))
+                          .difficultySum(static_cast<uint16_t>(rng() % 7))
+                          .year(static_cast<int16_t>(1990 + rng() % 35))
+                          .publisher(static_cast<int8_t>(rng() % 18)));
+  }
+  const EncodedDatabase files = encodeDatabase(layoutDatabase(records));
+  const auto loaded = [&](Session& session, bool keyIndex) {
+    auto clueptrs = memorySource(files.clueptrs);
+    session.db.load(*clueptrs, memorySource(files.cluedata), {},
+                    keyIndex ? memorySource(files.keyindex) : nullptr);
+    session.saveEnabled = false;
+  };
+  const char* const queries[] = {"MANE", "MAN*", "ST?",     "??A?", "*EN",
+                                 "M*N",  "*",    "RAT : 1", "ZZZ",  "A"};
+  Session lazy, walked;
+  loaded(lazy, true);
+  loaded(walked, false);
+  ASSERT_TRUE(lazy.db.usesKeyIndex());
+  EXPECT_EQ(lazy.db.entryWordsWalked(), 0u);
+  EXPECT_GT(walked.db.entryWordsWalked(), 0u);
+  for (const char* query : queries) {
+    SCOPED_TRACE(query);
+    RecordingSink fromIndex, fromWalk;
+    lazy.sink = &fromIndex;
+    walked.sink = &fromWalk;
+    runQuery(lazy, query);
+    runQuery(walked, query);
+    EXPECT_TRUE(fromIndex.text() == fromWalk.text());
+    EXPECT_TRUE(sameRuns(fromIndex.runs(), fromWalk.runs()));
+    // The first query, a word, looked its words up in pieces.
+    if (query == queries[0]) {
+      EXPECT_GT(lazy.db.entryPiecesRead(), 0u);
+    }
+  }
+}

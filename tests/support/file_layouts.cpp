@@ -4,6 +4,7 @@
 #include <string>
 
 #include "db/clue_entry.h"
+#include "db/key_index.h"
 #include "db/wire.h"
 
 namespace {
@@ -125,5 +126,7 @@ EncodedDatabase encodeInLayout(const DatabaseLayout& layout, const FileLayout& f
     wire::putShortString(index, key);
     wire::putLe32(index, entryAt[k]);
   }
+  // Every layout starts with the entry list, which the key index describes.
+  files.keyindex = encodeKeyIndex(files.clueptrs, files.cluedata);
   return files;
 }

@@ -9,6 +9,7 @@
 
 #include "db/clue_offsets.h"
 #include "db/database_writer.h"
+#include "db/key_index.h"
 #include "db/parallel.h"
 #include "db/theme_groups.h"
 #include "db/wire.h"
@@ -176,6 +177,8 @@ bool stageDatabase(const BuildOptions& options, unsigned threads, Progress& prog
                   staged.write("clueptrs", encoded.clueptrs, error) &&
                   (encoded.clueoffsets.empty() ||
                    staged.write(std::string(kClueOffsetsName), encoded.clueoffsets, error)) &&
+                  (encoded.keyindex.empty() ||
+                   staged.write(std::string(kKeyIndexName), encoded.keyindex, error)) &&
                   staged.write("longs", encodeThemeGroups(groups), error) &&
                   (input.licence.empty() || staged.write("LICENSE-data", input.licence, error));
   release.join();

@@ -1,0 +1,86 @@
+#include "db/key_index.h"
+
+#include <algorithm>
+
+#include "db/clue_offsets.h"
+#include "db/entry_list.h"
+#include "db/wire.h"
+
+namespace {
+
+void put32(std::string& out, size_t at, uint32_t v) {
+  for (int k = 0; k < 4; ++k) out[at + k] = static_cast<char>(v >> (8 * k));
+}
+
+}  // namespace
+
+std::string encodeKeyIndex(std::string_view clueptrs, std::string_view cluedata) {
+  const auto* data = reinterpret_cast<const unsigned char*>(cluedata.data());
+  const uint64_t size = cluedata.size();
+  if (size < 4 || size > UINT32_MAX) return {};
+  const uint32_t n = wire::le32(data);
+  const size_t items = (size_t{n} + kAnchorStride - 1) / kAnchorStride;
+  std::string index(kKeyIndexHeaderSize + items * 4, '\0');
+  std::copy(kKeyIndexMagic.begin(), kKeyIndexMagic.end(), index.begin());
+  uint64_t at = 4;
+  std::string_view previous;
+  bool tell = true;
+  for (uint32_t i = 0; i < n; ++i) {
+    if (at >= size || at + 1 + data[at] > size) return {};
+    const std::string_view word(cluedata.data() + at + 1, data[at]);
+    tell = tell && data[at] < kLeastWordByte;
+    for (char c : word) tell = tell && static_cast<unsigned char>(c) >= kLeastWordByte;
+    if (i > 0 && !(previous < word)) return {};
+    if (i % kAnchorStride == 0) {
+      put32(index, kKeyIndexHeaderSize + size_t{i / kAnchorStride} * 4,
+            static_cast<uint32_t>(at - 4));
+    }
+    previous = word;
+    at += 1 + word.size();
+  }
+  put32(index, 8, n);
+  put32(index, 12, static_cast<uint32_t>(at - 4));
+  put32(index, 16, static_cast<uint32_t>(size));
+  put32(index, 20, byteCheck(clueptrs.data(), clueptrs.size()));
+  put32(index, 24, tell ? kKeyIndexBytesTellWords : 0);
+  return index;
+}
+
+bool fitKeyIndex(ByteSource& index, ByteSource& cluedata, uint64_t dataSize, uint32_t clueptrsCheck,
+                 IndexedEntries& out) {
+  unsigned char head[kKeyIndexHeaderSize];
+  unsigned char count[4];
+  if (index.readAt(0, head, sizeof head) != sizeof head || cluedata.readAt(0, count, 4) != 4) {
+    return false;
+  }
+  const uint32_t n = wire::le32(head + 8);
+  const uint64_t wordBytes = wire::le32(head + 12);
+  const uint32_t flags = wire::le32(head + 24);
+  const uint64_t items = (uint64_t{n} + kAnchorStride - 1) / kAnchorStride;
+  const bool fits =
+      std::equal(kKeyIndexMagic.begin(), kKeyIndexMagic.end(), head) && n > 0 &&
+      n == wire::le32(count) && wire::le32(head + 16) == dataSize &&
+      wire::le32(head + 20) == clueptrsCheck && (flags & ~kKeyIndexBytesTellWords) == 0 &&
+      index.size() == kKeyIndexHeaderSize + items * 4 && 4 + wordBytes + kKeyIndexSlack <= dataSize;
+  if (!fits) return false;
+  const std::string_view lent = cluedata.view(4, static_cast<size_t>(wordBytes + kKeyIndexSlack));
+  if (lent.size() != wordBytes + kKeyIndexSlack) return false;
+  unsigned char first[4], last[4];
+  if (index.readAt(kKeyIndexHeaderSize, first, 4) != 4 || wire::le32(first) != 0 ||
+      index.readAt(kKeyIndexHeaderSize + (items - 1) * 4, last, 4) != 4) {
+    return false;
+  }
+  // The last group's words must end exactly where the words end.
+  uint64_t at = wire::le32(last);
+  for (uint64_t i = (items - 1) * kAnchorStride; i < n; ++i) {
+    unsigned char length;
+    if (at >= wordBytes || cluedata.readAt(4 + at, &length, 1) != 1) return false;
+    at += 1 + length;
+  }
+  if (at != wordBytes) return false;
+  out.count = n;
+  out.wordBytes = wordBytes;
+  out.bytesTellWords = (flags & kKeyIndexBytesTellWords) != 0;
+  out.words = lent.substr(0, static_cast<size_t>(wordBytes));
+  return true;
+}
