@@ -48,6 +48,17 @@ struct ClueDatabase::Impl {
   std::vector<uint32_t> entryOffsets;    // the same, where the list's bytes fit their range
   std::unique_ptr<ByteSource> keyIndex;  // the key index the entry list was taken from
   uint32_t wordsWalked = 0;
+  uint64_t cacheBound = kDefaultBlockCacheBound;
+  uint64_t droppedBlocks = 0;
+
+  // The arena's pieces stay a small share of the bound, so that trimming to it gives back a
+  // little at a time and keeps most of what was read.
+  void boundCache(uint64_t bytes) {
+    cacheBound = bytes;
+    constexpr uint64_t kPiecesInBound = 16;
+    file.arena.setChunkSize(static_cast<size_t>(
+        std::min<uint64_t>(std::max<uint64_t>(bytes / kPiecesInBound, 4096), uint64_t{2} << 20)));
+  }
 };
 
 ClueDatabase::ClueDatabase() : impl_(std::make_unique<Impl>()) {}
@@ -58,6 +69,7 @@ LoadStatus ClueDatabase::load(ByteSource& clueptrs, std::unique_ptr<ByteSource> 
   // The threads that walk the entry list start while the index is read.
   prepareParallel();
   auto impl = std::make_unique<Impl>();
+  impl->boundCache(impl_->cacheBound);
   BlockFile& file = impl->file;
   if (cluedata) file.arena.prepareChunks(kBlockChunksAhead);
   const std::string indexBytes = readWhole(clueptrs);
@@ -252,6 +264,31 @@ bool ClueDatabase::isPunny(const ClueEntry& clue) {
 
 ClueTextSelection ClueDatabase::selectClueTexts(const std::function<bool(std::string_view)>& test) {
   return impl_->clueBlocks.select(test);
+}
+
+void ClueDatabase::trimBlocks() {
+  Impl& d = *impl_;
+  if (d.file.changed || d.entryBlocks.holding()) return;
+  const auto dropped = [&d](ArenaOwner owner, uint32_t piece) {
+    const bool forgot = owner.kind == ArenaOwner::ClueBlock
+                            ? d.clueBlocks.drop(owner.block, piece)
+                            : d.entryBlocks.drop(owner.block, piece);
+    d.droppedBlocks += forgot;
+  };
+  while (cachedBlockBytes() > d.cacheBound && d.file.arena.dropOldest(dropped)) {
+  }
+}
+void ClueDatabase::setBlockCacheBound(uint64_t bytes) {
+  impl_->boundCache(bytes);
+}
+uint64_t ClueDatabase::blockCacheBound() const {
+  return impl_->cacheBound;
+}
+uint64_t ClueDatabase::cachedBlockBytes() const {
+  return impl_->file.arena.bytesHeld() + impl_->entryBlocks.listBytes();
+}
+uint64_t ClueDatabase::droppedBlocks() const {
+  return impl_->droppedBlocks;
 }
 
 const std::set<uint32_t>& ClueDatabase::databasePublishers() const {

@@ -117,7 +117,7 @@ bool ClueBlocks::fetchSingles(SingleFetch& fetch) {
     const ClueSpan& span = spans[i];
     if (span.offset < blockStart || span.length > kBlockPiece) return false;
     if (fetch.clues[i] % kClueBlockSize == 0 && span.offset != blockStart) return false;
-    auto* bytes = reinterpret_cast<unsigned char*>(file_.arena.allocate(span.length));
+    unsigned char* bytes = allocateFor(fetch.block, span.length);
     if (file_.source->readAt(span.offset, bytes, span.length) != span.length) return false;
     if (!wholeClue(bytes, span.length, span.check)) return false;
     fetch.at.push_back(bytes);
@@ -127,23 +127,38 @@ bool ClueBlocks::fetchSingles(SingleFetch& fetch) {
 
 void ClueBlocks::addSingles(size_t block, const std::vector<uint16_t>& places,
                             const std::vector<const unsigned char*>& at) {
-  Block& b = blocks_[block];
-  const uint32_t had = b.singles.count;
+  Singles& singles = blocks_[block].singles;
+  const uint32_t had = singles.count;
   const uint32_t count = had + static_cast<uint32_t>(places.size());
-  auto* place = file_.arena.allocateArray<uint16_t>(count);
-  auto* where = file_.arena.allocateArray<const unsigned char*>(count);
-  // Both lists are ascending and share no place: merge them.
-  uint32_t i = 0, j = 0, k = 0;
-  while (i < had || j < places.size()) {
-    if (j == places.size() || (i < had && b.singles.place[i] < places[j])) {
-      place[k] = b.singles.place[i];
-      where[k++] = b.singles.at[i++];
+  if (count > singles.capacity) {
+    // Room to grow by half as much again, so that a block whose clues are read a few at a time,
+    // query after query, takes new arrays only now and then.
+    const uint32_t capacity =
+        std::min<uint32_t>(kClueBlockSize, std::max<uint32_t>(count + count / 2, 8));
+    auto* place = allocateArrayFor<uint16_t>(block, capacity);
+    auto* where = allocateArrayFor<const unsigned char*>(block, capacity);
+    if (had > 0) {
+      std::copy(singles.place, singles.place + had, place);
+      std::copy(singles.at, singles.at + had, where);
+    }
+    singles = Singles{had, capacity, place, where};
+  }
+  // Both lists are ascending and share no place: merge them from the back, in place.
+  size_t i = had, j = places.size(), k = count;
+  while (j > 0) {
+    if (i > 0 && singles.place[i - 1] > places[j - 1]) {
+      --i;
+      --k;
+      singles.place[k] = singles.place[i];
+      singles.at[k] = singles.at[i];
     } else {
-      place[k] = places[j];
-      where[k++] = at[j++];
+      --j;
+      --k;
+      singles.place[k] = places[j];
+      singles.at[k] = at[j];
     }
   }
-  b.singles = Singles{count, place, where};
+  singles.count = count;
 }
 
 ClueTextSelection ClueBlocks::select(const std::function<bool(std::string_view)>& test) {
@@ -215,7 +230,7 @@ ClueTextSelection ClueBlocks::select(const std::function<bool(std::string_view)>
       }
     }
     if (places.empty()) return;
-    auto* kept = reinterpret_cast<unsigned char*>(file_.arena.allocate(keptBytes));
+    unsigned char* kept = allocateFor(block, keptBytes);
     std::vector<const unsigned char*> at;
     at.reserve(places.size());
     for (uint16_t j : places) {

@@ -90,6 +90,8 @@ void searchEntries(Session& session, const std::string& text) {
 }  // namespace
 
 void runQuery(Session& session, std::string_view text) {
+  // Nothing read for the query before is in use any more.
+  session.db.trimBlocks();
   if (!text.empty()) {
     // `text` may be currentQuery itself (applySettings); copy before replacing it and read
     // only the stored copy afterwards.

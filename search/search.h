@@ -21,9 +21,11 @@ struct Session {
   bool saveEnabled = true;  // false: applySettings never writes the settings file
 };
 
-// Runs one query text into the sink (callers clear it first). An empty text only moves the
-// sink to its start. Otherwise remembers the text as currentQuery and writes the quip pieces,
-// or every matching entry's listing, or "<text>: NO CLUES"; then moves the sink to its start.
+// Runs one query text into the sink (callers clear it first), having first let the database
+// give back the blocks it keeps beyond its bound (ClueDatabase::trimBlocks): nothing a query
+// hands out of them is kept past it. An empty text only moves the sink to its start. Otherwise
+// remembers the text as currentQuery and writes the quip pieces, or every matching entry's listing,
+// or "<text>: NO CLUES"; then moves the sink to its start.
 void runQuery(Session& session, std::string_view text);
 
 // Ends every option change: when a query has been run, clears the sink and runs it again;

@@ -446,3 +446,52 @@ TEST(KeyIndexSearch, ListsAsTheWalkedList) {
     }
   }
 }
+
+// A session of many queries with the block cache bounded far below what the database holds lists
+// byte for byte what a session keeping every block lists, dropping and reading blocks again
+// between queries; after each trim the cache keeps within its bound.
+TEST(BoundedCacheSearch, ASessionListsAsKeepingEveryBlock) {
+  std::mt19937 rng(23);
+  std::vector<DatabaseRecord> records;
+  for (int k = 0; k < 12000; ++k) {
+    std::string text = std::to_string(k) + " ";
+    for (unsigned n = rng() % 12; n > 0; --n) text += "aeirst?"[rng() % 7];
+    records.push_back(testutil::TestRecord("W" + std::to_string(rng() % 2500), text)
+                          .uses(static_cast<uint16_t>(1 + rng() % 3))
+                          .difficultySum(static_cast<uint16_t>(rng() % 7))
+                          .year(static_cast<int16_t>(1990 + rng() % 35))
+                          .publisher(static_cast<int8_t>(rng() % 18)));
+  }
+  LayoutOptions options;
+  options.recordsPerBlock = 64;
+  const EncodedDatabase files = encodeDatabase(layoutDatabase(records, options));
+  constexpr uint64_t kBound = 64 << 10;
+  Session bounded, all;
+  for (Session* s : {&bounded, &all}) {
+    testutil::loadFromMemory(s->db, files);
+    ASSERT_TRUE(s->db.useClueOffsets(memorySource(files.clueoffsets)));
+    s->saveEnabled = false;
+  }
+  bounded.db.setBlockCacheBound(kBound);
+  std::vector<std::string> queries;
+  for (int k = 0; k < 300; ++k) queries.push_back("W" + std::to_string(rng() % 2500));
+  for (const char* q : {"W1*", "W2?", "* : ra", "*", "W12* : -s"}) {
+    queries.insert(queries.begin() + static_cast<long>(rng() % queries.size()), q);
+  }
+  for (const std::string& query : queries) {
+    SCOPED_TRACE(query);
+    RecordingSink a, b;
+    bounded.sink = &a;
+    all.sink = &b;
+    bounded.settings.punsOnly = all.settings.punsOnly = query.size() % 5 == 0;
+    runQuery(bounded, query);
+    runQuery(all, query);
+    ASSERT_TRUE(a.text() == b.text());
+    ASSERT_TRUE(sameRuns(a.runs(), b.runs()));
+    bounded.db.trimBlocks();
+    EXPECT_LE(bounded.db.cachedBlockBytes(), kBound);
+  }
+  EXPECT_GT(bounded.db.droppedBlocks(), 100u);
+  EXPECT_EQ(all.db.droppedBlocks(), 0u);
+  EXPECT_GT(all.db.cachedBlockBytes(), 4 * kBound);
+}
