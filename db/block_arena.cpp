@@ -19,7 +19,7 @@ BlockArena::~BlockArena() {
 }
 
 void BlockArena::prepareChunks(unsigned chunks) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<SpinLock> lock(mutex_);
   if (!ahead_.empty() || chunks == 0) return;
   std::vector<char*> starts;
   const size_t size = chunkSize_;
@@ -45,19 +45,23 @@ void BlockArena::prepareChunks(unsigned chunks) {
 }
 
 void BlockArena::setChunkSize(size_t bytes) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<SpinLock> lock(mutex_);
   chunkSize_ = std::max(roundUp(bytes, kSmallPage), kSmallPage);
 }
 
 BlockArena::Piece& BlockArena::newPiece(PageBuffer memory) {
   held_ += memory.size();
   pieces_.push_back(Piece{std::move(memory), 0, ++made_, {}});
+  // Room for the owners of a chunk full of small blocks, so that allocating, which threads take
+  // turns for, seldom grows the list.
+  constexpr size_t kOwnersAhead = 1024;
+  pieces_.back().owners.reserve(kOwnersAhead);
   return pieces_.back();
 }
 
 char* BlockArena::allocate(size_t bytes, ArenaOwner owner, uint32_t& piece) {
   bytes = roundUp(bytes == 0 ? 1 : bytes, alignof(std::max_align_t));
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<SpinLock> lock(mutex_);
   Piece* to = current_;
   if (bytes > chunkSize_ / 2) {
     to = &newPiece(PageBuffer(roundUp(bytes, kSmallPage)));
@@ -77,12 +81,12 @@ char* BlockArena::allocate(size_t bytes, ArenaOwner owner, uint32_t& piece) {
 }
 
 uint64_t BlockArena::bytesHeld() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<SpinLock> lock(mutex_);
   return held_;
 }
 
 bool BlockArena::dropOldest(const std::function<void(ArenaOwner, uint32_t)>& dropped) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<SpinLock> lock(mutex_);
   if (pieces_.empty()) return false;
   Piece& oldest = pieces_.front();
   for (const ArenaOwner& owner : oldest.owners) dropped(owner, oldest.number);

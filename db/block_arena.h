@@ -61,7 +61,22 @@ class BlockArena {
   };
   Piece& newPiece(PageBuffer memory);
 
-  mutable std::mutex mutex_;
+  // Allocating takes a moment, so threads that want the arena at the same time wait for it by
+  // spinning: put to sleep and woken, each would wait many times as long as the allocation.
+  class SpinLock {
+   public:
+    void lock() {
+      while (locked_.exchange(true, std::memory_order_acquire)) {
+        while (locked_.load(std::memory_order_relaxed)) std::this_thread::yield();
+      }
+    }
+    void unlock() { locked_.store(false, std::memory_order_release); }
+
+   private:
+    std::atomic<bool> locked_{false};
+  };
+
+  mutable SpinLock mutex_;
   std::deque<Piece> pieces_;  // oldest first
   Piece* current_ = nullptr;  // the chunk being filled, if it is held
   uint32_t made_ = 0;         // pieces made so far

@@ -69,12 +69,11 @@ const unsigned char* ClueBlocks::readAlready(uint32_t clueIndex) const {
   const Block& b = blocks_[clueIndex / kClueBlockSize];
   const uint32_t place = clueIndex % kClueBlockSize;
   if (b.clueAt) return b.base + b.clueAt[place];
-  const Singles& singles = b.singles;
-  if (singles.count == 0) return nullptr;
-  const uint16_t* first = singles.place;
-  const uint16_t* end = first + singles.count;
+  if (b.singleCount == 0) return nullptr;
+  const uint16_t* first = b.singlePlace;
+  const uint16_t* end = first + b.singleCount;
   const uint16_t* it = std::lower_bound(first, end, place);
-  return it != end && *it == place ? singles.at[it - singles.place] : nullptr;
+  return it != end && *it == place ? b.singleAt[it - first] : nullptr;
 }
 
 ClueView ClueBlocks::clue(uint32_t clueIndex) {

@@ -66,25 +66,24 @@ class ClueBlocks {
   bool drop(size_t block, uint32_t piece);
 
  private:
-  // Clues of one block read one by one: `count` of them, ascending by their place in the block,
-  // in arrays with room for `capacity`.
-  struct Singles {
-    uint32_t count;
-    uint32_t capacity;
-    uint16_t* place;           // place in the block (clue index modulo kClueBlockSize)
-    const unsigned char** at;  // where each is kept, as the file stores it
-  };
   // The clues of one block as the file stores them, held in the arena. Both null until the
   // block is read.
   struct Block {
     const unsigned char* base;
     const uint32_t* clueAt;  // clue j is stored at base + clueAt[j]
-    // Before the whole block is read, the clues of it read one by one (count 0 for none), kept
-    // here rather than behind a pointer: a listing of many entries looks up millions of them.
-    Singles singles;
+    // Before the whole block is read, the clues of it read one by one: `singleCount` of them
+    // (0 for none), ascending by their place in the block (clue index modulo kClueBlockSize),
+    // each with where it is kept as the file stores it, in arrays with room for
+    // `singleCapacity`. Kept here rather than behind a pointer, and in 40 bytes with the rest:
+    // a listing of many entries looks up millions of them.
+    uint16_t* singlePlace;
+    const unsigned char** singleAt;
+    uint16_t singleCount;
+    uint16_t singleCapacity;
     // The oldest arena piece holding any of the above, 0 for none.
     uint32_t since;
   };
+  static_assert(sizeof(void*) != 8 || sizeof(Block) == 40, "a block's entry stays small");
   // The clues of one block wanted one by one, and what became of them.
   struct SingleFetch {
     size_t block = 0;

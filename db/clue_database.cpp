@@ -84,7 +84,7 @@ LoadStatus ClueDatabase::load(ByteSource& clueptrs, std::unique_ptr<ByteSource> 
     KeyOrder& keys = impl->keys;
     IndexedEntries indexed;
     if (keyindex && fitKeyIndex(*keyindex, *file.source, file.size, impl->clueptrsCheck, indexed)) {
-      keys.lend(indexed, *file.source, *keyindex);
+      keys.lend(indexed, *file.source);
       impl->keyIndex = std::move(keyindex);
     } else {
       keys.read(*file.source, file.size, firstSectionAfterTheCount(file));

@@ -467,7 +467,6 @@ void EntryList::read(ByteSource& source, uint64_t offset, uint32_t count, uint64
   scan_ = {};
   memory_ = PageBuffer();
   wordCopy_.reset();
-  anchorCopy_.reset();
   if (count == 0 || limit == 0) return;
 
   // Where the source can lend its bytes, the words are used in place: first the bytes up to the
@@ -548,20 +547,28 @@ void EntryList::read(ByteSource& source, uint64_t offset, uint32_t count, uint64
   scan_ = scanner.result();
 }
 
-void EntryList::lend(const char* words, size_t byteSize, SourceSpan lookups, SourceSpan anchors,
-                     uint32_t count, bool bytesTellWords) {
+void EntryList::lend(const char* words, size_t byteSize, const uint32_t* anchors, uint32_t count,
+                     bool bytesTellWords, ByteSource& source, uint64_t offset) {
   memory_ = PageBuffer();
-  wordCopy_ = std::make_unique<SparseCopy>(*lookups.source, lookups.offset, lookups.size);
-  anchorCopy_ = std::make_unique<SparseCopy>(*anchors.source, anchors.offset, anchors.size);
   words_ = words;
-  anchors_ = nullptr;
-  inPlace_.store(false, std::memory_order_relaxed);
+  anchors_ = anchors;
   scan_ = {};
   scan_.count = count;
   scan_.end = byteSize;
   // What the walk would have found, as far as bytesTellWords() looks at it.
   scan_.shortLengths = bytesTellWords;
   scan_.belowLeast = bytesTellWords ? count : 0;
+  wordCopy_ = std::make_unique<SparseCopy>(source, offset, byteSize + kWalkReach);
+  source_ = &source;
+  offset_ = offset;
+  inPlace_.store(false, std::memory_order_relaxed);
+}
+
+void EntryList::turnInPlace() const {
+  bool was = false;
+  if (inPlace_.compare_exchange_strong(was, true, std::memory_order_relaxed)) {
+    source_->prefetch(offset_, scan_.end);
+  }
 }
 
 uint64_t EntryList::piecesRead() const {
@@ -572,7 +579,7 @@ void EntryList::lengthsOf(const uint32_t* entries, size_t n, uint8_t* lengths) c
   // Three passes over the n words, each starting the reads the next needs for all of them: the
   // anchors, then the bytes from each anchor on, then the walk to the word. Words looked up in a
   // copy are read in pieces, where there is nothing to start.
-  if (!anchorCopy_) {
+  if (inPlace_.load(std::memory_order_relaxed)) {
     for (size_t k = 0; k < n; ++k) {
       if (entries[k] < size()) __builtin_prefetch(anchors_ + entries[k] / kAnchorStride);
     }

@@ -65,6 +65,12 @@ bool fitKeyIndex(ByteSource& index, ByteSource& cluedata, uint64_t dataSize, uin
   if (!fits) return false;
   const std::string_view lent = cluedata.view(4, static_cast<size_t>(wordBytes + kKeyIndexSlack));
   if (lent.size() != wordBytes + kKeyIndexSlack) return false;
+  // The offsets are used where they lie, as 32-bit numbers of this machine.
+  const std::string_view offsets = index.view(kKeyIndexHeaderSize, static_cast<size_t>(items * 4));
+  if (__BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__ || offsets.size() != items * 4 ||
+      reinterpret_cast<uintptr_t>(offsets.data()) % alignof(uint32_t) != 0) {
+    return false;
+  }
   unsigned char first[4], last[4];
   if (index.readAt(kKeyIndexHeaderSize, first, 4) != 4 || wire::le32(first) != 0 ||
       index.readAt(kKeyIndexHeaderSize + (items - 1) * 4, last, 4) != 4) {
@@ -79,8 +85,8 @@ bool fitKeyIndex(ByteSource& index, ByteSource& cluedata, uint64_t dataSize, uin
   }
   if (at != wordBytes) return false;
   out.count = n;
-  out.wordBytes = wordBytes;
   out.bytesTellWords = (flags & kKeyIndexBytesTellWords) != 0;
   out.words = lent.substr(0, static_cast<size_t>(wordBytes));
+  out.anchors = reinterpret_cast<const uint32_t*>(offsets.data());
   return true;
 }

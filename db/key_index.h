@@ -32,19 +32,19 @@ constexpr uint64_t kKeyIndexSlack = 2048;
 // The index of an encoded database; "" when its entry list is not one the index describes.
 std::string encodeKeyIndex(std::string_view clueptrs, std::string_view cluedata);
 
-// The entry list as a key index describes it.
+// The entry list as a key index describes it, lent in place by the sources.
 struct IndexedEntries {
-  uint32_t count = 0;           // N, every word whole
-  uint64_t wordBytes = 0;       // W
-  bool bytesTellWords = false;  // the flag kKeyIndexBytesTellWords
-  std::string_view words;       // the words lent in place by `cluedata`; kKeyIndexSlack more follow
+  uint32_t count = 0;                 // N, every word whole
+  bool bytesTellWords = false;        // the flag kKeyIndexBytesTellWords
+  std::string_view words;             // the W bytes of the words; kKeyIndexSlack more follow
+  const uint32_t* anchors = nullptr;  // ceil(N / 8) offsets, item k that of word 8k
 };
 
 // True, filling `out`, when `index` is the key index of `cluedata` (`dataSize` bytes, its index
-// file's check `clueptrsCheck`) and `cluedata` lends its bytes: the header names N as `cluedata`
+// file's check `clueptrsCheck`) and both lend their bytes: the header names N as `cluedata`
 // states it, the size and the check, and no unknown flag; its size fits N; `cluedata` holds the
 // words and the slack after them; the first offset is 0 and the words of the last group end
 // exactly at W. Reads the header, the first and last offsets and the last group's words, with
-// positioned reads, and touches nothing lent; `cluedata` must outlive `out`.
+// positioned reads, and touches nothing lent; both sources must outlive `out`.
 bool fitKeyIndex(ByteSource& index, ByteSource& cluedata, uint64_t dataSize, uint32_t clueptrsCheck,
                  IndexedEntries& out);

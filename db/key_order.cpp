@@ -24,16 +24,14 @@ void KeyOrder::read(ByteSource& data, uint64_t dataSize, uint64_t wordsEnd) {
   if (!identityKeys_) buildKeys();
 }
 
-void KeyOrder::lend(const IndexedEntries& indexed, ByteSource& data, ByteSource& index) {
+void KeyOrder::lend(const IndexedEntries& indexed, ByteSource& data) {
+  static_assert(kKeyIndexSlack >= kWalkReach, "a walk from an offset stays in the file");
   identityKeys_ = true;
   keyEntry_.clear();
   entryKey_.clear();
   storedCount_ = indexed.count;
-  const size_t groups = (size_t{indexed.count} + kAnchorStride - 1) / kAnchorStride;
-  entries_.lend(indexed.words.data(), indexed.words.size(),
-                {&data, 4, static_cast<size_t>(indexed.wordBytes + kKeyIndexSlack)},
-                {&index, kKeyIndexHeaderSize, groups * sizeof(uint32_t)}, indexed.count,
-                indexed.bytesTellWords);
+  entries_.lend(indexed.words.data(), indexed.words.size(), indexed.anchors, indexed.count,
+                indexed.bytesTellWords, data, 4);
 }
 
 size_t KeyOrder::lowerBound(std::string_view word) const {

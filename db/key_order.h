@@ -22,11 +22,11 @@ class KeyOrder {
   // `wordsEnd` (where the next section starts; 0 when not known), and orders its words. Replaces
   // any earlier content.
   void read(ByteSource& data, uint64_t dataSize, uint64_t wordsEnd);
-  // Takes the entry list of `data` as its key index `index` describes it (`indexed`, see
+  // Takes the entry list of `data` as its key index describes it (`indexed`, see
   // db/key_index.h) instead of reading it: ascending, so key positions are entry indices, and
-  // looked up a page at a time (see EntryList::lend). Replaces any earlier content; both sources
-  // must outlive this.
-  void lend(const IndexedEntries& indexed, ByteSource& data, ByteSource& index);
+  // looked up in pieces (see EntryList::lend). Replaces any earlier content; the sources must
+  // outlive this.
+  void lend(const IndexedEntries& indexed, ByteSource& data);
   // See EntryList::lookInPlace.
   void lookInPlace() { entries_.lookInPlace(); }
 

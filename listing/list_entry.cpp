@@ -288,7 +288,7 @@ void prepareListings(ListingContext& context, const std::vector<std::string_view
     }
     selectCluesInto(db, *s.records, filter, s.word->working);
     s.records = nullptr;
-    if (parallel) return;
+    if (parallel || !context.clueLines) return;
     const std::vector<uint32_t> read = answersRead(settings, s.word->working);
     out.insert(out.end(), read.begin(), read.end());
   });
@@ -300,9 +300,9 @@ void prepareListings(ListingContext& context, const std::vector<std::string_view
     EntryListing::Word& w = *s.word;
     if (w.working.empty()) return;
     w.cut = w.working;
-    orderClues(db, settings, w.cut);
+    if (context.clueLines) orderClues(db, settings, w.cut);
     w.cut.resize(clueLimit(settings, w.cut.size()));
-    if (parallel) return;
+    if (parallel || !context.clueLines) return;
     const std::vector<uint32_t> read = cluesWritten(settings, w.cut);
     out.insert(out.end(), read.begin(), read.end());
   });
@@ -313,6 +313,10 @@ bool writeListing(ListingContext& context, const EntryListing& listing) {
   bool headingOpen = false;
   for (const EntryListing::Word& w : listing.words) {
     if (w.cut.empty()) continue;
+    if (!context.clueLines) {
+      context.sink.wordListed(context, w.word, w.working, w.cut);
+      continue;
+    }
     // Without columns a word is only its heading and ends without a line break; the headings of
     // a matched entry and its theme-conflict words go on lines of their own rather than running
     // together. The last one stays open for the search driver's separator.
@@ -353,6 +357,7 @@ bool writeListings(ListingContext& context, const std::vector<EntryListing>& lis
     buffers[part].clear();
     buffers[part].writeFor(context.sink);
     ListingContext into{context.db, context.settings, buffers[part]};
+    into.clueLines = context.clueLines;
     bool kept = keptBefore[part];
     for (size_t i = begin; i < end; ++i) {
       if (kept) into.sink.lineBreak();

@@ -24,6 +24,11 @@ struct ListingContext {
   // without being kept (a walk over many entries would otherwise keep them all in memory). The
   // same listings either way.
   bool keepEntryBlocks = true;
+  // False: the listed words' clues are neither ordered nor written as lines, and the sink is
+  // given only wordListed for each word, with its working list and a cut list as long as the
+  // ordered one would be (in working order), so no clue text or answer list is read to order or
+  // write them. For a sink that uses nothing else (ResultSink::usesClueLines).
+  bool clueLines = true;
   // What writing on several threads keeps from one batch of listings to the next.
   struct WriteBuffers;
   std::shared_ptr<WriteBuffers> writeBuffers = nullptr;

@@ -51,6 +51,7 @@ class WordsSink : public StreamSink {
   void wordListed(ListingContext& context, std::string_view word,
                   const std::vector<KeptClue>& working, const std::vector<KeptClue>& cut) override;
   bool takesWords() const override { return true; }
+  bool usesClueLines() const override { return false; }
 
  private:
   bool byUses_;

@@ -36,6 +36,11 @@ class ResultSink {
   // True when the sink writes of a run only its text, and of a line break only "\n": runs
   // written ahead may then reach it joined, as one run of their texts. False by default.
   virtual bool textOnly() const { return false; }
+  // False when the sink uses of a listing only wordListed's word, working list and the length of
+  // its cut list, never the runs of the clue lines nor the order of the cut list: the listing may
+  // then leave the clues unordered and their lines unwritten (see ListingContext::clueLines).
+  // True by default.
+  virtual bool usesClueLines() const { return true; }
   // Says that the runs up to the next finish() are the quip splitter's lines. Does nothing by
   // default.
   virtual void quipFollows() {}

@@ -57,6 +57,7 @@ void searchEntries(Session& session, const std::string& text) {
   const CompiledPattern pattern(query.wordPattern);
   const ClueTextFilters filters = clueTextFiltersOf(query);
   ListingContext context{session.db, session.settings, sink};
+  context.clueLines = sink.usesClueLines();
 
   bool lastListed = false;
   bool anyListed = false;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 #include <string>
@@ -145,6 +146,28 @@ TEST(KeyIndex, LookUpsReadInPlaceOnceAWalkCoversMuchOfTheList) {
   indexed.prepareKeyWalk(0, indexed.keyCount());
   EXPECT_EQ(entryAnswers(indexed, words), entryAnswers(plain, words));
   EXPECT_EQ(indexed.entryPiecesRead(), afterShortWalk);
+}
+
+TEST(KeyIndex, ManyLookUpsTurnToReadingInPlace) {
+  // 200,000 entries, some 3,000 pieces of words: looking them all up turns to the words in place
+  // once 2,048 pieces have been read.
+  std::vector<DatabaseRecord> records;
+  for (int e = 0; e < 200000; ++e) {
+    records.push_back(testutil::TestRecord("W" + std::to_string(1000000 + e), "Clue"));
+  }
+  const EncodedDatabase files = encodeDatabase(layoutDatabase(records));
+  ClueDatabase plain, indexed;
+  loadWithIndex(plain, files, nullptr);
+  loadWithIndex(indexed, files, &files.keyindex);
+  ASSERT_TRUE(indexed.usesKeyIndex());
+  std::mt19937 random(9);
+  std::vector<uint32_t> order(indexed.entryCount());
+  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::shuffle(order.begin(), order.end(), random);
+  for (uint32_t i : order) ASSERT_EQ(indexed.entryWord(i), plain.entryWord(i)) << i;
+  EXPECT_EQ(indexed.entryPiecesRead(), 2048u);
+  for (uint32_t i : order) ASSERT_EQ(indexed.lowerBound(plain.entryWord(i)), i);
+  EXPECT_EQ(indexed.entryPiecesRead(), 2048u);
 }
 
 // Index bytes with the 32-bit number at `at` replaced.

@@ -4,10 +4,12 @@
 
 #include <filesystem>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "listing/list_entry.h"
+#include "listing/record_sinks.h"
 #include "listing/text_sinks.h"
 #include "query/match.h"
 #include "query/query.h"
@@ -494,4 +496,51 @@ TEST(BoundedCacheSearch, ASessionListsAsKeepingEveryBlock) {
   EXPECT_GT(bounded.db.droppedBlocks(), 100u);
   EXPECT_EQ(all.db.droppedBlocks(), 0u);
   EXPECT_GT(all.db.cachedBlockBytes(), 4 * kBound);
+}
+
+// The words format uses of a listing only the words, their working lists and how many clues
+// each lists: the driver then orders no clues and writes no clue lines, reading no clue text or
+// answer list for them, and writes the same lines as the full listing.
+TEST(WordsFormatSearch, ListsTheSameWordsWithoutReadingClues) {
+  // The same sink, made to ask for the clue lines.
+  class FullWordsSink : public WordsSink {
+   public:
+    using WordsSink::WordsSink;
+    bool usesClueLines() const override { return true; }
+  };
+  std::mt19937 rng(29);
+  std::vector<DatabaseRecord> records;
+  for (int k = 0; k < 8000; ++k) {
+    records.push_back(testutil::TestRecord("W" + std::to_string(rng() % 2000),
+                                           "Clue " + std::to_string(rng() % 5000))
+                          .uses(static_cast<uint16_t>(1 + rng() % 3))
+                          .difficultySum(static_cast<uint16_t>(rng() % 7))
+                          .year(static_cast<int16_t>(1990 + rng() % 35))
+                          .publisher(static_cast<int8_t>(rng() % 18)));
+  }
+  const EncodedDatabase files = encodeDatabase(layoutDatabase(records));
+  for (const char* query : {"W1*", "W1?", "W12*", "W1999", "*"}) {
+    for (const bool byUses : {false, true}) {
+      SCOPED_TRACE(std::string(query) + (byUses ? " by uses" : ""));
+      Session fast, full;
+      std::ostringstream fastOut, fullOut;
+      WordsSink fastSink(fastOut, byUses);
+      FullWordsSink fullSink(fullOut, byUses);
+      fast.sink = &fastSink;
+      full.sink = &fullSink;
+      for (Session* s : {&fast, &full}) {
+        testutil::loadFromMemory(s->db, files);
+        ASSERT_TRUE(s->db.useClueOffsets(memorySource(files.clueoffsets)));
+        s->saveEnabled = false;
+        s->settings.maxCluesPerWord = 2;
+        runQuery(*s, query);
+      }
+      EXPECT_FALSE(fastOut.str().empty());
+      EXPECT_EQ(fastOut.str(), fullOut.str());
+      // Only entry blocks were read: no clue block, no clue alone.
+      EXPECT_EQ(fast.db.singleClueReads(), 0u);
+      EXPECT_LT(fast.db.blockReads() + fast.db.singleClueReads(),
+                full.db.blockReads() + full.db.singleClueReads());
+    }
+  }
 }
