@@ -66,8 +66,9 @@ ClueDatabase::~ClueDatabase() = default;
 
 LoadStatus ClueDatabase::load(ByteSource& clueptrs, std::unique_ptr<ByteSource> cluedata,
                               ThemeGroups themeGroups, std::unique_ptr<ByteSource> keyindex) {
-  // The threads that walk the entry list start while the index is read.
-  prepareParallel();
+  // The threads that walk the entry list start while the index is read. A key index spares the
+  // walk, and a query through it seldom needs the threads at all.
+  if (!keyindex) prepareParallel();
   auto impl = std::make_unique<Impl>();
   impl->boundCache(impl_->cacheBound);
   BlockFile& file = impl->file;
@@ -87,6 +88,7 @@ LoadStatus ClueDatabase::load(ByteSource& clueptrs, std::unique_ptr<ByteSource> 
       keys.lend(indexed, *file.source);
       impl->keyIndex = std::move(keyindex);
     } else {
+      if (keyindex) prepareParallel();
       keys.read(*file.source, file.size, firstSectionAfterTheCount(file));
       impl->wordsWalked = keys.entryCount();
     }
