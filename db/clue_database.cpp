@@ -50,6 +50,7 @@ struct ClueDatabase::Impl {
   uint32_t wordsWalked = 0;
   uint64_t cacheBound = kDefaultBlockCacheBound;
   uint64_t droppedBlocks = 0;
+  size_t lookupClues = 0;  // announced by prepareWordLookups since the last trimBlocks
 
   // The arena's pieces stay a small share of the bound, so that trimming to it gives back a
   // little at a time and keeps most of what was read.
@@ -213,6 +214,17 @@ void ClueDatabase::prepareKeyWalk(size_t first, size_t end) const {
   if (end > first && (end - first) * kInPlaceShare >= keys.keyCount()) keys.lookInPlace();
 }
 
+void ClueDatabase::prepareWordLookups(size_t clues) const {
+  // The look-ups of a clue's few answers, each reading a piece, cost about as much as bringing in
+  // this many bytes of the list at once. Counted over a query, whose listing announces its clues
+  // a batch at a time.
+  constexpr uint64_t kBytesPerClue = 32 << 10;
+  impl_->lookupClues += clues;
+  if (uint64_t{impl_->lookupClues} * kBytesPerClue >= impl_->keys.entries().byteSize()) {
+    impl_->keys.turnInPlace();
+  }
+}
+
 bool ClueDatabase::forEachKeyOfLength(size_t first, size_t end, size_t length, KeyVisitor visit,
                                       void* context) const {
   const KeyOrder& keys = impl_->keys;
@@ -270,6 +282,7 @@ ClueTextSelection ClueDatabase::selectClueTexts(const std::function<bool(std::st
 
 void ClueDatabase::trimBlocks() {
   Impl& d = *impl_;
+  d.lookupClues = 0;
   if (d.file.changed || d.entryBlocks.holding()) return;
   const auto dropped = [&d](ArenaOwner owner, uint32_t piece) {
     const bool forgot = owner.kind == ArenaOwner::ClueBlock

@@ -113,11 +113,16 @@ class ClueDatabase {
   size_t upperBound(std::string_view word) const;
   // A cursor at `position`, for walking keys in order.
   KeyCursor keysFrom(size_t position) const;
-  // Before the keys [first, end) are walked (with cursors or forEachKeyOfLength), on any thread:
-  // where the entry list was taken from a key index, look-ups of words read them in small pieces
-  // into memory of their own, and a walk over much of the list has them read in place from then
-  // on, as the walk reads them. Changes no result. Not while look-ups run on other threads.
+  // Before the keys [first, end) are walked (with cursors or forEachKeyOfLength): where the entry
+  // list was taken from a key index, look-ups of words read them in small pieces into memory of
+  // their own, and a walk over much of the list has them read in place from then on, as the
+  // walk reads them. Changes no result.
   void prepareKeyWalk(size_t first, size_t end) const;
+  // Before the words of the answers of `clues` clues are looked up (entryWord, entryLength):
+  // where the entry list was taken from a key index, so many look-ups (counted from the last
+  // trimBlocks on) have the words read in place from now on, brought in at once, rather than in
+  // pieces one look-up after the other. Changes no result.
+  void prepareWordLookups(size_t clues) const;
   // For positions [first, end), calls visit(context, position, key) for each key of exactly
   // `length` bytes, ascending, and returns true; or returns false at once, having called
   // nothing, where the keys cannot be picked out faster than by walking them all (callers then

@@ -566,9 +566,14 @@ void EntryList::lend(const char* words, size_t byteSize, const uint32_t* anchors
 
 void EntryList::turnInPlace() const {
   bool was = false;
-  if (inPlace_.compare_exchange_strong(was, true, std::memory_order_relaxed)) {
-    source_->prefetch(offset_, scan_.end);
-  }
+  if (!inPlace_.compare_exchange_strong(was, true, std::memory_order_relaxed)) return;
+  // In pieces on several threads: one thread alone takes milliseconds for a large list.
+  const size_t end = scan_.end;
+  const unsigned parts = piecesFor(end / kPieceTarget);
+  runInParallel(parts, [&](unsigned k) {
+    const size_t from = end * k / parts;
+    source_->prefetch(offset_ + from, end * (k + 1) / parts - from);
+  });
 }
 
 uint64_t EntryList::piecesRead() const {
@@ -579,16 +584,37 @@ void EntryList::lengthsOf(const uint32_t* entries, size_t n, uint8_t* lengths) c
   // Three passes over the n words, each starting the reads the next needs for all of them: the
   // anchors, then the bytes from each anchor on, then the walk to the word. Words looked up in a
   // copy are read in pieces, where there is nothing to start.
-  if (inPlace_.load(std::memory_order_relaxed)) {
+  const uint32_t count = size();
+  if (!inPlace_.load(std::memory_order_relaxed)) {
     for (size_t k = 0; k < n; ++k) {
-      if (entries[k] < size()) __builtin_prefetch(anchors_ + entries[k] / kAnchorStride);
+      lengths[k] = entries[k] < count ? static_cast<uint8_t>(word(entries[k]).size()) : 0;
     }
-    for (size_t k = 0; k < n; ++k) {
-      if (entries[k] < size()) __builtin_prefetch(words_ + anchor(entries[k] / kAnchorStride));
-    }
+    return;
   }
   for (size_t k = 0; k < n; ++k) {
-    lengths[k] = entries[k] < size() ? static_cast<uint8_t>(word(entries[k]).size()) : 0;
+    if (entries[k] < count) __builtin_prefetch(anchors_ + entries[k] / kAnchorStride);
+  }
+  for (size_t k = 0; k < n; ++k) {
+    if (entries[k] < count) __builtin_prefetch(words_ + anchor(entries[k] / kAnchorStride));
+  }
+  // The walk to each word where the bytes lie, a length byte at a time: offsets from a walk of
+  // the list are trusted, those lent by a key index are kept within the words.
+  const auto* bytes = reinterpret_cast<const unsigned char*>(words_);
+  const auto walkTo = [&](auto bound) {
+    for (size_t k = 0; k < n; ++k) {
+      if (entries[k] >= count) {
+        lengths[k] = 0;
+        continue;
+      }
+      size_t at = bound(anchors_[entries[k] / kAnchorStride]);
+      for (uint32_t j = entries[k] % kAnchorStride; j > 0; --j) at = bound(at + 1 + bytes[at]);
+      lengths[k] = bytes[at];
+    }
+  };
+  if (wordCopy_) {
+    walkTo([end = scan_.end](size_t at) { return std::min(at, end); });
+  } else {
+    walkTo([](size_t at) { return at; });
   }
 }
 

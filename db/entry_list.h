@@ -107,6 +107,9 @@ class EntryList {
   // them): a list taken from a key index then reads no more pieces for them. Changes no result;
   // views handed out stay valid.
   void lookInPlace() { inPlace_.store(true, std::memory_order_relaxed); }
+  // The same, having brought the bytes lent in place in at once, for look-ups to come that would
+  // touch most of them one fault at a time. Does nothing where look-ups read in place already.
+  void turnInPlace() const;
   // For tests: pieces of words the look-ups of a list taken from a key index read.
   uint64_t piecesRead() const;
 
@@ -168,9 +171,6 @@ class EntryList {
     turnInPlace();
     return words_ + at;
   }
-  // Has look-ups read in place from now on, having brought the bytes lent in place in at once:
-  // the look-ups to come would touch most of them, one fault at a time.
-  void turnInPlace() const;
 
   const char* words_ = nullptr;              // lent by the source, or in memory_
   const uint32_t* anchors_ = nullptr;        // in memory_, or lent

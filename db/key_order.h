@@ -27,8 +27,9 @@ class KeyOrder {
   // looked up in pieces (see EntryList::lend). Replaces any earlier content; the sources must
   // outlive this.
   void lend(const IndexedEntries& indexed, ByteSource& data);
-  // See EntryList::lookInPlace.
+  // See EntryList::lookInPlace and EntryList::turnInPlace.
   void lookInPlace() { entries_.lookInPlace(); }
+  void turnInPlace() const { entries_.turnInPlace(); }
 
   uint32_t entryCount() const { return entries_.size(); }
   // Empty for an index outside the list.

@@ -168,6 +168,21 @@ TEST(KeyIndex, ManyLookUpsTurnToReadingInPlace) {
   EXPECT_EQ(indexed.entryPiecesRead(), 2048u);
   for (uint32_t i : order) ASSERT_EQ(indexed.lowerBound(plain.entryWord(i)), i);
   EXPECT_EQ(indexed.entryPiecesRead(), 2048u);
+  // So do those of a listing of many clues, announced batch after batch in one query; the count
+  // starts afresh with each trim.
+  ClueDatabase listing;
+  loadWithIndex(listing, files, &files.keyindex);
+  for (int query = 0; query < 20; ++query) {
+    listing.trimBlocks();
+    listing.prepareWordLookups(4);
+  }
+  for (uint32_t i : {order[0], order[1], order[2]})
+    EXPECT_EQ(listing.entryWord(i), plain.entryWord(i));
+  const uint64_t afterFewClues = listing.entryPiecesRead();
+  EXPECT_GT(afterFewClues, 0u);
+  for (int batch = 0; batch < 10; ++batch) listing.prepareWordLookups(64);
+  for (uint32_t i : order) ASSERT_EQ(listing.entryWord(i), plain.entryWord(i)) << i;
+  EXPECT_EQ(listing.entryPiecesRead(), afterFewClues);
 }
 
 // Index bytes with the 32-bit number at `at` replaced.
