@@ -121,13 +121,15 @@ class EntryList {
   // Byte offsets for walking the words in order: that of word i (i < size()), the word at such
   // an offset, and the offset of the word after it.
   size_t offsetOf(uint32_t i) const {
-    size_t at = anchor(i / kAnchorStride);
     uint32_t k = i % kAnchorStride;
-    if (inPlace_.load(std::memory_order_relaxed)) {
-      for (; k > 0; --k) at = std::min(at + 1 + static_cast<unsigned char>(words_[at]), scan_.end);
-    } else {
-      for (; k > 0; --k) at = next(at);
+    if (!wordCopy_) {
+      // The offsets of a walked list are its own: no step leaves the words.
+      size_t at = anchors_[i / kAnchorStride];
+      for (; k > 0; --k) at += 1 + static_cast<unsigned char>(words_[at]);
+      return at;
     }
+    size_t at = anchor(i / kAnchorStride);
+    for (; k > 0; --k) at = next(at);
     return at;
   }
   // The lengths of words entries[0..n) (0 for an index at or past size()) into `lengths`, as

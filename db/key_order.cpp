@@ -30,6 +30,7 @@ void KeyOrder::lend(const IndexedEntries& indexed, ByteSource& data) {
   keyEntry_.clear();
   entryKey_.clear();
   storedCount_ = indexed.count;
+  // The words start after the entry count.
   entries_.lend(indexed.words.data(), indexed.words.size(), indexed.anchors, indexed.count,
                 indexed.bytesTellWords, data, 4);
 }
