@@ -121,7 +121,7 @@ class ClueDatabase {
   // Before the words of the answers of `clues` clues are looked up (entryWord, entryLength):
   // where the entry list was taken from a key index, so many look-ups (counted from the last
   // trimBlocks on) have the words read in place from now on, brought in at once, rather than in
-  // pieces one look-up after the other. Changes no result.
+  // pieces one look-up after the other. Changes no result. Not from a task of runInParallel.
   void prepareWordLookups(size_t clues) const;
   // For positions [first, end), calls visit(context, position, key) for each key of exactly
   // `length` bytes, ascending, and returns true; or returns false at once, having called

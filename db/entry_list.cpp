@@ -585,6 +585,10 @@ void EntryList::lengthsOf(const uint32_t* entries, size_t n, uint8_t* lengths) c
   // anchors, then the bytes from each anchor on, then the walk to the word. Words looked up in a
   // copy are read in pieces, where there is nothing to start.
   const uint32_t count = size();
+  // The answers of one clue: this many of them spread over the list (a clue text used for
+  // hundreds of entries), and look-ups read it in place from now on.
+  constexpr size_t kManyLengths = 256;
+  if (n >= kManyLengths) inPlace_.store(true, std::memory_order_relaxed);
   if (!inPlace_.load(std::memory_order_relaxed)) {
     for (size_t k = 0; k < n; ++k) {
       lengths[k] = entries[k] < count ? static_cast<uint8_t>(word(entries[k]).size()) : 0;

@@ -107,8 +107,9 @@ class EntryList {
   // them): a list taken from a key index then reads no more pieces for them. Changes no result;
   // views handed out stay valid.
   void lookInPlace() { inPlace_.store(true, std::memory_order_relaxed); }
-  // The same, having brought the bytes lent in place in at once, for look-ups to come that would
-  // touch most of them one fault at a time. Does nothing where look-ups read in place already.
+  // The same, having brought the bytes lent in place in at once (on several threads), for
+  // look-ups to come that would touch most of them one fault at a time. Does nothing where
+  // look-ups read in place already. Not from a task of runInParallel (db/parallel.h).
   void turnInPlace() const;
   // For tests: pieces of words the look-ups of a list taken from a key index read.
   uint64_t piecesRead() const;
@@ -165,12 +166,13 @@ class EntryList {
   size_t anchor(size_t g) const { return std::min<size_t>(anchors_[g], scan_.end); }
   // The bytes of a look-up from `at` on: a word with its length byte lies whole in them. Past
   // kLookupPieces pieces read for them, look-ups read in place: they then spread over so much of
-  // the list that bringing in whole cached pieces of it costs less than reading on.
+  // the list that bringing in whole cached pieces of it costs less than reading on. (Look-ups
+  // may run on the threads of a parallel walk, so the pieces are left to come in as touched.)
   static constexpr uint64_t kLookupPieces = 2048;
   const char* lookAt(size_t at) const {
     if (inPlace_.load(std::memory_order_relaxed)) return words_ + at;
     if (wordCopy_->piecesRead() < kLookupPieces) return wordCopy_->at(at);
-    turnInPlace();
+    inPlace_.store(true, std::memory_order_relaxed);
     return words_ + at;
   }
 

@@ -183,6 +183,14 @@ TEST(KeyIndex, ManyLookUpsTurnToReadingInPlace) {
   for (int batch = 0; batch < 10; ++batch) listing.prepareWordLookups(64);
   for (uint32_t i : order) ASSERT_EQ(listing.entryWord(i), plain.entryWord(i)) << i;
   EXPECT_EQ(listing.entryPiecesRead(), afterFewClues);
+  // And those of the lengths of a clue's hundreds of answers, asked for at once.
+  ClueDatabase answers;
+  loadWithIndex(answers, files, &files.keyindex);
+  std::vector<uint8_t> lengths(300), expected(300);
+  answers.entryLengths(order.data(), 300, lengths.data());
+  plain.entryLengths(order.data(), 300, expected.data());
+  EXPECT_EQ(lengths, expected);
+  EXPECT_EQ(answers.entryPiecesRead(), 0u);
 }
 
 // Index bytes with the 32-bit number at `at` replaced.
