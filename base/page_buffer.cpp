@@ -11,7 +11,6 @@ namespace {
 
 constexpr size_t kHugePage = size_t{2} << 20;
 constexpr size_t kSmallPage = 4096;
-constexpr size_t kChunk = kHugePage;
 // The first megabytes a run maps stay in small pages. A fresh huge page now and then stalls for
 // tens of milliseconds on a virtual machine, which one query that reads a few blocks should not
 // wait for; only a run that reads much saves more in faults than such a stall costs.
@@ -72,50 +71,4 @@ PageBuffer& PageBuffer::operator=(PageBuffer&& other) noexcept {
     mapped_ = std::exchange(other.mapped_, 0);
   }
   return *this;
-}
-
-BlockArena::~BlockArena() {
-  faultIn_.wait();
-}
-
-void BlockArena::prepareChunks(unsigned chunks) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (!ahead_.empty() || chunks == 0) return;
-  std::vector<char*> starts;
-  for (unsigned i = 0; i < chunks; ++i) {
-    ahead_.emplace_back(kChunk);
-    starts.push_back(ahead_.back().data());
-  }
-  // Touching a page faults it in: one write to each, of the zero already there. The thread takes
-  // page faults only, which do not hold up the loader's own mappings as a call to bring in the
-  // whole range at once would.
-  const bool started = faultIn_.start([this, starts] {
-    for (size_t i = 0; i < starts.size(); ++i) {
-      for (size_t at = 0; at < kChunk; at += kSmallPage) {
-        static_cast<volatile char*>(starts[i])[at] = 0;
-      }
-      aheadIn_.store(i + 1, std::memory_order_release);
-    }
-  });
-  if (!started) ahead_.clear();  // no thread to spare: chunks come in as blocks are read
-}
-
-char* BlockArena::allocate(size_t bytes) {
-  bytes = roundUp(bytes == 0 ? 1 : bytes, alignof(std::max_align_t));
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (bytes > kChunk / 2) {
-    large_.emplace_back(bytes);
-    return large_.back().data();
-  }
-  if (chunks_.empty() || used_ + bytes > chunks_.back().size()) {
-    if (aheadTaken_ < aheadIn_.load(std::memory_order_acquire)) {
-      chunks_.push_back(std::move(ahead_[aheadTaken_++]));
-    } else {
-      chunks_.emplace_back(kChunk);
-    }
-    used_ = 0;
-  }
-  char* p = chunks_.back().data() + used_;
-  used_ += bytes;
-  return p;
 }

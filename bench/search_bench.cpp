@@ -138,7 +138,8 @@ void BM_CommonEntryManyStarFilter(benchmark::State& state) {
 }
 
 // Reading the index and the entry list from files, as the window does at start-up (0: the
-// entry list copied) and the command-line tool before its one query (1: lent by a mapping).
+// entry list copied) and the command-line tool before its one query (1: lent by a mapping and
+// taken from the key index, which the files written here include).
 void BM_LoadFromFiles(benchmark::State& state) {
   testutil::TempDir dir;
   if (!writeDatabaseFiles(dir.path(), millionEntries())) {

@@ -8,7 +8,7 @@
 
 // An answer list: items whose value shifted right by one is an entry index and whose bit 0 is
 // the thesaurus mark, stored as the file stores them (little-endian 32-bit values, unaligned).
-// Points into the database; valid for the database's lifetime.
+// Points into the database; valid until its next trimBlocks or load.
 class AnswerList {
  public:
   class Iterator {

@@ -1,6 +1,7 @@
 // `cluedata` as its entry blocks and clue blocks are read from it on demand: the source, its
-// size, where blocks normally end, and the arena that keeps what the blocks hold for the rest
-// of the run. Both kinds of block read through it, a block with one read where it can.
+// size, where blocks normally end, and the arena that keeps what the blocks hold until the
+// cache gives it back (see ClueDatabase::trimBlocks). Both kinds of block read through it, a
+// block with one read where it can.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +14,7 @@
 
 #include "base/page_buffer.h"
 #include "base/wire.h"
+#include "db/block_arena.h"
 #include "db/byte_source.h"
 #include "db/database_index.h"
 #include "db/load_status.h"

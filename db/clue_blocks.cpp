@@ -17,14 +17,24 @@ constexpr uint64_t kMinClueBytes = 5;
 // handed to each thread.
 constexpr size_t kBlocksPerThread = 32;
 
-template <typename T>
-T* copyToArena(BlockArena& arena, const T* from, size_t count) {
-  T* to = arena.allocateArray<T>(count);
-  if (count > 0) std::memcpy(to, from, count * sizeof(T));
-  return to;
+}  // namespace
+
+unsigned char* ClueBlocks::allocateFor(size_t block, size_t bytes) {
+  uint32_t piece = 0;
+  char* p =
+      file_.arena.allocate(bytes, {ArenaOwner::ClueBlock, static_cast<uint32_t>(block)}, piece);
+  uint32_t& since = blocks_[block].since;
+  if (since == 0 || piece < since) since = piece;
+  return reinterpret_cast<unsigned char*>(p);
 }
 
-}  // namespace
+bool ClueBlocks::drop(size_t block, uint32_t piece) {
+  if (block >= blockCount_) return false;
+  Block& b = blocks_[block];
+  if (b.since == 0 || b.since > piece) return false;
+  b = Block{};
+  return true;
+}
 
 void ClueBlocks::readCount(int32_t clueSectionOffset, const std::vector<int32_t>& blockOffsets) {
   offsets_ = blockOffsets;
@@ -59,11 +69,11 @@ const unsigned char* ClueBlocks::readAlready(uint32_t clueIndex) const {
   const Block& b = blocks_[clueIndex / kClueBlockSize];
   const uint32_t place = clueIndex % kClueBlockSize;
   if (b.clueAt) return b.base + b.clueAt[place];
-  const Singles& singles = b.singles;
-  if (singles.count == 0) return nullptr;
-  const uint16_t* end = singles.place + singles.count;
-  const uint16_t* it = std::lower_bound(singles.place, end, place);
-  return it != end && *it == place ? singles.at[it - singles.place] : nullptr;
+  if (b.singleCount == 0) return nullptr;
+  const uint16_t* first = b.singlePlace;
+  const uint16_t* end = first + b.singleCount;
+  const uint16_t* it = std::lower_bound(first, end, place);
+  return it != end && *it == place ? b.singleAt[it - first] : nullptr;
 }
 
 ClueView ClueBlocks::clue(uint32_t clueIndex) {
@@ -111,14 +121,14 @@ ClueBlocks::Fetch ClueBlocks::startBlock(size_t block) {
 // in a mapping would map, and count as resident, the whole piece around it.
 bool ClueBlocks::fetchBlock(Fetch& fetch) {
   const size_t want = file_.pieceLength(fetch.offset);
-  auto* bytes = reinterpret_cast<unsigned char*>(file_.arena.allocate(want));
+  unsigned char* bytes = allocateFor(fetch.block, want);
   const size_t got = file_.source->readAt(fetch.offset, bytes, want);
   fetch.piece = std::string_view(reinterpret_cast<const char*>(bytes), got);
-  return placeClues(fetch.count, bytes, got, blocks_[fetch.block]);
+  return placeClues(fetch.block, fetch.count, bytes, got);
 }
 
 void ClueBlocks::finishBlock(const Fetch& fetch) {
-  if (readClues(fetch.count, fetch.offset, fetch.piece, blocks_[fetch.block]) || !fetch.readable) {
+  if (readClues(fetch.block, fetch.count, fetch.offset, fetch.piece) || !fetch.readable) {
     return;
   }
   file_.report(loadProblem(LoadCause::Truncated, DatabaseFile::Data,
@@ -163,8 +173,8 @@ void ClueBlocks::readBlocks(const std::vector<size_t>& blocks) {
 // Places the clues read into the arena at `bytes` when all `count` of them lie whole in the
 // `size` bytes, as they do in a normal file: kept there as they are stored; false otherwise
 // (having placed nothing that is used).
-bool ClueBlocks::placeClues(uint32_t count, const unsigned char* bytes, size_t size, Block& b) {
-  auto* at = file_.arena.allocateArray<uint32_t>(count);
+bool ClueBlocks::placeClues(size_t block, uint32_t count, const unsigned char* bytes, size_t size) {
+  auto* at = allocateArrayFor<uint32_t>(block, count);
   size_t pos = 0;
   for (uint32_t j = 0; j < count; ++j) {
     if (pos >= size) return false;
@@ -176,6 +186,7 @@ bool ClueBlocks::placeClues(uint32_t count, const unsigned char* bytes, size_t s
     at[j] = static_cast<uint32_t>(pos);
     pos = itemsAt + 4 * n;
   }
+  Block& b = blocks_[block];
   b.base = bytes;
   b.clueAt = at;
   return true;
@@ -185,7 +196,7 @@ bool ClueBlocks::placeClues(uint32_t count, const unsigned char* bytes, size_t s
 // block when its text, count or items cannot be read, and a count is trusted only as far as
 // the rest of the file could hold it. The clues read are stored as the file stores them, each
 // with the number of answers actually read; clues not read get an empty text and list.
-bool ClueBlocks::readClues(uint32_t count, uint64_t offset, std::string_view piece, Block& b) {
+bool ClueBlocks::readClues(size_t block, uint32_t count, uint64_t offset, std::string_view piece) {
   // First an empty clue, for the clues not read.
   clueBytes_.assign(kMinClueBytes, '\0');
   clueAt_.assign(count, 0);
@@ -227,8 +238,12 @@ bool ClueBlocks::readClues(uint32_t count, uint64_t offset, std::string_view pie
       ++whole;
     }
   }
-  b.base = copyToArena(file_.arena, reinterpret_cast<const unsigned char*>(clueBytes_.data()),
-                       clueBytes_.size());
-  b.clueAt = copyToArena(file_.arena, clueAt_.data(), clueAt_.size());
+  unsigned char* base = allocateFor(block, clueBytes_.size());
+  std::memcpy(base, clueBytes_.data(), clueBytes_.size());
+  auto* clueAt = allocateArrayFor<uint32_t>(block, clueAt_.size());
+  if (!clueAt_.empty()) std::memcpy(clueAt, clueAt_.data(), clueAt_.size() * sizeof(uint32_t));
+  Block& b = blocks_[block];
+  b.base = base;
+  b.clueAt = clueAt;
   return whole == count;
 }

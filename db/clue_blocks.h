@@ -1,6 +1,7 @@
 // The clue section of `cluedata`: the clue count, then blocks of kClueBlockSize clues, each
 // its text (a short string), its answer count (4 bytes) and its answers (4 bytes each). A block
-// is read on first use, with one read where it can, and kept for the rest of the run. With a clue
+// is read on first use, with one read where it can, and kept in the file's arena until the
+// arena drops the memory it lies in (then it is read again when next wanted). With a clue
 // offset index (db/clue_offsets.h), a block of which only a few clues are wanted has just those
 // read, each checked against the index; a clue that fails its check has its whole block read,
 // and the index is used no more. Either way every clue reads as the whole block gives it.
@@ -47,7 +48,7 @@ class ClueBlocks {
   // several threads where the source allows: the same blocks end up read, with the same content.
   void ensureAll(const std::vector<uint32_t>& clueIndices);
   // The text and answers of a clue, reading its block first; empty at or past count(). Valid
-  // for the blocks' life.
+  // until the memory they lie in is dropped (drop).
   std::string_view text(uint32_t clueIndex);
   AnswerList answers(uint32_t clueIndex);
   // Both at once, with one look-up.
@@ -59,22 +60,30 @@ class ClueBlocks {
   // kept. Several threads read the clue section, a group of blocks each.
   ClueTextSelection select(const std::function<bool(std::string_view)>& test);
 
+  // Forgets what was read of block `block` when some of it lies in the arena's piece `piece`,
+  // which is being dropped (see BlockArena::dropOldest): the block then reads as not read.
+  // True when it forgot something.
+  bool drop(size_t block, uint32_t piece);
+
  private:
-  // Clues of one block read one by one: `count` of them, ascending by their place in the block.
-  struct Singles {
-    uint32_t count;
-    const uint16_t* place;           // place in the block (clue index modulo kClueBlockSize)
-    const unsigned char* const* at;  // where each is kept, as the file stores it
-  };
   // The clues of one block as the file stores them, held in the arena. Both null until the
   // block is read.
   struct Block {
     const unsigned char* base;
     const uint32_t* clueAt;  // clue j is stored at base + clueAt[j]
-    // Before the whole block is read, the clues of it read one by one (count 0 for none), kept
-    // here rather than behind a pointer: a listing of many entries looks up millions of them.
-    Singles singles;
+    // Before the whole block is read, the clues of it read one by one: `singleCount` of them
+    // (0 for none), ascending by their place in the block (clue index modulo kClueBlockSize),
+    // each with where it is kept as the file stores it, in arrays with room for
+    // `singleCapacity`. Kept here rather than behind a pointer, and in 40 bytes with the rest:
+    // a listing of many entries looks up millions of them.
+    uint16_t* singlePlace;
+    const unsigned char** singleAt;
+    uint16_t singleCount;
+    uint16_t singleCapacity;
+    // The oldest arena piece holding any of the above, 0 for none.
+    uint32_t since;
   };
+  static_assert(sizeof(void*) != 8 || sizeof(Block) == 40, "a block's entry stays small");
   // The clues of one block wanted one by one, and what became of them.
   struct SingleFetch {
     size_t block = 0;
@@ -107,9 +116,16 @@ class ClueBlocks {
   Fetch startBlock(size_t block);
   bool fetchBlock(Fetch& fetch);
   void finishBlock(const Fetch& fetch);
-  bool placeClues(uint32_t count, const unsigned char* bytes, size_t size, Block& b);
+  bool placeClues(size_t block, uint32_t count, const unsigned char* bytes, size_t size);
   // The plain reading; false when the end of the file cut the `count` clues short.
-  bool readClues(uint32_t count, uint64_t offset, std::string_view piece, Block& b);
+  bool readClues(size_t block, uint32_t count, uint64_t offset, std::string_view piece);
+  // `bytes` bytes of the arena for block `block`, noted as its own. Several threads may
+  // allocate at once, for different blocks.
+  unsigned char* allocateFor(size_t block, size_t bytes);
+  template <typename T>
+  T* allocateArrayFor(size_t block, size_t count) {
+    return reinterpret_cast<T*>(allocateFor(block, count * sizeof(T)));
+  }
 
   BlockFile& file_;
   uint32_t count_ = 0;

@@ -14,6 +14,7 @@
 #include "db/database_check.h"
 #include "db/database_index.h"
 #include "db/entry_blocks.h"
+#include "db/key_index.h"
 #include "db/key_order.h"
 
 namespace {
@@ -42,19 +43,35 @@ struct ClueDatabase::Impl {
   std::set<uint32_t> publishers;
   ThemeGroups themeGroups;
   int32_t clueSectionOffset = -1;
-  uint32_t clueptrsCheck = 0;          // of the whole index file, which a clue offset index names
-  std::vector<uint8_t> entryLengths;   // by entry index, once prepareEntryLengths made them
-  std::vector<uint32_t> entryOffsets;  // the same, where the list's bytes fit their range
+  uint32_t clueptrsCheck = 0;            // of the whole index file, which a clue offset index names
+  std::vector<uint8_t> entryLengths;     // by entry index, once prepareEntryLengths made them
+  std::vector<uint32_t> entryOffsets;    // the same, where the list's bytes fit their range
+  std::unique_ptr<ByteSource> keyIndex;  // the key index the entry list was taken from
+  uint32_t wordsWalked = 0;
+  uint64_t cacheBound = kDefaultBlockCacheBound;
+  uint64_t droppedBlocks = 0;
+  size_t lookupClues = 0;  // announced by prepareWordLookups since the last trimBlocks
+
+  // The arena's pieces stay a small share of the bound, so that trimming to it gives back a
+  // little at a time and keeps most of what was read.
+  void boundCache(uint64_t bytes) {
+    cacheBound = bytes;
+    constexpr uint64_t kPiecesInBound = 16;
+    file.arena.setChunkSize(static_cast<size_t>(
+        std::min<uint64_t>(std::max<uint64_t>(bytes / kPiecesInBound, 4096), uint64_t{2} << 20)));
+  }
 };
 
 ClueDatabase::ClueDatabase() : impl_(std::make_unique<Impl>()) {}
 ClueDatabase::~ClueDatabase() = default;
 
 LoadStatus ClueDatabase::load(ByteSource& clueptrs, std::unique_ptr<ByteSource> cluedata,
-                              ThemeGroups themeGroups) {
-  // The threads that walk the entry list start while the index is read.
-  prepareParallel();
+                              ThemeGroups themeGroups, std::unique_ptr<ByteSource> keyindex) {
+  // The threads that walk the entry list start while the index is read. A key index spares the
+  // walk, and a query through it seldom needs the threads at all.
+  if (!keyindex) prepareParallel();
   auto impl = std::make_unique<Impl>();
+  impl->boundCache(impl_->cacheBound);
   BlockFile& file = impl->file;
   if (cluedata) file.arena.prepareChunks(kBlockChunksAhead);
   const std::string indexBytes = readWhole(clueptrs);
@@ -67,7 +84,15 @@ LoadStatus ClueDatabase::load(ByteSource& clueptrs, std::unique_ptr<ByteSource> 
     file.size = file.source->size();
     file.listBlockEnds(index);
     KeyOrder& keys = impl->keys;
-    keys.read(*file.source, file.size, firstSectionAfterTheCount(file));
+    IndexedEntries indexed;
+    if (keyindex && fitKeyIndex(*keyindex, *file.source, file.size, impl->clueptrsCheck, indexed)) {
+      keys.lend(indexed, *file.source);
+      impl->keyIndex = std::move(keyindex);
+    } else {
+      if (keyindex) prepareParallel();
+      keys.read(*file.source, file.size, firstSectionAfterTheCount(file));
+      impl->wordsWalked = keys.entryCount();
+    }
     DataShape shape;
     shape.size = file.size;
     shape.entryCount = keys.storedCount();
@@ -84,6 +109,13 @@ LoadStatus ClueDatabase::load(ByteSource& clueptrs, std::unique_ptr<ByteSource> 
   impl->themeGroups = std::move(themeGroups);
   impl_ = std::move(impl);
   return status;
+}
+
+bool ClueDatabase::usesKeyIndex() const {
+  return impl_->keyIndex != nullptr;
+}
+uint32_t ClueDatabase::entryWordsWalked() const {
+  return impl_->wordsWalked;
 }
 
 bool ClueDatabase::useClueOffsets(std::unique_ptr<ByteSource> clueoffsets) {
@@ -103,6 +135,8 @@ std::string_view ClueDatabase::entryWord(uint32_t entryIndex) const {
   return impl_->keys.entryWord(entryIndex);
 }
 void ClueDatabase::prepareEntryLengths() {
+  // The walk below reads every word: in place, where it also leaves them for later look-ups.
+  impl_->keys.lookInPlace();
   const EntryList& entries = impl_->keys.entries();
   std::vector<uint8_t>& lengths = impl_->entryLengths;
   if (lengths.size() == entries.size()) return;
@@ -173,6 +207,24 @@ KeyCursor ClueDatabase::keysFrom(size_t position) const {
   return c;
 }
 
+void ClueDatabase::prepareKeyWalk(size_t first, size_t end) const {
+  // Past an eighth of the list the walk brings in most of the pieces the system caches it in.
+  constexpr size_t kInPlaceShare = 8;
+  KeyOrder& keys = impl_->keys;
+  if (end > first && (end - first) * kInPlaceShare >= keys.keyCount()) keys.lookInPlace();
+}
+
+void ClueDatabase::prepareWordLookups(size_t clues) const {
+  // The look-ups of a clue's few answers, each reading a piece, cost about as much as bringing in
+  // this many bytes of the list at once. Counted over a query, whose listing announces its clues
+  // a batch at a time.
+  constexpr uint64_t kBytesPerClue = 32 << 10;
+  impl_->lookupClues += clues;
+  if (uint64_t{impl_->lookupClues} * kBytesPerClue >= impl_->keys.entries().byteSize()) {
+    impl_->keys.turnInPlace();
+  }
+}
+
 bool ClueDatabase::forEachKeyOfLength(size_t first, size_t end, size_t length, KeyVisitor visit,
                                       void* context) const {
   const KeyOrder& keys = impl_->keys;
@@ -228,6 +280,32 @@ ClueTextSelection ClueDatabase::selectClueTexts(const std::function<bool(std::st
   return impl_->clueBlocks.select(test);
 }
 
+void ClueDatabase::trimBlocks() {
+  Impl& d = *impl_;
+  d.lookupClues = 0;
+  if (d.file.changed || d.entryBlocks.holding()) return;
+  const auto dropped = [&d](ArenaOwner owner, uint32_t piece) {
+    const bool forgot = owner.kind == ArenaOwner::ClueBlock
+                            ? d.clueBlocks.drop(owner.block, piece)
+                            : d.entryBlocks.drop(owner.block, piece);
+    d.droppedBlocks += forgot;
+  };
+  while (cachedBlockBytes() > d.cacheBound && d.file.arena.dropOldest(dropped)) {
+  }
+}
+void ClueDatabase::setBlockCacheBound(uint64_t bytes) {
+  impl_->boundCache(bytes);
+}
+uint64_t ClueDatabase::blockCacheBound() const {
+  return impl_->cacheBound;
+}
+uint64_t ClueDatabase::cachedBlockBytes() const {
+  return impl_->file.arena.bytesHeld() + impl_->entryBlocks.listBytes();
+}
+uint64_t ClueDatabase::droppedBlocks() const {
+  return impl_->droppedBlocks;
+}
+
 const std::set<uint32_t>& ClueDatabase::databasePublishers() const {
   return impl_->publishers;
 }
@@ -249,4 +327,7 @@ uint64_t ClueDatabase::blockReads() const {
 }
 uint64_t ClueDatabase::singleClueReads() const {
   return impl_->clueBlocks.singleReads();
+}
+uint64_t ClueDatabase::entryPiecesRead() const {
+  return impl_->keys.entries().piecesRead();
 }

@@ -1,6 +1,6 @@
 // The read-only clue database: the entry list and its block index are read at start-up;
 // clue records and clue texts stay in `cluedata` until first asked for, then are read a
-// whole block at a time and kept for the rest of the run.
+// whole block at a time and kept, in a cache bounded by bytes between queries (trimBlocks).
 //
 // File layout (all little-endian, short string = length byte + bytes):
 //   clueptrs: clue section offset, unused word, P publisher indices, C clue block offsets,
@@ -28,6 +28,10 @@
 #include "db/theme_groups.h"
 
 class ClueDatabase;
+
+// What the block cache keeps between queries unless told otherwise: a few thousand blocks of a
+// large database (some 40 KB each), far more than a query of a few words reads.
+constexpr uint64_t kDefaultBlockCacheBound = uint64_t{64} << 20;
 
 // Walks the sorted entry list upwards one key at a time, at less cost per key than
 // key(position) for each position in turn. Valid while its database is neither loaded again
@@ -66,8 +70,16 @@ class ClueDatabase {
   // the first problem that checkDatabase (db/database_check.h) finds in the pair, paths left
   // empty; with a null `cluedata`, only the index is checked. Reads nothing of the blocks: what
   // they hold is checked as they are read (see readFault).
+  // With `keyindex` the key index of these files (db/key_index.h), where both lend their bytes,
+  // the entry list is not walked: its figures and word offsets come from the index, and a query
+  // touches only the words it looks at. A key index that is null, stale or damaged is dropped
+  // and the list walked. Every call answers the same either way.
   LoadStatus load(ByteSource& clueptrs, std::unique_ptr<ByteSource> cluedata,
-                  ThemeGroups themeGroups);
+                  ThemeGroups themeGroups, std::unique_ptr<ByteSource> keyindex = nullptr);
+  // Whether the last load took the entry list from a key index, and how many entry words it
+  // walked instead (0 when it took them from the index).
+  bool usesKeyIndex() const;
+  uint32_t entryWordsWalked() const;
   // After load: takes the clue offset index (db/clue_offsets.h) when `clueoffsets` is the index
   // of the loaded files, so that a listing needing a few clues of a block reads just those. True
   // when taken; a source that is null, stale or damaged is dropped, and nothing else changes.
@@ -101,6 +113,16 @@ class ClueDatabase {
   size_t upperBound(std::string_view word) const;
   // A cursor at `position`, for walking keys in order.
   KeyCursor keysFrom(size_t position) const;
+  // Before the keys [first, end) are walked (with cursors or forEachKeyOfLength): where the entry
+  // list was taken from a key index, look-ups of words read them in small pieces into memory of
+  // their own, and a walk over much of the list has them read in place from then on, as the
+  // walk reads them. Changes no result.
+  void prepareKeyWalk(size_t first, size_t end) const;
+  // Before the words of the answers of `clues` clues are looked up (entryWord, entryLength):
+  // where the entry list was taken from a key index, so many look-ups (counted from the last
+  // trimBlocks on) have the words read in place from now on, brought in at once, rather than in
+  // pieces one look-up after the other. Changes no result. Not from a task of runInParallel.
+  void prepareWordLookups(size_t clues) const;
   // For positions [first, end), calls visit(context, position, key) for each key of exactly
   // `length` bytes, ascending, and returns true; or returns false at once, having called
   // nothing, where the keys cannot be picked out faster than by walking them all (callers then
@@ -112,7 +134,8 @@ class ClueDatabase {
                           void* context) const;
 
   // The clue records of an entry word in file order, reading the word's entry block first when
-  // it has not been read. Empty for a word that is not an entry. Valid for the database's life.
+  // it has not been read. Empty for a word that is not an entry. Valid until the next
+  // trimBlocks or load.
   const std::vector<ClueEntry>& cluesOfEntry(std::string_view word);
   // The same list copied into `out`, reading the word's entry block, when it has not been read,
   // without keeping it: the last block read so stays until another one is, so a walk over the
@@ -128,8 +151,9 @@ class ClueDatabase {
   // are read and the calls answer the same.
   void readAheadHeldEntries(const std::vector<std::string_view>& words);
 
-  // Clue texts and answer lists by clue index; each reads the clue's block on first use.
-  // An index at or past clueCount() gives an empty text and list.
+  // Clue texts and answer lists by clue index; each reads the clue's block on first use. What
+  // they give stays valid until the next trimBlocks or load. An index at or past clueCount()
+  // gives an empty text and list.
   uint32_t clueCount() const;
   void ensureClueBlock(uint32_t clueIndex);
   // The same for each of `clueIndices`, with the blocks not yet read read at the same time on
@@ -144,8 +168,25 @@ class ClueDatabase {
   // Tests every clue text once with `test` (which must be safe to call from several threads at
   // once), the text being the one clueText gives, on several threads in one pass over the clue
   // section, and says which passed. The clues that pass are kept as if read, so that their texts
-  // and answers need no further reading; the rest of what the pass reads is not kept.
+  // and answers need no further reading until the next trimBlocks; the rest of what the pass
+  // reads is not kept.
   ClueTextSelection selectClueTexts(const std::function<bool(std::string_view)>& test);
+
+  // The block cache. What the blocks read hold stays in memory until trimBlocks, which keeps at
+  // most blockCacheBound() bytes of it, giving back the memory of the blocks read first (a
+  // dropped block is read again when next asked for; everything answers the same). Everything
+  // handed out of the blocks (clue lists, texts, answer lists) may be gone after it, so it is
+  // called only where none of that is in use: the search driver calls it before each query, so
+  // a query keeps what it reads until it ends. It does nothing while entry blocks are held
+  // (heldCluesOfEntry), or once `cluedata` was found changed (what is kept then stays).
+  void trimBlocks();
+  // The bound trimBlocks keeps to, kDefaultBlockCacheBound unless set; kept across loads.
+  void setBlockCacheBound(uint64_t bytes);
+  uint64_t blockCacheBound() const;
+  // For tests: the bytes the blocks read so far take (what trimBlocks bounds), and how many
+  // blocks it has dropped.
+  uint64_t cachedBlockBytes() const;
+  uint64_t droppedBlocks() const;
 
   // Publisher indices listed by the index file, ascending.
   const std::set<uint32_t>& databasePublishers() const;
@@ -170,6 +211,9 @@ class ClueDatabase {
   // how many clues have been read one by one.
   uint64_t blockReads() const;
   uint64_t singleClueReads() const;
+  // For tests: how many pieces of entry words look-ups have read from `cluedata` so far (only
+  // where the entry list was taken from a key index; see prepareKeyWalk).
+  uint64_t entryPiecesRead() const;
 
  private:
   struct Impl;

@@ -2,6 +2,7 @@
 // index, and the pass over the whole clue section that tests every text once.
 #include <algorithm>
 #include <atomic>
+#include <vector>
 
 #include "base/parallel.h"
 #include "base/wire.h"
@@ -15,8 +16,11 @@ namespace {
 constexpr size_t kSinglesPerBlock = 8;
 // Clues read one by one on each thread at the least: fewer cost less than waking the threads.
 constexpr size_t kSinglesPerThread = 128;
-// Index items read with one read for the wanted clues of a block lying within this many clues.
+// Index items read with one read for wanted clues of a block lying within this many clues.
 constexpr uint32_t kSpanRun = 64;
+// The bytes of wanted clues of a block read with one read when this many bytes or fewer lie
+// between them: reading them costs less than another read.
+constexpr uint64_t kGap = 4096;
 // Blocks tested on one thread at a time by select(): 8 blocks of 1000 clues fill whole 64-bit
 // words of the selection, so no two threads ever write the same word.
 constexpr size_t kBlocksPerGroup = 8;
@@ -96,31 +100,56 @@ void ClueBlocks::readWanted(const std::vector<uint32_t>& wanted) {
   readBlocks(whole);
 }
 
-// Reads the index items and then the bytes of each wanted clue, into the arena: true when each
-// lies in its block, where the index says, whole, and gives the check the index holds.
+// Reads the index items and then the bytes of the wanted clues, into the arena: true when each
+// lies in its block, where the index says, whole, and gives the check the index holds. Clues
+// that lie near one another are read together: the items of clues within kSpanRun of each other
+// with one read, the bytes of clues at most kGap bytes apart with one read.
 bool ClueBlocks::fetchSingles(SingleFetch& fetch) {
   const uint64_t blockStart = static_cast<uint64_t>(offsets_[fetch.block]);
-  const uint32_t first = fetch.clues.front();
-  const uint32_t last = fetch.clues.back();
-  std::vector<ClueSpan> spans(fetch.clues.size());
-  if (last - first < kSpanRun) {
-    ClueSpan run[kSpanRun];
-    if (!offsetIndex_.spans(first, last - first + 1, run)) return false;
-    for (size_t i = 0; i < spans.size(); ++i) spans[i] = run[fetch.clues[i] - first];
-  } else {
-    for (size_t i = 0; i < spans.size(); ++i) {
-      if (!offsetIndex_.spans(fetch.clues[i], 1, &spans[i])) return false;
-    }
+  const std::vector<uint32_t>& clues = fetch.clues;
+  std::vector<ClueSpan> spans(clues.size());
+  for (size_t i = 0; i < clues.size();) {
+    size_t end = i + 1;
+    while (end < clues.size() && clues[end] - clues[end - 1] < kSpanRun) ++end;
+    const uint32_t first = clues[i];
+    std::vector<ClueSpan> run(clues[end - 1] - first + 1);
+    if (!offsetIndex_.spans(first, static_cast<uint32_t>(run.size()), run.data())) return false;
+    for (size_t k = i; k < end; ++k) spans[k] = run[clues[k] - first];
+    i = end;
   }
-  fetch.at.clear();
   for (size_t i = 0; i < spans.size(); ++i) {
     const ClueSpan& span = spans[i];
     if (span.offset < blockStart || span.length > kBlockPiece) return false;
-    if (fetch.clues[i] % kClueBlockSize == 0 && span.offset != blockStart) return false;
-    auto* bytes = reinterpret_cast<unsigned char*>(file_.arena.allocate(span.length));
-    if (file_.source->readAt(span.offset, bytes, span.length) != span.length) return false;
-    if (!wholeClue(bytes, span.length, span.check)) return false;
-    fetch.at.push_back(bytes);
+    if (clues[i] % kClueBlockSize == 0 && span.offset != blockStart) return false;
+    // Clues are stored in the order of their indices.
+    if (i > 0 && span.offset < spans[i - 1].offset + spans[i - 1].length) return false;
+  }
+  fetch.at.clear();
+  // Only the clues are kept, not what lies between them, all in one piece of the arena: the
+  // threads reading other blocks meanwhile take turns for it.
+  size_t kept = 0;
+  for (const ClueSpan& span : spans) kept += span.length;
+  unsigned char* to = allocateFor(fetch.block, kept);
+  std::vector<unsigned char> bytes;
+  for (size_t i = 0; i < spans.size();) {
+    size_t end = i + 1;
+    while (end < spans.size() &&
+           spans[end].offset - (spans[end - 1].offset + spans[end - 1].length) <= kGap &&
+           spans[end].offset + spans[end].length - spans[i].offset <= kBlockPiece) {
+      ++end;
+    }
+    const uint64_t from = spans[i].offset;
+    const size_t length = static_cast<size_t>(spans[end - 1].offset + spans[end - 1].length - from);
+    bytes.resize(length);
+    if (file_.source->readAt(from, bytes.data(), length) != length) return false;
+    for (size_t k = i; k < end; ++k) {
+      const ClueSpan& span = spans[k];
+      std::copy_n(bytes.data() + (span.offset - from), span.length, to);
+      if (!wholeClue(to, span.length, span.check)) return false;
+      fetch.at.push_back(to);
+      to += span.length;
+    }
+    i = end;
   }
   return true;
 }
@@ -128,22 +157,38 @@ bool ClueBlocks::fetchSingles(SingleFetch& fetch) {
 void ClueBlocks::addSingles(size_t block, const std::vector<uint16_t>& places,
                             const std::vector<const unsigned char*>& at) {
   Block& b = blocks_[block];
-  const uint32_t had = b.singles.count;
+  const uint32_t had = b.singleCount;
   const uint32_t count = had + static_cast<uint32_t>(places.size());
-  auto* place = file_.arena.allocateArray<uint16_t>(count);
-  auto* where = file_.arena.allocateArray<const unsigned char*>(count);
-  // Both lists are ascending and share no place: merge them.
-  uint32_t i = 0, j = 0, k = 0;
-  while (i < had || j < places.size()) {
-    if (j == places.size() || (i < had && b.singles.place[i] < places[j])) {
-      place[k] = b.singles.place[i];
-      where[k++] = b.singles.at[i++];
+  if (count > b.singleCapacity) {
+    // Room to grow by half as much again, so that a block whose clues are read a few at a time,
+    // query after query, takes new arrays only now and then.
+    const uint32_t capacity =
+        std::min<uint32_t>(kClueBlockSize, std::max<uint32_t>(count + count / 2, 8));
+    auto* place = allocateArrayFor<uint16_t>(block, capacity);
+    auto* where = allocateArrayFor<const unsigned char*>(block, capacity);
+    if (had > 0) {
+      std::copy(b.singlePlace, b.singlePlace + had, place);
+      std::copy(b.singleAt, b.singleAt + had, where);
+    }
+    b.singlePlace = place;
+    b.singleAt = where;
+    b.singleCapacity = static_cast<uint16_t>(capacity);
+  }
+  // Both lists are ascending and share no place: merge them from the back, in place.
+  size_t i = had, j = places.size(), k = count;
+  while (j > 0) {
+    --k;
+    if (i > 0 && b.singlePlace[i - 1] > places[j - 1]) {
+      --i;
+      b.singlePlace[k] = b.singlePlace[i];
+      b.singleAt[k] = b.singleAt[i];
     } else {
-      place[k] = places[j];
-      where[k++] = at[j++];
+      --j;
+      b.singlePlace[k] = places[j];
+      b.singleAt[k] = at[j];
     }
   }
-  b.singles = Singles{count, place, where};
+  b.singleCount = static_cast<uint16_t>(count);
 }
 
 ClueTextSelection ClueBlocks::select(const std::function<bool(std::string_view)>& test) {
@@ -215,7 +260,7 @@ ClueTextSelection ClueBlocks::select(const std::function<bool(std::string_view)>
       }
     }
     if (places.empty()) return;
-    auto* kept = reinterpret_cast<unsigned char*>(file_.arena.allocate(keptBytes));
+    unsigned char* kept = allocateFor(block, keptBytes);
     std::vector<const unsigned char*> at;
     at.reserve(places.size());
     for (uint16_t j : places) {

@@ -11,6 +11,7 @@
 #include "db/byte_source.h"
 #include "db/clue_offsets.h"
 #include "db/commit_journal.h"
+#include "db/key_index.h"
 #include "db/mapped_source.h"
 
 namespace {
@@ -65,10 +66,11 @@ LoadStatus loadDatabase(ClueDatabase& db, const std::string& dir, EntryListMemor
   // database or all from the new one. A file the set lacks is opened once more by name, which
   // tells why it is missing.
   const std::vector<int> set = commit_journal::openConsistent(
-      dir.empty() ? "." : dir, {"clueptrs", "cluedata", std::string(kClueOffsetsName)});
+      dir.empty() ? "." : dir,
+      {"clueptrs", "cluedata", std::string(kClueOffsetsName), std::string(kKeyIndexName)});
   auto index = set[0] >= 0 ? fileSourceOf(set[0], &problem) : openFileSource(status.path, &problem);
   if (!index) {
-    for (int fd : {set[1], set[2]})
+    for (int fd : {set[1], set[2], set[3]})
       if (fd >= 0) close(fd);
     status.cause = causeOf(problem);
     return status;
@@ -88,9 +90,18 @@ LoadStatus loadDatabase(ClueDatabase& db, const std::string& dir, EntryListMemor
     status.path = dataPath;
   }
   const bool withData = data != nullptr;
+  // The key index spares the walk over the entry list only where the list is lent from a
+  // mapping; copied, every word is read anyway.
+  std::unique_ptr<ByteSource> keyIndex;
+  if (withData && memory == EntryListMemory::Mapped && set[3] >= 0) {
+    keyIndex = mappedFileSourceOf(set[3], dataFilePath(dir, std::string(kKeyIndexName)));
+  } else if (set[3] >= 0) {
+    close(set[3]);
+  }
   LoadStatus found = db.load(
       *index, std::move(data),
-      themes == ThemeGroupsLoad::Read ? readThemeGroups(themeGroupsPath(dir)) : ThemeGroups{});
+      themes == ThemeGroupsLoad::Read ? readThemeGroups(themeGroupsPath(dir)) : ThemeGroups{},
+      std::move(keyIndex));
   // The clue offset index is optional: one that is missing or not this database's is left out.
   if (withData && set[2] >= 0) {
     db.useClueOffsets(fileSourceOf(set[2]));

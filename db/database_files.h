@@ -31,12 +31,13 @@ enum class EntryListMemory { Copied, Mapped };
 // freshness check) spares their reading, a tenth of a second on the largest databases.
 enum class ThemeGroupsLoad { Read, Skipped };
 
-// The start-up load: opens `clueptrs` and `cluedata` in `dir` and `longs` at
-// themeGroupsPath(dir) (no groups when `themes` is Skipped), and says what was wrong: a file that
-// cannot be opened, or the first problem that the checks of db/database_check.h find. When
-// `clueptrs` cannot be opened nothing is loaded and `db` is left as it was; otherwise the database
-// is loaded as far as the files allow (from the index alone when `cluedata` cannot be opened).
-// Never ends the process and writes nothing.
+// The start-up load: opens `clueptrs` and `cluedata` in `dir` (with `clueoffsets` and, for a
+// mapped list, `keyindex` when they are there) and `longs` at themeGroupsPath(dir) (no groups
+// when `themes` is Skipped), and says what was wrong: a file that cannot be opened, or the first
+// problem that the checks of db/database_check.h find. When `clueptrs` cannot be opened nothing
+// is loaded and `db` is left as it was; otherwise the database is loaded as far as the files
+// allow (from the index alone when `cluedata` cannot be opened). Never ends the process and
+// writes nothing.
 LoadStatus loadDatabase(ClueDatabase& db, const std::string& dir,
                         EntryListMemory memory = EntryListMemory::Copied,
                         ThemeGroupsLoad themes = ThemeGroupsLoad::Read);

@@ -10,6 +10,7 @@
 #include "base/wire.h"
 #include "db/clue_database.h"
 #include "db/clue_offsets.h"
+#include "db/key_index.h"
 
 void encodeStoredRecord(const StoredRecord& r, unsigned char* out) {
   const auto put16 = [&](int at, uint16_t v) {
@@ -73,6 +74,7 @@ EncodedDatabase encodeDatabase(const DatabaseLayout& layout) {
     wire::putLe32(index, static_cast<uint32_t>(recordsStart + b.firstRecord * kStoredRecordSize));
   }
   files.clueoffsets = encodeClueOffsets(files.clueptrs, files.cluedata);
+  files.keyindex = encodeKeyIndex(files.clueptrs, files.cluedata);
   return files;
 }
 
@@ -123,5 +125,6 @@ bool writeDatabaseFiles(const std::string& dir, const EncodedDatabase& files,
          replaceFile(dir, "clueptrs", files.clueptrs) &&
          (files.clueoffsets.empty() ||
           replaceFile(dir, std::string(kClueOffsetsName), files.clueoffsets)) &&
+         (files.keyindex.empty() || replaceFile(dir, std::string(kKeyIndexName), files.keyindex)) &&
          (!longs || replaceFile(dir, "longs", *longs));
 }

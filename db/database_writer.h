@@ -41,9 +41,11 @@ struct EncodedDatabase {
   std::string clueptrs;
   std::string cluedata;
   std::string clueoffsets;  // the optional clue offset index (db/clue_offsets.h); "" for none
+  std::string keyindex;     // the optional key index (db/key_index.h); "" for none
 };
 
-// Encodes a layout, with its clue offset index. Texts longer than 255 bytes are cut to 255.
+// Encodes a layout, with its clue offset index and its key index. Texts longer than 255 bytes
+// are cut to 255.
 EncodedDatabase encodeDatabase(const DatabaseLayout& layout);
 
 struct LayoutOptions {
@@ -54,8 +56,8 @@ struct LayoutOptions {
 // The text of a `longs` file for the given groups: one "id word" line per member.
 std::string encodeThemeGroups(const std::vector<std::vector<std::string>>& wordsOfGroup);
 
-// Writes `clueptrs`, `cluedata` and `clueoffsets` (when there is one; and `longs` when `longs`
-// is not null) into `dir`.
+// Writes `clueptrs`, `cluedata`, `clueoffsets` and `keyindex` (each index when there is one;
+// and `longs` when `longs` is not null) into `dir`.
 // Returns false when a file cannot be written completely.
 bool writeDatabaseFiles(const std::string& dir, const EncodedDatabase& files,
                         const std::string* longs = nullptr);

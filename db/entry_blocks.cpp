@@ -16,8 +16,21 @@ const std::vector<ClueEntry> kNoClues;
 
 void EntryBlocks::assign(std::vector<IndexedEntryBlock> blocks) {
   blocks_.clear();
+  listBytes_ = 0;
   blocks_.reserve(blocks.size());
   for (IndexedEntryBlock& b : blocks) blocks_.push_back({std::move(b.key), b.offset, false, {}});
+}
+
+bool EntryBlocks::drop(size_t block, uint32_t piece) {
+  if (block >= blocks_.size()) return false;
+  Block& b = blocks_[block];
+  if (b.since == 0 || b.since > piece) return false;
+  listBytes_ -= b.listBytes;
+  std::vector<KeyClues>().swap(b.lists);
+  b.loaded = false;
+  b.since = 0;
+  b.listBytes = 0;
+  return true;
 }
 
 size_t EntryBlocks::blockOf(std::string_view word) const {
@@ -34,7 +47,7 @@ const std::vector<ClueEntry>& EntryBlocks::cluesOf(std::string_view word) {
     blocks_[block].loaded = true;
     readBlock(block, blocks_[block]);
   }
-  return listOf(blocks_[block], word);
+  return listOf(block, word);
 }
 
 size_t EntryBlocks::blockOf(std::string_view word, size_t near) const {
@@ -95,7 +108,7 @@ void EntryBlocks::copyCluesOf(std::string_view word, std::vector<ClueEntry>& out
   const size_t block = walkedBlockOf(word);
   if (block == blocks_.size()) return;
   if (blocks_[block].loaded) {
-    out = listOf(blocks_[block], word);
+    out = listOf(block, word);
     return;
   }
   const KeyClues* found = passingKeyOf(word, block, false);
@@ -111,7 +124,8 @@ void EntryBlocks::copyCluesOf(std::string_view word, std::vector<ClueEntry>& out
 StoredClues EntryBlocks::heldCluesOf(std::string_view word) {
   const size_t block = walkedBlockOf(word);
   if (block == blocks_.size()) return {};
-  if (blocks_[block].loaded) return {nullptr, 0, &listOf(blocks_[block], word)};
+  holding_ = true;
+  if (blocks_[block].loaded) return {nullptr, 0, &listOf(block, word)};
   const KeyClues* found = passingKeyOf(word, block, true);
   if (!found) return {};
   if (!found->stored) return {nullptr, 0, &found->clues};
@@ -127,6 +141,7 @@ void EntryBlocks::releaseHeld() {
   held_.clear();
   for (auto& [block, h] : ahead_) keepBytes(h);
   ahead_.clear();
+  holding_ = false;
 }
 
 std::vector<unsigned char> EntryBlocks::spareOrNew() {
@@ -199,7 +214,8 @@ EntryBlocks::KeyClues* EntryBlocks::find(Block& b, std::string_view word) {
   return &*it;
 }
 
-const std::vector<ClueEntry>& EntryBlocks::listOf(Block& b, std::string_view word) {
+const std::vector<ClueEntry>& EntryBlocks::listOf(size_t block, std::string_view word) {
+  Block& b = blocks_[block];
   KeyClues* const it = find(b, word);
   if (!it) return kNoClues;
   if (it->stored) {
@@ -208,6 +224,9 @@ const std::vector<ClueEntry>& EntryBlocks::listOf(Block& b, std::string_view wor
       it->clues.push_back(makeClueEntry(it->stored + r * size_t{kStoredRecordSize}));
     }
     it->stored = nullptr;
+    const size_t bytes = it->clues.capacity() * sizeof(ClueEntry);
+    b.listBytes += bytes;
+    listBytes_ += bytes;
   }
   return it->clues;
 }
@@ -242,11 +261,21 @@ void EntryBlocks::readBlock(size_t block, Block& b, std::vector<unsigned char>* 
     scratch->resize(want);
     bytes = scratch->data();
   } else {
-    bytes = reinterpret_cast<unsigned char*>(file_.arena.allocate(want));
+    uint32_t piece = 0;
+    bytes = reinterpret_cast<unsigned char*>(
+        file_.arena.allocate(want, {ArenaOwner::EntryBlock, static_cast<uint32_t>(block)}, piece));
+    b.since = piece;
   }
   size_t got = 0;
-  if (fetchBlock(b, bytes, want, range, got)) return;
-  readPlainly(block, b, std::string_view(reinterpret_cast<const char*>(bytes), got), range);
+  if (!fetchBlock(b, bytes, want, range, got)) {
+    readPlainly(block, b, std::string_view(reinterpret_cast<const char*>(bytes), got), range);
+  }
+  if (!scratch) {
+    size_t listBytes = b.lists.capacity() * sizeof(KeyClues);
+    for (const KeyClues& k : b.lists) listBytes += k.clues.capacity() * sizeof(ClueEntry);
+    b.listBytes = listBytes;
+    listBytes_ += listBytes;
+  }
 }
 
 bool EntryBlocks::fetchBlock(Block& b, unsigned char* bytes, size_t want, const Range& range,

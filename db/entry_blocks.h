@@ -1,5 +1,6 @@
 // The entry blocks of `cluedata`: the 16-byte clue records of the entries, a block for each
-// range of keys the index lists, each read on first use and kept for the rest of the run.
+// range of keys the index lists, each read on first use and kept in the file's arena until the
+// arena drops the memory it lies in (then it is read again when next asked for).
 #pragma once
 
 #include <cstddef>
@@ -23,7 +24,8 @@ class EntryBlocks {
   void assign(std::vector<IndexedEntryBlock> blocks);
 
   // The clue records of an entry word in file order, reading the word's entry block first when
-  // it has not been read. Empty for a word that is not an entry. Valid for the blocks' life.
+  // it has not been read. Empty for a word that is not an entry. Valid until the block is
+  // dropped (drop) or the blocks are assigned anew.
   const std::vector<ClueEntry>& cluesOf(std::string_view word);
   // The same list copied into `out`. A block not read yet is read without being kept: it stays
   // until another block is read so, then its memory is reused.
@@ -33,10 +35,20 @@ class EntryBlocks {
   // held, with every other block read so, until releaseHeld. Reads the blocks copyCluesOf reads.
   StoredClues heldCluesOf(std::string_view word);
   void releaseHeld();
+  // True between a heldCluesOf and the releaseHeld after it: what was handed out may lie in kept
+  // blocks, which must then not be dropped.
+  bool holding() const { return holding_; }
   // Before heldCluesOf is asked for `words` in this order: reads beforehand, on several threads
   // where the source allows, the blocks those calls would read, for them to take. The same
   // blocks are read, as often, and every call answers the same.
   void readAheadHeld(const std::vector<std::string_view>& words);
+
+  // Forgets what was read of kept block `block` when its records lie in the arena's piece
+  // `piece`, which is being dropped (see BlockArena::dropOldest): the block then reads as not
+  // read. True when it forgot something.
+  bool drop(size_t block, uint32_t piece);
+  // The memory the kept blocks' lists take beside the arena.
+  uint64_t listBytes() const { return listBytes_; }
 
  private:
   // The clue records of one key in a read entry block. In a normal block they are kept as
@@ -55,6 +67,8 @@ class EntryBlocks {
     bool loaded;
     // Once read: the keys in the block's range that have records, ascending by key position.
     std::vector<KeyClues> lists;
+    uint32_t since = 0;    // the arena piece holding its records, 0 for none
+    size_t listBytes = 0;  // what `lists` takes
   };
 
   // Which records a block takes: those of the keys [low, high), its key range, up to the first
@@ -71,8 +85,8 @@ class EntryBlocks {
   size_t blockOf(std::string_view word) const;
   // The records of `word` in the read block `b`, or null when it has none.
   KeyClues* find(Block& b, std::string_view word);
-  // The list of `word` in the read block `b`.
-  const std::vector<ClueEntry>& listOf(Block& b, std::string_view word);
+  // The list of `word` in the read kept block number `block`.
+  const std::vector<ClueEntry>& listOf(size_t block, std::string_view word);
   // Reads block number `block` into `b`: into the arena, or with `scratch` into that.
   void readBlock(size_t block, Block& b, std::vector<unsigned char>* scratch = nullptr);
   // The records block number `block` takes.
@@ -91,6 +105,8 @@ class EntryBlocks {
   const KeyOrder& keys_;
   BlockFile& file_;
   std::vector<Block> blocks_;
+  uint64_t listBytes_ = 0;  // of the kept blocks
+  bool holding_ = false;
   // Reused while reading one block, so that block reads allocate nothing but their results.
   std::vector<std::pair<uint32_t, ClueEntry>> records_;
   // The last block read without being kept, and where its bytes are.

@@ -410,8 +410,10 @@ void EntryList::read(ByteSource& source, uint64_t offset, uint32_t count, uint64
                      uint64_t limit) {
   words_ = nullptr;
   anchors_ = nullptr;
+  inPlace_.store(true, std::memory_order_relaxed);
   scan_ = {};
   memory_ = PageBuffer();
+  wordCopy_.reset();
   if (count == 0 || limit == 0) return;
 
   // Where the source can lend its bytes, the words are used in place: first the bytes up to the
@@ -492,17 +494,78 @@ void EntryList::read(ByteSource& source, uint64_t offset, uint32_t count, uint64
   scan_ = scanner.result();
 }
 
+void EntryList::lend(const char* words, size_t byteSize, const uint32_t* anchors, uint32_t count,
+                     bool bytesTellWords, ByteSource& source, uint64_t offset) {
+  memory_ = PageBuffer();
+  words_ = words;
+  anchors_ = anchors;
+  scan_ = {};
+  scan_.count = count;
+  scan_.end = byteSize;
+  // What the walk would have found, as far as bytesTellWords() looks at it.
+  scan_.shortLengths = bytesTellWords;
+  scan_.belowLeast = bytesTellWords ? count : 0;
+  wordCopy_ = std::make_unique<SparseCopy>(source, offset, byteSize + kWalkReach);
+  source_ = &source;
+  offset_ = offset;
+  inPlace_.store(false, std::memory_order_relaxed);
+}
+
+void EntryList::turnInPlace() const {
+  bool was = false;
+  if (!inPlace_.compare_exchange_strong(was, true, std::memory_order_relaxed)) return;
+  // In pieces on several threads: one thread alone takes milliseconds for a large list.
+  const size_t end = scan_.end;
+  const unsigned parts = piecesFor(end / kPieceTarget);
+  runInParallel(parts, [&](unsigned k) {
+    const size_t from = end * k / parts;
+    source_->prefetch(offset_ + from, end * (k + 1) / parts - from);
+  });
+}
+
+uint64_t EntryList::piecesRead() const {
+  return wordCopy_ ? wordCopy_->piecesRead() : 0;
+}
+
 void EntryList::lengthsOf(const uint32_t* entries, size_t n, uint8_t* lengths) const {
   // Three passes over the n words, each starting the reads the next needs for all of them: the
-  // anchors, then the bytes from each anchor on, then the walk to the word.
-  for (size_t k = 0; k < n; ++k) {
-    if (entries[k] < size()) __builtin_prefetch(anchors_ + entries[k] / kAnchorStride);
+  // anchors, then the bytes from each anchor on, then the walk to the word. Words looked up in a
+  // copy are read in pieces, where there is nothing to start.
+  const uint32_t count = size();
+  // The answers of one clue: this many of them spread over the list (a clue text used for
+  // hundreds of entries), and look-ups read it in place from now on.
+  constexpr size_t kManyLengths = 256;
+  if (n >= kManyLengths) inPlace_.store(true, std::memory_order_relaxed);
+  if (!inPlace_.load(std::memory_order_relaxed)) {
+    for (size_t k = 0; k < n; ++k) {
+      lengths[k] = entries[k] < count ? static_cast<uint8_t>(word(entries[k]).size()) : 0;
+    }
+    return;
   }
   for (size_t k = 0; k < n; ++k) {
-    if (entries[k] < size()) __builtin_prefetch(words_ + anchors_[entries[k] / kAnchorStride]);
+    if (entries[k] < count) __builtin_prefetch(anchors_ + entries[k] / kAnchorStride);
   }
   for (size_t k = 0; k < n; ++k) {
-    lengths[k] = entries[k] < size() ? static_cast<uint8_t>(word(entries[k]).size()) : 0;
+    if (entries[k] < count) __builtin_prefetch(words_ + anchor(entries[k] / kAnchorStride));
+  }
+  // The walk to each word where the bytes lie, a length byte at a time: offsets from a walk of
+  // the list are trusted, those lent by a key index are kept within the words.
+  const auto* bytes = reinterpret_cast<const unsigned char*>(words_);
+  const auto walkTo = [&](auto bound) {
+    for (size_t k = 0; k < n; ++k) {
+      if (entries[k] >= count) {
+        lengths[k] = 0;
+        continue;
+      }
+      size_t at = bound(anchors_[entries[k] / kAnchorStride]);
+      for (uint32_t j = entries[k] % kAnchorStride; j > 0; --j) at = bound(at + 1 + bytes[at]);
+      lengths[k] = bytes[at];
+    }
+  };
+  if (wordCopy_) {
+    walkTo([end = scan_.end](size_t at) { return std::min(at, end); });
+  } else {
+    walkTo([](size_t at) { return at; });
   }
 }
 
@@ -512,7 +575,7 @@ uint32_t EntryList::lowerBound(std::string_view word) const {
   size_t lo = 0, hi = groups;
   while (lo < hi) {
     const size_t mid = lo + (hi - lo) / 2;
-    if (wordAt(anchors_[mid]) < word) {
+    if (wordAt(anchor(mid)) < word) {
       lo = mid + 1;
     } else {
       hi = mid;
@@ -521,7 +584,7 @@ uint32_t EntryList::lowerBound(std::string_view word) const {
   if (lo == 0) return 0;
   uint32_t position = static_cast<uint32_t>((lo - 1) * kAnchorStride);
   const uint32_t groupEnd = static_cast<uint32_t>(std::min<size_t>(size(), lo * kAnchorStride));
-  for (size_t at = anchors_[lo - 1]; position < groupEnd && wordAt(at) < word; at = next(at)) {
+  for (size_t at = anchor(lo - 1); position < groupEnd && wordAt(at) < word; at = next(at)) {
     ++position;
   }
   return position;

@@ -5,16 +5,23 @@
 // memory per entry, which start-up pays for in page faults.
 #pragma once
 
+#include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "base/page_buffer.h"
 #include "db/byte_source.h"
+#include "db/sparse_copy.h"
 
 constexpr uint32_t kAnchorStride = 8;
+// How far past an offset a walk to a word and the word itself may read: the words before it in
+// its group of kAnchorStride, and it, each with its length byte.
+constexpr size_t kWalkReach = kAnchorStride * 256;
 // The least byte of an entry word ("0"; the others are digits and upper-case letters). In a list
 // whose length bytes all lie below it, and no byte of a word does, every byte below it is the
 // length byte of a word, and words can be found without walking from one to the next.
@@ -85,6 +92,27 @@ class EntryList {
   // in one pass; words that run past them are read on, a chunk at a time. A word that does not
   // fit in what can be read ends the list. Replaces any earlier content.
   void read(ByteSource& source, uint64_t offset, uint32_t count, uint64_t expected, uint64_t limit);
+  // Takes `count` words lent in place at `words` (`byteSize` bytes) with the offset of every
+  // kAnchorStride-th word lent at `anchors`, as a key index describes them (db/key_index.h),
+  // without walking them: strictly ascending, and told apart by their bytes when
+  // `bytesTellWords`. Walks over the bytes (bytes()) read them in place; look-ups of words read
+  // the same bytes of `source`, from `offset` on, in small pieces into memory of their own (see
+  // db/sparse_copy.h) until they read in place (lookInPlace, or past kLookupPieces pieces).
+  // Offsets and steps are bounded by the words' end, so a walk from any offset stays within 8
+  // words of 256 bytes past it: the bytes lent in place and `source` reach that far. Replaces any
+  // earlier content; the sources must outlive the list.
+  void lend(const char* words, size_t byteSize, const uint32_t* anchors, uint32_t count,
+            bool bytesTellWords, ByteSource& source, uint64_t offset);
+  // From now on look-ups read the words in place too (for when a walk has touched most of
+  // them): a list taken from a key index then reads no more pieces for them. Changes no result;
+  // views handed out stay valid.
+  void lookInPlace() { inPlace_.store(true, std::memory_order_relaxed); }
+  // The same, having brought the bytes lent in place in at once (on several threads), for
+  // look-ups to come that would touch most of them one fault at a time. Does nothing where
+  // look-ups read in place already. Not from a task of runInParallel (base/parallel.h).
+  void turnInPlace() const;
+  // For tests: pieces of words the look-ups of a list taken from a key index read.
+  uint64_t piecesRead() const;
 
   uint32_t size() const { return scan_.count; }
   bool ascending() const { return scan_.ascending; }
@@ -94,17 +122,27 @@ class EntryList {
   // Byte offsets for walking the words in order: that of word i (i < size()), the word at such
   // an offset, and the offset of the word after it.
   size_t offsetOf(uint32_t i) const {
-    size_t at = anchors_[i / kAnchorStride];
-    for (uint32_t k = i % kAnchorStride; k > 0; --k) at = next(at);
+    uint32_t k = i % kAnchorStride;
+    if (!wordCopy_) {
+      // The offsets of a walked list are its own: no step leaves the words.
+      size_t at = anchors_[i / kAnchorStride];
+      for (; k > 0; --k) at += 1 + static_cast<unsigned char>(words_[at]);
+      return at;
+    }
+    size_t at = anchor(i / kAnchorStride);
+    for (; k > 0; --k) at = next(at);
     return at;
   }
   // The lengths of words entries[0..n) (0 for an index at or past size()) into `lengths`, as
   // word(i).size() gives each; the memory reads of the n look-ups overlap.
   void lengthsOf(const uint32_t* entries, size_t n, uint8_t* lengths) const;
   std::string_view wordAt(size_t at) const {
-    return std::string_view(words_ + at + 1, static_cast<unsigned char>(words_[at]));
+    const char* p = lookAt(at);
+    return std::string_view(p + 1, static_cast<unsigned char>(*p));
   }
-  size_t next(size_t at) const { return at + 1 + static_cast<unsigned char>(words_[at]); }
+  size_t next(size_t at) const {
+    return std::min(at + 1 + static_cast<unsigned char>(*lookAt(at)), scan_.end);
+  }
   // The stored words those offsets count from, and the offset just past the last of them.
   const char* bytes() const { return words_; }
   size_t byteSize() const { return scan_.end; }
@@ -124,9 +162,26 @@ class EntryList {
  private:
   // Whether every byte below kLeastWordByte is a length byte.
   bool bytesTellWords() const;
+  // The offset of word g * kAnchorStride.
+  size_t anchor(size_t g) const { return std::min<size_t>(anchors_[g], scan_.end); }
+  // The bytes of a look-up from `at` on: a word with its length byte lies whole in them. Past
+  // kLookupPieces pieces read for them, look-ups read in place: they then spread over so much of
+  // the list that bringing in whole cached pieces of it costs less than reading on. (Look-ups
+  // may run on the threads of a parallel walk, so the pieces are left to come in as touched.)
+  static constexpr uint64_t kLookupPieces = 2048;
+  const char* lookAt(size_t at) const {
+    if (inPlace_.load(std::memory_order_relaxed)) return words_ + at;
+    if (wordCopy_->piecesRead() < kLookupPieces) return wordCopy_->at(at);
+    inPlace_.store(true, std::memory_order_relaxed);
+    return words_ + at;
+  }
 
-  const char* words_ = nullptr;  // lent by the source, or in memory_
-  uint32_t* anchors_ = nullptr;
+  const char* words_ = nullptr;              // lent by the source, or in memory_
+  const uint32_t* anchors_ = nullptr;        // in memory_, or lent
+  mutable std::atomic<bool> inPlace_{true};  // look-ups read words_, not wordCopy_
   EntryScan scan_;
   PageBuffer memory_;  // the words when read, then the anchors
+  std::unique_ptr<SparseCopy> wordCopy_;
+  ByteSource* source_ = nullptr;  // where wordCopy_ reads, from offset_ on
+  uint64_t offset_ = 0;
 };

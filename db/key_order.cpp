@@ -24,6 +24,17 @@ void KeyOrder::read(ByteSource& data, uint64_t dataSize, uint64_t wordsEnd) {
   if (!identityKeys_) buildKeys();
 }
 
+void KeyOrder::lend(const IndexedEntries& indexed, ByteSource& data) {
+  static_assert(kKeyIndexSlack >= kWalkReach, "a walk from an offset stays in the file");
+  identityKeys_ = true;
+  keyEntry_.clear();
+  entryKey_.clear();
+  storedCount_ = indexed.count;
+  // The words start after the entry count.
+  entries_.lend(indexed.words.data(), indexed.words.size(), indexed.anchors, indexed.count,
+                indexed.bytesTellWords, data, 4);
+}
+
 size_t KeyOrder::lowerBound(std::string_view word) const {
   if (identityKeys_) return entries_.lowerBound(word);
   size_t lo = 0, hi = keyCount();

@@ -11,6 +11,7 @@
 
 #include "db/byte_source.h"
 #include "db/entry_list.h"
+#include "db/key_index.h"
 
 // The key of an entry index outside the list.
 constexpr uint32_t kNoKey = UINT32_MAX;
@@ -21,6 +22,14 @@ class KeyOrder {
   // `wordsEnd` (where the next section starts; 0 when not known), and orders its words. Replaces
   // any earlier content.
   void read(ByteSource& data, uint64_t dataSize, uint64_t wordsEnd);
+  // Takes the entry list of `data` as its key index describes it (`indexed`, see
+  // db/key_index.h) instead of reading it: ascending, so key positions are entry indices, and
+  // looked up in pieces (see EntryList::lend). Replaces any earlier content; the sources must
+  // outlive this.
+  void lend(const IndexedEntries& indexed, ByteSource& data);
+  // See EntryList::lookInPlace and EntryList::turnInPlace.
+  void lookInPlace() { entries_.lookInPlace(); }
+  void turnInPlace() const { entries_.turnInPlace(); }
 
   uint32_t entryCount() const { return entries_.size(); }
   // Empty for an index outside the list.

@@ -2,7 +2,8 @@
 // text and answers, then a few searches with different settings. Beyond the sanitizers it traps
 // on broken promises: keys not strictly ascending or a cursor that disagrees with them, a record
 // filed under another word, a list that changes or a block read twice, a refused pair without
-// its cause, or a pair passed by the checks whose entry list is short of its count.
+// its cause, or a pair passed by the checks whose entry list is short of its count; and loaded
+// with its key index, any answer that differs from the walked list's.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "base/wire.h"
 #include "db/clue_database.h"
+#include "db/key_index.h"
 #include "db/load_status.h"
 #include "fuzz/fuzz_support.h"
 #include "listing/text_sinks.h"
@@ -90,6 +92,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint64_t reads = session.db.blockReads();
   walk(session.db, seen);
   check(session.db.blockReads() == reads);
+
+  // The same files with their key index, where there is one: the same entries, keys and clues.
+  const std::string keyindex = encodeKeyIndex(clueptrs, cluedata);
+  if (!keyindex.empty()) {
+    ClueDatabase indexed;
+    auto again = memorySource(clueptrs);
+    const LoadStatus same =
+        indexed.load(*again, memorySource(cluedata), {}, memorySource(keyindex));
+    check(loadFailureLine(same, "test") == loadFailureLine(status, "test"));
+    check(indexed.entryCount() == session.db.entryCount());
+    check(indexed.keyCount() == session.db.keyCount());
+    for (uint32_t i = 0; i < indexed.entryCount(); ++i) {
+      check(indexed.entryWord(i) == session.db.entryWord(i));
+    }
+    std::vector<Seen> indexedSeen;
+    walk(indexed, indexedSeen);
+    for (size_t p = 0; p < indexed.keyCount(); ++p) check(indexedSeen[p].size == seen[p].size);
+  }
   // Bytes in memory never change.
   check(!session.db.dataChanged());
 

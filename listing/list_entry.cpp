@@ -308,11 +308,17 @@ void prepareListings(ListingContext& context, const std::vector<std::string_view
     out.insert(out.end(), read.begin(), read.end());
   });
   if (plan.holdEntryBlocks) db.releaseHeldEntryBlocks();
-  for (const Step& s : steps) s.listing->anyKept = s.listing->anyKept || !s.word->working.empty();
+  size_t kept = 0;
+  for (const Step& s : steps) {
+    s.listing->anyKept = s.listing->anyKept || !s.word->working.empty();
+    kept += s.word->working.size();
+  }
   if (wordsOnly) {
     counted.wordsOnlyWords += steps.size();
     return;
   }
+  // Ordering and writing the kept clues look up the words of their answers.
+  db.prepareWordLookups(kept);
   readAhead();
   // The ordered, cut lists, and the clues the writing reads.
   eachWord([&](Step& s, std::vector<uint32_t>& out) {

@@ -60,6 +60,7 @@ std::vector<uint32_t> matchingKeysOf(const ClueDatabase& db, size_t first, size_
                                      const Matcher& pattern, unsigned parts) {
   std::vector<uint32_t> found;
   if (first >= end || pattern.matchesNothing()) return found;
+  db.prepareKeyWalk(first, end);
   // A pattern without a star matches only keys of its length, which the database may pick out
   // of the stored bytes with vector compares, faster than any walk from key to key. Whether it
   // can depends on the database and the length alone, so every piece agrees.

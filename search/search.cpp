@@ -149,6 +149,8 @@ class EntrySearch : public PendingListing {
 }  // namespace
 
 void runQuery(Session& session, std::string_view text) {
+  // Nothing read for the query before is in use any more.
+  session.db.trimBlocks();
   if (!text.empty() || session.givenPattern) {
     // `text` may be currentQuery itself (applySettings); copy before replacing it and read
     // only the stored copy afterwards.

@@ -49,12 +49,14 @@ struct Session {
   ListingCounters listingCounters;
 };
 
-// Runs one query text into the sink (callers clear it first). An empty text only moves the
-// sink to its start. Otherwise remembers the text as currentQuery and writes the quip pieces,
-// or every matching entry's listing, or "<text>: NO CLUES"; then moves the sink to its start.
-// A listing of more entries than the first part is handed to the sink after that part
-// (ResultSink::listRest); its later parts read the session's database and settings, which stay
-// as they are until the sink has written them or is cleared.
+// Runs one query text into the sink (callers clear it first), having first let the database
+// give back the blocks it keeps beyond its bound (ClueDatabase::trimBlocks): nothing a query
+// hands out of them is kept past it. An empty text only moves the sink to its start. Otherwise
+// remembers the text as currentQuery and writes the quip pieces, or every matching entry's
+// listing, or "<text>: NO CLUES"; then moves the sink to its start. A listing of more entries
+// than the first part is handed to the sink after that part (ResultSink::listRest); its later
+// parts read the session's database and settings, which stay as they are until the sink has
+// written them or is cleared (the blocks they read are kept until the next query).
 void runQuery(Session& session, std::string_view text);
 
 // Ends every option change: when a query has been run, clears the sink and runs it again;

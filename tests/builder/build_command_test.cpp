@@ -218,7 +218,8 @@ TEST(BuildCommand, ReplacesTheDatabaseOnlyWhenTheBuildSucceeds) {
   ASSERT_EQ(runCommand({"-q", "-o", db + "/", tmp.file("bad.tsv"), "--skip-invalid"}).status, 0);
   EXPECT_EQ(recordRows(db), Rows{"ALOE|Plant|NYT|1|0|2020|0"});
   EXPECT_EQ(readFile(db + "/netdata"), "hits\n");
-  EXPECT_EQ(listDir(db), (Rows{"cluedata", "clueoffsets", "clueptrs", "longs", "netdata"}));
+  EXPECT_EQ(listDir(db),
+            (Rows{"cluedata", "clueoffsets", "clueptrs", "keyindex", "longs", "netdata"}));
   EXPECT_EQ(listDir(tmp.path()), (Rows{"bad.tsv", "data", "good.tsv"}));
 }
 

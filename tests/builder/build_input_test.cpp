@@ -291,7 +291,7 @@ TEST(BuildInput, FailsABuildThatAcceptsNoUseAndLeavesTheOutputAlone) {
       r = runCommand(args);
       EXPECT_EQ(r.status, 1);
       EXPECT_EQ(readFile("db/cluedata"), cluedata);
-      EXPECT_EQ(listDir("db"), (Rows{"cluedata", "clueoffsets", "clueptrs", "longs"}));
+      EXPECT_EQ(listDir("db"), (Rows{"cluedata", "clueoffsets", "clueptrs", "keyindex", "longs"}));
     });
   }
 }

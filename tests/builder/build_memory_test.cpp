@@ -141,7 +141,7 @@ TEST(UseFolder, RecordsWrittenOutOnASmallBudgetLayOutAsInMemory) {
     EXPECT_GT(layout.records.size(), 10000u);
     const EncodedDatabase encoded =
         encodeDatabase(databaseLayoutOf(layout, entries, folder.clues()));
-    files[spilled] = encoded.clueptrs + encoded.cluedata + encoded.clueoffsets;
+    files[spilled] = encoded.clueptrs + encoded.cluedata + encoded.clueoffsets + encoded.keyindex;
     // The files written in pieces on several threads hold the same bytes.
     const std::string db = tmp.file(spilled ? "written-out" : "in-memory");
     {
@@ -151,8 +151,12 @@ TEST(UseFolder, RecordsWrittenOutOnASmallBudgetLayOutAsInMemory) {
       ASSERT_TRUE(stageClueData(layout, entries, folder.clues(), 3, staged, indexes, error))
           << error;
       ASSERT_TRUE(staged.write("clueptrs", indexes.clueptrs, error) &&
-                  staged.write("clueoffsets", indexes.clueoffsets, error) && staged.commit(error))
+                  staged.write("clueoffsets", indexes.clueoffsets, error) &&
+                  staged.write("keyindex", indexes.keyindex, error) && staged.commit(error))
           << error;
+      // The key index made from the entry words alone is the one made from the whole file.
+      EXPECT_FALSE(indexes.keyindex.empty());
+      EXPECT_TRUE(indexes.keyindex == encoded.keyindex);
     }
     EXPECT_TRUE(testutil::readFile(db + "/cluedata") == encoded.cluedata);
     EXPECT_TRUE(testutil::readFile(db + "/clueptrs") == encoded.clueptrs);
@@ -214,7 +218,7 @@ TEST(BuildMemory, ABuildThatWritesRecordsOutGivesTheSameBytes) {
   testutil::TempDir tmp;
   testutil::writeFile(tmp.file("a.tsv"), manyUses(40000, 5));
   testutil::writeFile(tmp.file("b.tsv"), manyUses(30000, 6));
-  const Names names{"cluedata", "clueoffsets", "clueptrs", "longs"};
+  const Names names{"cluedata", "clueoffsets", "clueptrs", "keyindex", "longs"};
   std::vector<std::string> bytes[2];
   for (int small = 0; small < 2; ++small) {
     BuildOptions options;
@@ -327,7 +331,7 @@ TEST(BuildMemory, ScratchFilesOfAKilledBuildAreRemovedByTheNext) {
   peakKilobytesOfBuild(args, "", 0, status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(buildtest::listDir(tmp.file("db")),
-            (Names{"cluedata", "clueoffsets", "clueptrs", "longs"}));
+            (Names{"cluedata", "clueoffsets", "clueptrs", "keyindex", "longs"}));
 }
 
 // A small tmpfs mounted for the test's lifetime (mounting needs root: the test skips without).
@@ -355,7 +359,7 @@ TEST(BuildMemory, RecordsWrittenOutToAFullDiskFailCleanly) {
   testutil::writeFile(tmp.file("old.tsv"), "lion\tBig cat\tNYT\t2021-03-01\n");
   auto r = buildtest::runCommand({"-q", "-o", db, tmp.file("old.tsv")});
   ASSERT_EQ(r.status, 0) << r.err;
-  const Names names{"cluedata", "clueoffsets", "clueptrs", "longs"};
+  const Names names{"cluedata", "clueoffsets", "clueptrs", "keyindex", "longs"};
   std::vector<std::string> before;
   for (const auto& name : names) before.push_back(testutil::readFile(db + "/" + name));
 

@@ -73,9 +73,9 @@ TEST(OpenDataDatabase, HoldsTheDictionaryWordsWithGlossesAndSynonyms) {
     EXPECT_EQ(summary.find(std::string(", ") + source + " 0", bySource), std::string::npos)
         << source;
   }
-  EXPECT_EQ(
-      buildtest::listDir(dir),
-      (std::vector<std::string>{"LICENSE-data", "cluedata", "clueoffsets", "clueptrs", "longs"}));
+  EXPECT_EQ(buildtest::listDir(dir),
+            (std::vector<std::string>{"LICENSE-data", "cluedata", "clueoffsets", "clueptrs",
+                                      "keyindex", "longs"}));
 
   ClueDatabase db;
   buildtest::loadBuilt(db, dir);

@@ -12,6 +12,7 @@
 #include "db/clue_database.h"
 #include "db/clue_offsets.h"
 #include "db/database_writer.h"
+#include "tests/db/test_sources.h"
 #include "tests/support/testutil.h"
 
 namespace {
@@ -94,6 +95,40 @@ TEST(ClueSingles, ReadAsTheWholeBlocksGiveThem) {
     // The few clues asked for took fewer block reads than the plain reading needed.
     EXPECT_LT(indexed.blockReads(), plain.blockReads());
     expectSameClues(indexed, plain);
+  }
+}
+
+TEST(ClueSingles, CluesNearOneAnotherAreReadTogether) {
+  const EncodedDatabase files = randomDatabase(4, 4321);
+  const struct {
+    const char* name;
+    std::vector<uint32_t> clues;
+    int dataReads;
+    int indexReads;
+  } cases[] = {
+      {"one clue", {1500}, 1, 1},
+      {"six in a row", {2010, 2011, 2012, 2013, 2014, 2015}, 1, 1},
+      {"two close, one far, in one block", {3001, 3003, 3900}, 2, 2},
+      {"two in each of two blocks", {10, 12, 1010, 1012}, 2, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClueDatabase plain, db;
+    testutil::loadFromMemory(plain, files);
+    dbtest::CountingSource* data = dbtest::load(db, files, true);
+    auto index = std::make_unique<dbtest::CountingSource>(files.clueoffsets, true);
+    dbtest::CountingSource* items = index.get();
+    ASSERT_TRUE(db.useClueOffsets(std::move(index)));
+    data->reads = items->reads = 0;
+    db.ensureClueBlocks(c.clues);
+    EXPECT_EQ(db.singleClueReads(), c.clues.size());
+    EXPECT_EQ(data->reads, c.dataReads);
+    EXPECT_EQ(items->reads, c.indexReads);
+    for (uint32_t clue : c.clues) {
+      EXPECT_EQ(db.clueText(clue), plain.clueText(clue));
+      EXPECT_EQ(answersOf(db, clue), answersOf(plain, clue));
+    }
+    EXPECT_EQ(data->reads, c.dataReads);
   }
 }
 

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -171,6 +173,55 @@ TEST(LoadDatabase, MissingIndexIsReportedWithTheLoadersLine) {
             "cannot find clueptrs from dir " + data + " and adjfile " + data + "/clueptrs\n");
   // Nothing was loaded.
   EXPECT_EQ(db.keyCount(), 0u);
+}
+
+// Entries enough that the key index is used (db/key_index.h): several thousand clue records.
+EncodedDatabase databaseOf(const std::string& prefix) {
+  std::vector<DatabaseRecord> records;
+  for (int k = 0; k < 2000; ++k) {
+    records.push_back(
+        testutil::TestRecord(prefix + std::to_string(1000 + k % 700), "Clue " + std::to_string(k)));
+  }
+  return encodeDatabase(layoutDatabase(records));
+}
+
+TEST(LoadDatabase, TakesTheEntryListFromItsKeyIndexOnlyWhenMappedAndOnlyItsOwn) {
+  testutil::TempDir dir, work;
+  const EncodedDatabase files = databaseOf("W");
+  ASSERT_TRUE(writeDatabaseFiles(dir.path(), files));
+  const auto loaded = [&](EntryListMemory memory) {
+    auto db = std::make_unique<ClueDatabase>();
+    testutil::inDirectory(work.path(),
+                          [&] { EXPECT_TRUE(loadDatabase(*db, dir.path(), memory).ok()); });
+    EXPECT_EQ(db->keyCount(), 700u);
+    EXPECT_EQ(db->cluesOfEntry("W1699").size(), 2u);
+    return db;
+  };
+  EXPECT_TRUE(loaded(EntryListMemory::Mapped)->usesKeyIndex());
+  // Copied, every word is read anyway.
+  EXPECT_FALSE(loaded(EntryListMemory::Copied)->usesKeyIndex());
+  // A key index left from another database (its other files written over, as by an older
+  // builder) is stale; a missing one is missed by nobody.
+  const EncodedDatabase other = databaseOf("X");
+  ASSERT_TRUE(
+      writeDatabaseFiles(dir.path(), {other.clueptrs, other.cluedata, other.clueoffsets, ""}));
+  testutil::writeFile(dir.file("keyindex"), files.keyindex);
+  const auto stale = [&] {
+    auto db = std::make_unique<ClueDatabase>();
+    testutil::inDirectory(work.path(), [&] {
+      EXPECT_TRUE(loadDatabase(*db, dir.path(), EntryListMemory::Mapped).ok());
+    });
+    EXPECT_EQ(db->key(0), "X1000");
+    EXPECT_EQ(db->cluesOfEntry("X1699").size(), 2u);
+    return db;
+  };
+  std::unique_ptr<ClueDatabase> db = stale();
+  EXPECT_FALSE(db->usesKeyIndex());
+  EXPECT_EQ(db->entryWordsWalked(), 700u);
+  ASSERT_EQ(unlink(dir.file("keyindex").c_str()), 0);
+  db = stale();
+  EXPECT_FALSE(db->usesKeyIndex());
+  EXPECT_EQ(db->entryWordsWalked(), 700u);
 }
 
 }  // namespace

@@ -255,10 +255,14 @@ TEST_F(FileLayouts, EveryLayoutAnswersAsTheBuildersDoes) {
     if (&v != &all.front()) {
       EXPECT_NE(files.clueptrs + files.cluedata, plain.clueptrs + plain.cluedata);
     }
-    for (bool lent : {true, false}) {
-      SCOPED_TRACE(lent ? "words lent" : "words read");
+    for (int way = 0; way < 3; ++way) {
+      const bool lent = way != 1, keyIndex = way == 2;
+      SCOPED_TRACE(keyIndex ? "words lent, through the key index"
+                   : lent   ? "words lent"
+                            : "words read");
       ClueDatabase db;
-      dbtest::load(db, files, lent);
+      dbtest::load(db, files, lent, keyIndex);
+      EXPECT_EQ(db.usesKeyIndex(), keyIndex);
       EXPECT_EQ(firstDifference(answersOf(db), expected), "");
       EXPECT_TRUE(db.readFault().ok()) << readFaultLine(db.readFault(), "test", "cluedata");
     }
@@ -349,6 +353,8 @@ TEST_F(FileLayouts, EveryLayoutListsAsTheBuildersDoes) {
                             [&] { status = loadDatabase(session.db, dir.path(), memory); });
       ASSERT_TRUE(status.ok()) << loadFailureLine(status, "test");
       EXPECT_EQ(session.db.usesClueOffsets(), &v == &all.front());
+      // A mapped list is taken from the key index, in every layout.
+      EXPECT_EQ(session.db.usesKeyIndex(), memory == EntryListMemory::Mapped);
       EXPECT_EQ(firstDifference(listingOf(session), expected), "");
       EXPECT_TRUE(session.db.readFault().ok())
           << readFaultLine(session.db.readFault(), "test", "cluedata");

@@ -90,6 +90,8 @@ TEST(MappedSource, LoadsTheSameDatabaseAsReadingIntoMemory) {
 TEST(MappedSourceDeathTest, AFileCutShortWhileMappedEndsWithAMessage) {
   testutil::TempDir dir;
   ASSERT_TRUE(writeDatabaseFiles(dir.path(), encodeDatabase(layoutDatabase(manyRecords()))));
+  // Without a key index the entry words are looked up in the mapping too.
+  ASSERT_EQ(unlink(dir.file("keyindex").c_str()), 0);
   const std::string data = dir.file("cluedata");
   EXPECT_EXIT(
       {
@@ -104,6 +106,29 @@ TEST(MappedSourceDeathTest, AFileCutShortWhileMappedEndsWithAMessage) {
         _exit(total > 0 ? 0 : 4);
       },
       testing::ExitedWithCode(1), "^wordlode-query: " + data + " changed while it was read\n$");
+}
+
+TEST(MappedSourceDeathTest, AFileCutShortAfterALoadThroughTheKeyIndexReadsShortAndIsReported) {
+  testutil::TempDir dir;
+  ASSERT_TRUE(writeDatabaseFiles(dir.path(), encodeDatabase(layoutDatabase(manyRecords()))));
+  const std::string data = dir.file("cluedata");
+  EXPECT_EXIT(
+      {
+        guardMappedViews("wordlode-query");
+        ClueDatabase db;
+        loadDatabase(db, dir.path(), EntryListMemory::Mapped);
+        if (!db.usesKeyIndex()) _exit(2);
+        const std::string first(db.entryWord(0));
+        if (truncate(data.c_str(), 0) != 0) _exit(3);
+        // Look-ups read the words with positioned reads, which come back short, never a fault:
+        // a word read before stays, the others read as empty.
+        if (db.entryWord(0) != first || !db.entryWord(db.entryCount() - 1).empty()) _exit(4);
+        if (db.lowerBound("W1") > db.keyCount()) _exit(5);
+        // The next block read finds the file changed.
+        db.cluesOfEntry(first);
+        _exit(db.dataChanged() ? 0 : 6);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST(MappedSourceDeathTest, WalkingWordsRewrittenInPlaceStaysInsideTheMapping) {

@@ -31,12 +31,14 @@ class CountingSource : public ByteSource {
   bool lendsViews_;
 };
 
-// Loads encoded files, with `cluedata` lent in place or only read. Returns the data source.
-inline CountingSource* load(ClueDatabase& db, const EncodedDatabase& files, bool lendsViews) {
+// Loads encoded files, with `cluedata` lent in place or only read, and with their key index
+// when `keyIndex`. Returns the data source.
+inline CountingSource* load(ClueDatabase& db, const EncodedDatabase& files, bool lendsViews,
+                            bool keyIndex = false) {
   auto data = std::make_unique<CountingSource>(files.cluedata, lendsViews);
   CountingSource* raw = data.get();
   auto index = memorySource(files.clueptrs);
-  db.load(*index, std::move(data), {});
+  db.load(*index, std::move(data), {}, keyIndex ? memorySource(files.keyindex) : nullptr);
   return raw;
 }
 

@@ -576,3 +576,145 @@ TEST(ManyEntrySearch, ListsAsThePlainListingOfEachEntry) {
     }
   }
 }
+
+// Queries against a database whose entry list was taken from its key index (no word walked at
+// start-up, words looked up in pieces) list byte for byte what they list against the walked
+// list: literal words, prefixes, patterns of one length, leading stars, clue filters.
+TEST(KeyIndexSearch, ListsAsTheWalkedList) {
+  std::mt19937 rng(17);
+  std::vector<DatabaseRecord> records;
+  for (int k = 0; k < 6000; ++k) {
+    std::string word;
+    for (unsigned n = 2 + rng() % 5; n > 0; --n) word += "AEMNRST"[rng() % 7];
+    records.push_back(testutil::TestRecord(word, "Clue " + std::to_string(rng() % 2500))
+                          .uses(static_cast<uint16_t>(1 + rng() % 3))
+                          .difficultySum(static_cast<uint16_t>(rng() % 7))
+                          .year(static_cast<int16_t>(1990 + rng() % 35))
+                          .publisher(static_cast<int8_t>(rng() % 18)));
+  }
+  const EncodedDatabase files = encodeDatabase(layoutDatabase(records));
+  const auto loaded = [&](Session& session, bool keyIndex) {
+    auto clueptrs = memorySource(files.clueptrs);
+    session.db.load(*clueptrs, memorySource(files.cluedata), {},
+                    keyIndex ? memorySource(files.keyindex) : nullptr);
+    session.saveEnabled = false;
+  };
+  const char* const queries[] = {"MANE", "MAN*", "ST?",     "??A?", "*EN",
+                                 "M*N",  "*",    "RAT : 1", "ZZZ",  "A"};
+  Session lazy, walked;
+  loaded(lazy, true);
+  loaded(walked, false);
+  ASSERT_TRUE(lazy.db.usesKeyIndex());
+  EXPECT_EQ(lazy.db.entryWordsWalked(), 0u);
+  EXPECT_GT(walked.db.entryWordsWalked(), 0u);
+  for (const char* query : queries) {
+    SCOPED_TRACE(query);
+    RecordingSink fromIndex, fromWalk;
+    lazy.sink = &fromIndex;
+    walked.sink = &fromWalk;
+    runQuery(lazy, query);
+    runQuery(walked, query);
+    EXPECT_TRUE(fromIndex.text() == fromWalk.text());
+    EXPECT_TRUE(sameRuns(fromIndex.runs(), fromWalk.runs()));
+    // The first query, a word, looked its words up in pieces.
+    if (query == queries[0]) {
+      EXPECT_GT(lazy.db.entryPiecesRead(), 0u);
+    }
+  }
+}
+
+// A session of many queries with the block cache bounded far below what the database holds lists
+// byte for byte what a session keeping every block lists, dropping and reading blocks again
+// between queries; after each trim the cache keeps within its bound.
+TEST(BoundedCacheSearch, ASessionListsAsKeepingEveryBlock) {
+  std::mt19937 rng(23);
+  std::vector<DatabaseRecord> records;
+  for (int k = 0; k < 12000; ++k) {
+    std::string text = std::to_string(k) + " ";
+    for (unsigned n = rng() % 12; n > 0; --n) text += "aeirst?"[rng() % 7];
+    records.push_back(testutil::TestRecord("W" + std::to_string(rng() % 2500), text)
+                          .uses(static_cast<uint16_t>(1 + rng() % 3))
+                          .difficultySum(static_cast<uint16_t>(rng() % 7))
+                          .year(static_cast<int16_t>(1990 + rng() % 35))
+                          .publisher(static_cast<int8_t>(rng() % 18)));
+  }
+  LayoutOptions options;
+  options.recordsPerBlock = 64;
+  const EncodedDatabase files = encodeDatabase(layoutDatabase(records, options));
+  constexpr uint64_t kBound = 64 << 10;
+  Session bounded, all;
+  for (Session* s : {&bounded, &all}) {
+    testutil::loadFromMemory(s->db, files);
+    ASSERT_TRUE(s->db.useClueOffsets(memorySource(files.clueoffsets)));
+    s->saveEnabled = false;
+  }
+  bounded.db.setBlockCacheBound(kBound);
+  std::vector<std::string> queries;
+  for (int k = 0; k < 300; ++k) queries.push_back("W" + std::to_string(rng() % 2500));
+  for (const char* q : {"W1*", "W2?", "* : ra", "*", "W12* : -s"}) {
+    queries.insert(queries.begin() + static_cast<long>(rng() % queries.size()), q);
+  }
+  for (const std::string& query : queries) {
+    SCOPED_TRACE(query);
+    RecordingSink a, b;
+    bounded.sink = &a;
+    all.sink = &b;
+    bounded.settings.punsOnly = all.settings.punsOnly = query.size() % 5 == 0;
+    runQuery(bounded, query);
+    runQuery(all, query);
+    ASSERT_TRUE(a.text() == b.text());
+    ASSERT_TRUE(sameRuns(a.runs(), b.runs()));
+    bounded.db.trimBlocks();
+    EXPECT_LE(bounded.db.cachedBlockBytes(), kBound);
+  }
+  EXPECT_GT(bounded.db.droppedBlocks(), 100u);
+  EXPECT_EQ(all.db.droppedBlocks(), 0u);
+  EXPECT_GT(all.db.cachedBlockBytes(), 4 * kBound);
+}
+
+// The words format uses of a listing only the words, their working lists and how many clues
+// each lists: the driver then orders no clues and writes no clue lines, reading no clue text or
+// answer list for them, and writes the same lines as the full listing.
+TEST(WordsFormatSearch, ListsTheSameWordsWithoutReadingClues) {
+  // The same sink, made to ask for the clue lines.
+  class FullWordsSink : public WordsSink {
+   public:
+    using WordsSink::WordsSink;
+    bool wordsOnly() const override { return false; }
+  };
+  std::mt19937 rng(29);
+  std::vector<DatabaseRecord> records;
+  for (int k = 0; k < 8000; ++k) {
+    records.push_back(testutil::TestRecord("W" + std::to_string(rng() % 2000),
+                                           "Clue " + std::to_string(rng() % 5000))
+                          .uses(static_cast<uint16_t>(1 + rng() % 3))
+                          .difficultySum(static_cast<uint16_t>(rng() % 7))
+                          .year(static_cast<int16_t>(1990 + rng() % 35))
+                          .publisher(static_cast<int8_t>(rng() % 18)));
+  }
+  const EncodedDatabase files = encodeDatabase(layoutDatabase(records));
+  for (const char* query : {"W1*", "W1?", "W12*", "W1999", "*"}) {
+    for (const bool byUses : {false, true}) {
+      SCOPED_TRACE(std::string(query) + (byUses ? " by uses" : ""));
+      Session fast, full;
+      std::ostringstream fastOut, fullOut;
+      WordsSink fastSink(fastOut, byUses);
+      FullWordsSink fullSink(fullOut, byUses);
+      fast.sink = &fastSink;
+      full.sink = &fullSink;
+      for (Session* s : {&fast, &full}) {
+        testutil::loadFromMemory(s->db, files);
+        ASSERT_TRUE(s->db.useClueOffsets(memorySource(files.clueoffsets)));
+        s->saveEnabled = false;
+        s->settings.maxCluesPerWord = 2;
+        runQuery(*s, query);
+      }
+      EXPECT_FALSE(fastOut.str().empty());
+      EXPECT_EQ(fastOut.str(), fullOut.str());
+      // Only entry blocks were read: no clue block, no clue alone.
+      EXPECT_EQ(fast.db.singleClueReads(), 0u);
+      EXPECT_LT(fast.db.blockReads() + fast.db.singleClueReads(),
+                full.db.blockReads() + full.db.singleClueReads());
+    }
+  }
+}

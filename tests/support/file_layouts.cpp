@@ -5,6 +5,7 @@
 
 #include "base/wire.h"
 #include "db/clue_entry.h"
+#include "db/key_index.h"
 
 namespace {
 
@@ -125,5 +126,7 @@ EncodedDatabase encodeInLayout(const DatabaseLayout& layout, const FileLayout& f
     wire::putShortString(index, key);
     wire::putLe32(index, entryAt[k]);
   }
+  // Every layout starts with the entry list, which the key index describes.
+  files.keyindex = encodeKeyIndex(files.clueptrs, files.cluedata);
   return files;
 }

@@ -44,6 +44,6 @@ size_t clueBlockCount(const DatabaseLayout& layout);
 // defaults, they give the bytes encodeDatabase gives.
 std::vector<Section> builderSections(const DatabaseLayout& layout);
 
-// Encodes `layout` laid out as `file` says, without a clue offset index (which describes only
-// the builder's layout).
+// Encodes `layout` laid out as `file` says, with its key index but without a clue offset index
+// (which describes only the builder's layout).
 EncodedDatabase encodeInLayout(const DatabaseLayout& layout, const FileLayout& file);

@@ -9,6 +9,7 @@
 #include "base/parallel.h"
 #include "db/clue_offsets.h"
 #include "db/database_writer.h"
+#include "db/key_index.h"
 #include "db/theme_groups.h"
 #include "import/input_file.h"
 #include "tools/builder/commit/staged_output.h"
@@ -135,6 +136,9 @@ bool stageDatabase(const LayoutOptions& layoutOptions, unsigned threads, Progres
   }
   files.push_back({"clueptrs", std::move(indexes.clueptrs)});
   files.push_back({std::string(kClueOffsetsName), std::move(indexes.clueoffsets)});
+  if (!indexes.keyindex.empty()) {
+    files.push_back({std::string(kKeyIndexName), std::move(indexes.keyindex)});
+  }
   files.push_back({"longs", encodeThemeGroups(groups)});
   if (!input.licence.empty()) files.push_back({"LICENSE-data", std::move(input.licence)});
   return true;

@@ -177,15 +177,16 @@ BuildRun runBuilder(const std::vector<std::string>& args, const std::vector<std:
 
 // The database files of one build, as bytes.
 struct Database {
-  std::string clueptrs, cluedata, longs;
+  std::string clueptrs, cluedata, longs, keyindex;
   bool operator==(const Database& o) const {
-    return clueptrs == o.clueptrs && cluedata == o.cluedata && longs == o.longs;
+    return clueptrs == o.clueptrs && cluedata == o.cluedata && longs == o.longs &&
+           keyindex == o.keyindex;
   }
 };
 
 Database readDatabase(const std::string& dir) {
   return {testutil::readFile(dir + "/clueptrs"), testutil::readFile(dir + "/cluedata"),
-          testutil::readFile(dir + "/longs")};
+          testutil::readFile(dir + "/longs"), testutil::readFile(dir + "/keyindex")};
 }
 
 std::string readDescriptor(int fd) {
@@ -200,19 +201,22 @@ std::string readDescriptor(int fd) {
   return bytes;
 }
 
-// What a reader that follows the journal sees: clueptrs and cluedata opened as one set.
+// What a reader that follows the journal sees: clueptrs, cluedata and the key index opened as
+// one set.
 Database readAsReader(const std::string& dir) {
-  const std::vector<int> fds = commit_journal::openConsistent(dir, {"clueptrs", "cluedata"});
+  const std::vector<int> fds =
+      commit_journal::openConsistent(dir, {"clueptrs", "cluedata", "keyindex"});
   Database db;
   db.clueptrs = fds[0] >= 0 ? readDescriptor(fds[0]) : "(none)";
   db.cluedata = fds[1] >= 0 ? readDescriptor(fds[1]) : "(none)";
+  db.keyindex = fds[2] >= 0 ? readDescriptor(fds[2]) : "(none)";
   for (int fd : fds)
     if (fd >= 0) close(fd);
   return db;
 }
 
 bool sameIndexAndData(const Database& a, const Database& b) {
-  return a.clueptrs == b.clueptrs && a.cluedata == b.cluedata;
+  return a.clueptrs == b.clueptrs && a.cluedata == b.cluedata && a.keyindex == b.keyindex;
 }
 
 // Two inputs of different sizes, so that their files differ in every byte count, and their
@@ -241,8 +245,8 @@ class CommitTest : public ::testing::Test {
   std::string out() const { return tmp_.file("out"); }
 
   // OUTDIR holds the database and nothing of a commit.
-  void expectClean(const std::string& dir,
-                   const Names& names = {"cluedata", "clueoffsets", "clueptrs", "longs"}) {
+  void expectClean(const std::string& dir, const Names& names = {"cluedata", "clueoffsets",
+                                                                 "clueptrs", "keyindex", "longs"}) {
     EXPECT_EQ(buildtest::listDir(dir), names);
   }
 
@@ -254,10 +258,10 @@ class CommitTest : public ::testing::Test {
 // the second waits for it, a reader sees one whole database meanwhile, and once the first goes
 // on both complete, the second's database the one left.
 TEST_F(CommitTest, ABuildStartedWhileAnotherCommitsWaitsForItAtEachStep) {
-  const std::vector<std::string> steps = {"staged",           "journal",        "away-cluedata",
-                                          "in-cluedata",      "away-clueptrs",  "in-clueptrs",
-                                          "away-clueoffsets", "in-clueoffsets", "away-longs",
-                                          "in-longs",         "moved",          "done"};
+  const std::vector<std::string> steps = {
+      "staged",      "journal",          "away-cluedata",  "in-cluedata",   "away-clueptrs",
+      "in-clueptrs", "away-clueoffsets", "in-clueoffsets", "away-keyindex", "in-keyindex",
+      "away-longs",  "in-longs",         "moved",          "done"};
   ASSERT_EQ(runBuilder({"-q", "-o", out(), inputA()}).status, 0);
   for (const std::string& step : steps) {
     SCOPED_TRACE("first build paused after " + step);
@@ -329,8 +333,9 @@ TEST_F(CommitTest, NoWaitFailsWhileAnotherBuildHoldsTheDirectory) {
 // as one of the two, and the next build completes or undoes what was left.
 TEST_F(CommitTest, AKillAtEachStepLeavesOneDatabaseAndTheNextBuildCleansUp) {
   const std::vector<std::string> steps = {"journal",       "away-cluedata", "in-cluedata",
-                                          "away-clueptrs", "in-clueptrs",   "away-longs",
-                                          "in-longs",      "moved",         "done"};
+                                          "away-clueptrs", "in-clueptrs",   "away-keyindex",
+                                          "in-keyindex",   "away-longs",    "in-longs",
+                                          "moved",         "done"};
   for (const std::string& step : steps) {
     SCOPED_TRACE("killed after " + step);
     testutil::TempDir dir;
@@ -347,7 +352,7 @@ TEST_F(CommitTest, AKillAtEachStepLeavesOneDatabaseAndTheNextBuildCleansUp) {
     const BuildRun next = runBuilder({"-q", "--netdata", dir.file("hits.tsv"), "-o", outDir});
     ASSERT_EQ(next.status, 0) << next.err;
     EXPECT_TRUE(readDatabase(outDir) == b_);
-    expectClean(outDir, {"cluedata", "clueoffsets", "clueptrs", "longs", "netdata"});
+    expectClean(outDir, {"cluedata", "clueoffsets", "clueptrs", "keyindex", "longs", "netdata"});
   }
 }
 
@@ -368,7 +373,7 @@ TEST_F(CommitTest, AKillWhileUndoingAFailedCommitLeavesTheOldDatabase) {
     const BuildRun next = runBuilder({"-q", "--netdata", dir.file("hits.tsv"), "-o", outDir});
     ASSERT_EQ(next.status, 0) << next.err;
     EXPECT_TRUE(readDatabase(outDir) == a_);
-    expectClean(outDir, {"cluedata", "clueoffsets", "clueptrs", "longs", "netdata"});
+    expectClean(outDir, {"cluedata", "clueoffsets", "clueptrs", "keyindex", "longs", "netdata"});
   }
 }
 
@@ -400,7 +405,7 @@ TEST_F(CommitTest, AFailedCommitLeavesTheDirectoryAsItWas) {
     testutil::TempDir dir;
     const std::string outDir = dir.file("db");
     ASSERT_EQ(runBuilder({"-q", "-o", outDir, inputA()}).status, 0);
-    Names before = {"cluedata", "clueoffsets", "clueptrs", "longs"};
+    Names before = {"cluedata", "clueoffsets", "clueptrs", "keyindex", "longs"};
     if (c.longsDirectory) {
       ASSERT_EQ(unlink((outDir + "/longs").c_str()), 0);
       ASSERT_EQ(mkdir((outDir + "/longs").c_str(), 0777), 0);

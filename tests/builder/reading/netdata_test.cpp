@@ -174,7 +174,8 @@ TEST(Netdata, IsWrittenBesideTheDatabaseOrAlone) {
       {"-q", "--netdata", tmp.file("hits.tsv"), "-o", tmp.file("db"), tmp.file("uses.tsv")});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(buildtest::listDir(tmp.file("db")),
-            (std::vector<std::string>{"cluedata", "clueoffsets", "clueptrs", "longs", "netdata"}));
+            (std::vector<std::string>{"cluedata", "clueoffsets", "clueptrs", "keyindex", "longs",
+                                      "netdata"}));
   EXPECT_EQ(scanNetdata(testutil::readFile(tmp.file("db/netdata"))).at("oreo").hits, 5e6);
   const std::string cluedata = testutil::readFile(tmp.file("db/cluedata"));
 

@@ -7,6 +7,7 @@
 #include "base/wire.h"
 #include "db/clue_entry.h"
 #include "db/clue_offsets.h"
+#include "db/key_index.h"
 #include "tools/builder/parallel.h"
 
 namespace {
@@ -184,5 +185,13 @@ bool stageClueData(const RecordLayout& layout, const StringTable& entries, const
   put32(last, static_cast<uint32_t>(recordsOffset));
   put32(last + 4, byteCheck(nullptr, 0));
   indexes.clueoffsets = std::move(index);
+
+  // The key index, from the entry words as the list stores them.
+  KeyIndexEncoder keys(static_cast<uint32_t>(entryCount));
+  for (size_t e = 0; e < entryCount; ++e) {
+    const std::string_view word = entries.textOfRank(static_cast<uint32_t>(e));
+    keys.add(word.substr(0, storedLength(word)));
+  }
+  indexes.keyindex = keys.finish(size, clueptrs);
   return true;
 }

@@ -13,11 +13,13 @@
 struct ClueDataIndexes {
   std::string clueptrs;     // the entry blocks and the clue blocks
   std::string clueoffsets;  // the offset of every clue (kClueOffsetsName)
+  std::string keyindex;     // where the entry words lie (kKeyIndexName); "" for none
 };
 
 // Writes cluedata of `layout` (with the texts of the ranked `entries` and `clues`) into `staged`
-// and gives the bytes of clueptrs and clueoffsets in `indexes`. False with `error` when the file
-// cannot be written, or when the database would exceed 2 GiB, more than its offsets reach.
+// and gives the bytes of clueptrs, clueoffsets and keyindex in `indexes` (keyindex made from the
+// entry words alone, "" when the entry list is not one it describes). False with `error` when the
+// file cannot be written, or when the database would exceed 2 GiB, more than its offsets reach.
 bool stageClueData(const RecordLayout& layout, const StringTable& entries, const StringTable& clues,
                    unsigned threads, StagedOutput& staged, ClueDataIndexes& indexes,
                    std::string& error);
