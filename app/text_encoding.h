@@ -1,6 +1,6 @@
 // The window boundary for texts: the program's UTF-8 strings become the toolkit's wide strings
 // and back, in every locale. A text that is not UTF-8 (a clue of an older database) is read as
-// Windows-1252, by the one text rule (db/utf8.h), so no byte of it is lost on the way.
+// Windows-1252, by the one text rule (base/utf8.h), so no byte of it is lost on the way.
 #pragma once
 
 #include <wx/string.h>

@@ -12,6 +12,6 @@ std::string_view webServiceHost(WebService service);
 
 // The full address ("https://" host path key word) for `currentQuery`: the text before its first
 // ":", spaces as "+" (Google, Onelook) or "_" (Wikipedia), other bytes percent-encoded as
-// UTF-8. The word is read by the text rule (UTF-8, else Windows-1252: db/utf8.h), in every
+// UTF-8. The word is read by the text rule (UTF-8, else Windows-1252: base/utf8.h), in every
 // locale.
 std::string webLookupAddress(WebService service, std::string_view currentQuery);

@@ -37,7 +37,7 @@ std::vector<std::string_view> otherAnswers(ClueDatabase& db, const UserSettings&
 template <typename Take>
 void forEachOtherAnswer(const ClueDatabase& db, const UserSettings& settings,
                         const AnswerList& answers, std::string_view word, Take take);
-// The otherAnswers, each after a space and read by the text rule (db/utf8.h).
+// The otherAnswers, each after a space and read by the text rule (base/utf8.h).
 std::string trickinessColumn(ClueDatabase& db, const UserSettings& settings, const KeptClue& clue,
                              std::string_view word);
 // The colour of the clue text: by the publisher's PublisherColor, "BLUE" for several publishers.
@@ -49,7 +49,7 @@ bool anyColumnShown(const UserSettings& settings);
 // Writes `word` with `cut` (the ordered, cut list); `working` is the whole working list, for the
 // total and the heading's italic. Writes nothing when `cut` is empty. Without column options the
 // word gives only its heading and no line break. The word, the clue texts and the answers are
-// written as the text rule reads them (UTF-8, else Windows-1252: db/utf8.h), each by itself.
+// written as the text rule reads them (UTF-8, else Windows-1252: base/utf8.h), each by itself.
 void writeWord(ListingContext& context, std::string_view word, const std::vector<KeptClue>& working,
                const std::vector<KeptClue>& cut);
 

@@ -8,7 +8,7 @@
 class ResultSink;
 
 // Writes the letter count line and one line per piece to `sink`; `text` is read by the text
-// rule (UTF-8, else Windows-1252: db/utf8.h) and the pieces are padded to one width in
+// rule (UTF-8, else Windows-1252: base/utf8.h) and the pieces are padded to one width in
 // characters.
 void splitQuip(ResultSink& sink, std::string_view text);
 
