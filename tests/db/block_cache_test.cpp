@@ -148,8 +148,9 @@ TEST(BlockCache, HeldBlocksAndAChangedFileKeepWhatTheyHold) {
   EXPECT_GT(db.droppedBlocks(), 0u);
   EXPECT_LE(db.cachedBlockBytes(), 4096u);
   EXPECT_EQ(recordsOf(db.cluesOfEntry("E7")), before);
-  // Once the file is found changed nothing more is read from it: what is kept stays.
-  const std::string text(db.clueText(kept.front().clueIndex()));
+  // Once the file is found changed nothing more is read from it: what is kept stays. (`kept`
+  // went with the trim above; the list is asked for again.)
+  const std::string text(db.clueText(db.cluesOfEntry("E7").front().clueIndex()));
   *changed = true;
   db.cluesOfEntry("E1499");
   ASSERT_TRUE(db.dataChanged());
