@@ -299,7 +299,7 @@ long peakKilobytesOfBuild(const std::vector<std::string>& args, const std::strin
 }
 
 TEST(BuildMemory, EndlessIdenticalLinesKeepTheirMemory) {
-  if (testutil::kAddressSanitizer) GTEST_SKIP() << "peak memory is the sanitizer's here";
+  if (testutil::kSanitizedMemory) GTEST_SKIP() << "peak memory is the sanitizer's here";
   testutil::TempDir tmp;
   int status = -1;
   // Four million uses: over 300 MB if each use were kept, as the records they fold into are not.

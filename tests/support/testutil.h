@@ -24,6 +24,19 @@ constexpr bool kAddressSanitizer = false;
 constexpr bool kAddressSanitizer = false;
 #endif
 
+// True in a build with AddressSanitizer or ThreadSanitizer: peak memory is then mostly theirs.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kSanitizedMemory = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kSanitizedMemory = true;
+#else
+constexpr bool kSanitizedMemory = kAddressSanitizer;
+#endif
+#else
+constexpr bool kSanitizedMemory = kAddressSanitizer;
+#endif
+
 // A fresh directory under the system's temporary directory, removed with its contents at the
 // end of the scope.
 class TempDir {
