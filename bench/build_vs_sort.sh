@@ -12,7 +12,11 @@
 #   ENTRIES    environment: instead, the large benchmark input of bench/make_big_tsv with this
 #              many entries, eight times as many records and four times as many clue texts
 #              (at most 16,777,216), as bench/make_big_database.sh makes it for 1,000,000
+#   INPUT      environment: instead, this clue-use file as it is (kept)
 #   RUNS       environment: timed runs of each, the best counts (default: 3)
+#   STAT       environment: "median" for the median time of the runs instead of the best
+#   EXPECT     environment: a database directory that every build must write byte for byte (its
+#              clueptrs and cluedata); a last column says whether each builder's did
 #   CORES      environment: "2" to pin every command to two cores (taskset -c 0,1); default all
 #   BASELINE   environment: a second wordlode-build to measure beside the first
 #   MEMORY     environment: the --memory of the small-budget build (default: 256M; "" for none)
@@ -24,6 +28,9 @@ builder="$(realpath "${1:-build/tools/builder/wordlode-build}")"
 uses="${2:-10000000}"
 runs="${RUNS:-3}"
 entries="${ENTRIES:-}"
+input="${INPUT:-}"
+stat="${STAT:-best}"
+expect="${EXPECT:-}"
 memory="${MEMORY-256M}"
 identical="${IDENTICAL:-10000000}"
 baseline=""
@@ -37,7 +44,9 @@ done
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/wordlode-bench-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
-if [ -n "$entries" ]; then
+if [ -n "$input" ]; then
+  ln -s "$(realpath "$input")" "$work/uses.tsv"
+elif [ -n "$entries" ]; then
   texts=$((entries * 4 > 16777216 ? 16777216 : entries * 4))
   c++ -O2 -std=c++17 -o "$work/make_big_tsv" bench/make_big_tsv.cpp
   "$work/make_big_tsv" "$work" "$entries" $((entries * 8)) "$texts" >&2
@@ -46,7 +55,7 @@ else
   c++ -O2 -std=c++17 -o "$work/make_clue_tsv" bench/make_clue_tsv.cpp
   "$work/make_clue_tsv" "$uses" >"$work/uses.tsv"
 fi
-bytes=$(stat -c %s "$work/uses.tsv")
+bytes=$(stat -L -c %s "$work/uses.tsv")
 lines=$(wc -l <"$work/uses.tsv")
 
 # Prints "SECONDS PEAK_KB" of one run of the command.
@@ -58,11 +67,25 @@ measure() {
   cat "$work/time"
 }
 
-# The best time and largest peak of each command, by name.
-declare -A best peak
+# The times and largest peak of each command, by name; whether each build wrote EXPECT's bytes.
+declare -A times peak same
 note() {  # NAME SECONDS KB
-  if [ -z "${best[$1]:-}" ] || awk "BEGIN{exit !($2 < ${best[$1]})}"; then best[$1]=$2; fi
+  times[$1]="${times[$1]:-} $2"
   if [ -z "${peak[$1]:-}" ] || (($3 > ${peak[$1]})); then peak[$1]=$3; fi
+}
+check() {  # NAME
+  local f
+  [ -n "$expect" ] || return 0
+  [ "${same[$1]:-yes}" = yes ] || return 0
+  for f in clueptrs cluedata; do
+    cmp -s "$work/db/$f" "$expect/$f" || { same[$1]=no; return 0; }
+  done
+  same[$1]=yes
+}
+# The best or (STAT=median) the median of the times of NAME.
+figure() {
+  tr ' ' '\n' <<<"${times[$1]}" | sed '/^$/d' | sort -g |
+    awk -v stat="$stat" '{ t[NR] = $1 } END { print stat == "median" ? t[int((NR + 1) / 2)] : t[1] }'
 }
 
 names=(sort build)
@@ -85,6 +108,7 @@ for ((i = 1; i <= runs; i++)); do
     esac
     echo "run $i: $name ${s} s, ${m} KB  ($(cat "$work/out"))" >&2
     note "$name" "$s" "$m"
+    check "$name"
   done
 done
 
@@ -101,15 +125,21 @@ echo
 printf 'input: %s lines, %.1f MB; %s cores\n' "$lines" "$(awk "BEGIN{print $bytes / 1e6}")" \
   "$([ ${#pin[@]} -gt 0 ] && echo 2 || nproc)"
 echo
-echo "| command | best time | peak memory | time / sort | memory / sort |"
-echo "|---|---|---|---|---|"
+declare -A best
+for name in "${names[@]}"; do best[$name]=$(figure "$name"); done
+echo "| command | $([ "$stat" = median ] && echo median || echo best) time | peak memory | time / sort | memory / sort |$([ -n "$expect" ] && echo " same bytes as $expect |")"
+echo "|---|---|---|---|---|$([ -n "$expect" ] && echo "---|")"
 for name in "${names[@]}"; do
   label=$name
   [ "$name" = sort ] && label="LC_ALL=C sort"
   [ "$name" = baseline ] && label="baseline build"
-  printf '| %s | %.2f s | %s | %.2f | %.2f |\n' "$label" "${best[$name]}" "$(mb "${peak[$name]}")" \
+  printf '| %s | %.2f s | %s | %.2f | %.2f |' "$label" "${best[$name]}" "$(mb "${peak[$name]}")" \
     "$(awk "BEGIN{print ${best[$name]} / ${best[sort]}}")" \
     "$(awk "BEGIN{print ${peak[$name]} / ${peak[sort]}}")"
+  if [ -n "$expect" ]; then
+    if [ "$name" = sort ]; then printf '  |'; else printf ' %s |' "${same[$name]:-no}"; fi
+  fi
+  printf '\n'
 done
 if ((identical > 0)); then
   printf '| build, %s identical lines through a pipe | | %s | | |\n' "$identical" \

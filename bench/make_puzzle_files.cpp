@@ -1,9 +1,10 @@
 // Writes a directory of generated crosswords of one kind for the puzzle import benchmark:
 // 15 × 15 grids (21 × 21 one in seven) with symmetric blocks, letters drawn by English frequencies,
 // clues of a few words (some with markup), titles naming a publisher and a date; 3 % with rebus
-// squares and, for .puz, 1 % locked. The same files on every run.
+// squares and, for .puz, 1 % locked. The same files on every run. With SIDE, every grid is
+// SIDE × SIDE instead (up to the readers' 1,000: large files for the builder's memory figures).
 //
-//   make_puzzle_files KIND DIR [COUNT]   KIND: puz, ipuz, jpz (zipped), xd; COUNT: 15000
+//   make_puzzle_files KIND DIR [COUNT [SIDE]]   KIND: puz, ipuz, jpz (zipped), xd; COUNT: 15000
 //
 // With KIND "check", writes the two puzzles of the check benchmark against the large benchmark
 // database in BIGDIR (bench/make_big_database.sh): DIR/check-15.puz and DIR/check-21.puz, grids
@@ -77,9 +78,10 @@ struct Generator {
     return c;
   }
 
-  puzzletest::TestPuzzle puzzle(int n) {
+  puzzletest::TestPuzzle puzzle(int n, int side) {
     puzzletest::TestPuzzle p;
-    const int size = n % 7 == 0 ? 21 : 15;  // a Sunday-sized grid one day in seven
+    const int sunday = n % 7 == 0 ? 21 : 15;  // a Sunday-sized grid one day in seven
+    const int size = side > 0 ? side : sunday;
     p.rows.assign(size, std::string(size, 'A'));
     for (int y = 0; y <= size / 2; ++y) {
       for (int x = 0; x < size; ++x) {
@@ -210,7 +212,7 @@ int makeCheckPuzzles(const std::string& big, const std::string& dir) {
 int main(int argc, char** argv) {
   if (argc < 3) {
     std::fprintf(stderr,
-                 "usage: make_puzzle_files puz|ipuz|jpz|xd DIR [COUNT]\n"
+                 "usage: make_puzzle_files puz|ipuz|jpz|xd DIR [COUNT [SIDE]]\n"
                  "       make_puzzle_files check BIGDIR DIR\n");
     return 2;
   }
@@ -223,10 +225,11 @@ int main(int argc, char** argv) {
     return makeCheckPuzzles(argv[2], argv[3]);
   }
   const int count = argc > 3 ? std::atoi(argv[3]) : 15000;
+  const int side = argc > 4 ? std::atoi(argv[4]) : 0;
   Generator g;
   size_t clues = 0;
   for (int n = 0; n < count; ++n) {
-    const puzzletest::TestPuzzle p = g.puzzle(n);
+    const puzzletest::TestPuzzle p = g.puzzle(n, side);
     clues += p.clues.size();
     const std::string sub = dir + "/" + std::to_string(n / 100);
     std::filesystem::create_directories(sub);
