@@ -52,6 +52,8 @@ std::string encodeKeyIndex(std::string_view clueptrs, std::string_view cluedata)
   const uint64_t size = cluedata.size();
   if (size < 4 || size > UINT32_MAX) return {};
   const uint32_t n = wire::le32(data);
+  // Each word takes at least its length byte: a count past that is no entry list.
+  if (n > size - 4) return {};
   KeyIndexEncoder encoder(n);
   uint64_t at = 4;
   for (uint32_t i = 0; i < n; ++i) {
