@@ -253,5 +253,7 @@ std::string plainClueText(std::string_view text) {
     out.resize(cut);
     while (!out.empty() && out.back() == ' ') out.pop_back();
   }
+  // Readers keep what this gives, not the room a long input took.
+  if (out.capacity() > 2 * out.size() + 32) out.shrink_to_fit();
   return out;
 }
