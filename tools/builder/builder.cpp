@@ -153,6 +153,8 @@ bool readClueInput(const BuildOptions& options, unsigned threads, Progress& prog
     PuzzleReadOptions puzzleOptions;
     puzzleOptions.skipInvalid = options.skipInvalid;
     puzzleOptions.threads = threads;
+    // A quarter of the budget for the puzzle files being read at once.
+    puzzleOptions.readingBytes = (options.memory != 0 ? options.memory : defaultMemoryBudget()) / 4;
     puzzleOptions.rules.publisher = options.publisher;
     puzzleOptions.rules.date = options.date;
     puzzleOptions.rules.keepCrossReferences = options.keepCrossReferences;
