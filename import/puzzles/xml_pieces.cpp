@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_fragment;
-
 bool isSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
@@ -233,8 +231,10 @@ bool XmlPieces::parsePiece(size_t end, bool last, std::string& error) {
   // very end are then the same.
   piece_.push_back('\0');
   const pugi::xml_parse_result parsed =
-      doc_.load_buffer_inplace(piece_.data(), piece_.size(), kParseOptions, pugi::encoding_utf8);
-  if (!parsed) {
+      doc_.load_buffer_inplace(piece_.data(), piece_.size(), kXmlParseOptions, pugi::encoding_utf8);
+  // Parsed as a document, as the whole one is (a fragment's text outside elements reads
+  // otherwise); a piece of the prolog or the end alone has no element of its own.
+  if (!parsed && parsed.status != pugi::status_no_document_element) {
     failed_ = true;
     // The offset in the document: a fault at the end of what was reopened is one just before
     // the piece.
@@ -253,7 +253,7 @@ bool XmlPieces::parsePiece(size_t end, bool last, std::string& error) {
 bool parseWholeXml(std::string_view bytes, XmlHandler& handler, std::string& error) {
   pugi::xml_document doc;
   const pugi::xml_parse_result parsed =
-      doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
+      doc.load_buffer(bytes.data(), bytes.size(), kXmlParseOptions, pugi::encoding_auto);
   if (!parsed) {
     error = errorAt(parsed.description(), static_cast<uint64_t>(parsed.offset));
     return false;

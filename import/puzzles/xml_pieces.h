@@ -15,6 +15,10 @@
 
 constexpr size_t kXmlPieceBytes = 64 << 10;
 
+// How pugixml parses: its defaults, and text of spaces alone kept, as it separates the words
+// around inline markup ("<i>Moby</i> <b>Dick</b>").
+constexpr unsigned kXmlParseOptions = pugi::parse_default | pugi::parse_ws_pcdata;
+
 // What the reader of a document is told, in document order. `depth` is 1 for the document's
 // top-level elements. An element's node holds its name and attributes; its children come as
 // their own calls. Nodes and texts are valid during the call only.
