@@ -74,11 +74,11 @@ std::vector<NumberedWord> standardNumbering(const PuzzleGrid& grid) {
 }
 
 void appendNumberedClues(const PuzzleGrid& grid, const std::vector<NumberedWord>& words,
-                         const std::vector<std::string>& texts, std::vector<PuzzleClue>& clues) {
+                         std::vector<std::string>& texts, std::vector<PuzzleClue>& clues) {
   for (size_t i = 0; i < words.size() && i < texts.size(); ++i) {
     const NumberedWord& w = words[i];
     bool complete = true;
     std::string answer = grid.wordFrom(w.x, w.y, w.across ? 1 : 0, w.across ? 0 : 1, complete);
-    clues.push_back({complete ? std::move(answer) : std::string(), texts[i]});
+    clues.push_back({complete ? std::move(answer) : std::string(), std::move(texts[i])});
   }
 }

@@ -58,8 +58,8 @@ struct NumberedWord {
 // (the order of a .puz file's clues).
 std::vector<NumberedWord> standardNumbering(const PuzzleGrid& grid);
 
-// The clues of `words` from `texts` (one per word, in the same order) with their answers:
-// appended to `clues`. A word with an incomplete solution gives an empty answer.
+// The clues of `words` from `texts` (one per word, in the same order, moved from) with their
+// answers: appended to `clues`. A word with an incomplete solution gives an empty answer.
 struct PuzzleClue;
 void appendNumberedClues(const PuzzleGrid& grid, const std::vector<NumberedWord>& words,
-                         const std::vector<std::string>& texts, std::vector<PuzzleClue>& clues);
+                         std::vector<std::string>& texts, std::vector<PuzzleClue>& clues);

@@ -186,6 +186,18 @@ bool isUtf16Text(std::string_view bytes) {
          (bytes[0] == 0 && ascii(bytes[1]) && bytes[2] == 0 && ascii(bytes[3]));
 }
 
+std::string_view utf8TextOf(std::string_view bytes, std::string& converted) {
+  if (isValidUtf8(bytes)) return bytes;
+  converted = utf8FromWindows1252(bytes);
+  return converted;
+}
+
+size_t gridCharacterCount(std::string_view text) {
+  size_t n = 0;
+  forEachGridCharacter(text, [&n](std::string_view) { ++n; });
+  return n;
+}
+
 std::string_view trimSpaces(std::string_view text) {
   while (!text.empty() && isSpaceByte(static_cast<unsigned char>(text.front()))) {
     text.remove_prefix(1);

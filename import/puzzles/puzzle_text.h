@@ -2,6 +2,7 @@
 // markup tags and character entities of clue texts, and the 255-byte cut of stored texts.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,26 @@ bool isUtf16Text(std::string_view bytes);
 // space where one is near (never inside a character). `text` must be UTF-8. A "<" that does not
 // open a tag ("a < b", "<3") and an "&" that does not start a known entity stay as they are.
 std::string plainClueText(std::string_view text);
+
+// `bytes` by the text rule (utf8FromEither), without a copy when they are UTF-8 already: the
+// view is of `bytes` then, else of `converted`.
+std::string_view utf8TextOf(std::string_view bytes, std::string& converted);
+
+// The characters of UTF-8 `text` one at a time, as the text grids of .xd and Across Lite text
+// files give a square each: take(character) for each.
+template <typename Take>
+void forEachGridCharacter(std::string_view text, Take take) {
+  for (size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    n = std::min(n, text.size() - i);
+    take(text.substr(i, n));
+    i += n;
+  }
+}
+
+// How many characters forEachGridCharacter finds in `text`.
+size_t gridCharacterCount(std::string_view text);
 
 // `text` with spaces trimmed at both ends.
 std::string_view trimSpaces(std::string_view text);

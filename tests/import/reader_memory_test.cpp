@@ -1,5 +1,5 @@
 // The memory of the puzzle readers, as the peak resident memory of a child process that reads
-// a file from the disk: a large ipuz or jpz file of squares, clues or long texts is read
+// a file from the disk: a large ipuz, jpz or xd file of squares, clues or long texts is read
 // within four times its size (its XML's, zipped), and a small file that names a long word from
 // very many clues, or one square over and over, is refused or read without spelling it out.
 #include <gtest/gtest.h>
@@ -106,7 +106,7 @@ TEST(ReaderMemory, LargeFilesAreReadWithinFourTimesTheirSize) {
   testutil::TempDir tmp;
   const struct {
     const char* name;
-    const char* kind;  // ipuz, jpz, or zip for a zipped jpz
+    const char* kind;  // ipuz, jpz, zip (a zipped jpz) or xd
     int side;
     size_t clueBytes;
   } cases[] = {
@@ -115,16 +115,20 @@ TEST(ReaderMemory, LargeFilesAreReadWithinFourTimesTheirSize) {
       {"jpz-squares", "jpz", 700, 30},     // 34 MB: 490,000 squares, 125,822 clues
       {"zip-squares", "zip", 700, 30},     // the same XML, 6.7 MB zipped
       {"jpz-texts", "jpz", 15, 300000},    // 18 MB
+      {"xd-squares", "xd", 1000, 30},      // 14 MB
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string kind = c.kind;
-    const std::string path = tmp.file(std::string(c.name) + (kind == "ipuz" ? ".ipuz" : ".jpz"));
+    const std::string path =
+        tmp.file(std::string(c.name) + "." + (kind == "zip" ? std::string("jpz") : kind));
     // Written from a child, so that the writing's memory is not the parent's when it reads;
     // it tells the size that bounds the reading (the file's, or its XML's) and the clues.
     const ChildRun written = inChild([&] {
       const puzzletest::TestPuzzle p = puzzletest::largePuzzle(c.side, c.clueBytes);
-      const std::string text = kind == "ipuz" ? puzzletest::ipuzText(p) : puzzletest::jpzText(p);
+      const std::string text = kind == "ipuz" ? puzzletest::ipuzText(p)
+                               : kind == "xd" ? puzzletest::xdText(p)
+                                              : puzzletest::jpzText(p);
       testutil::writeFile(path, kind == "zip" ? puzzletest::zipped("puzzle.xml", text) : text);
       return std::to_string(text.size()) + " " + std::to_string(p.clues.size());
     });
@@ -176,6 +180,13 @@ TEST(ReaderMemory, CluesThatWouldSpellOutFarMoreThanTheFileAreRefusedOrCut) {
          return "<rectangular-puzzle><crossword><grid width=\"1000\" height=\"1\">" + cells +
                 "</grid><word id=\"1\" x=\"1-1000\" y=\"1\"/><clues>" + clues +
                 "</clues></crossword></rectangular-puzzle>";
+       },
+       "more clues and answers than a puzzle file of its size holds"},
+      {"many.xd",
+       [] {
+         std::string xd = "Title: Long\n\n" + std::string(1000, 'A') + "\n\n";
+         for (int i = 0; i < 400000; ++i) xd += "A1. x ~ A\n";
+         return xd;
        },
        "more clues and answers than a puzzle file of its size holds"},
       // One clue naming a square of 1,000 letters 300,000 times: 300 MB from 2 MB.
