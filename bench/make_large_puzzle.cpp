@@ -1,8 +1,8 @@
 // Writes one large generated crossword file for the memory measurements of the puzzle readers
 // (bench/puzzle_memory.sh): a grid of SIDE × SIDE squares with a clue of about CLUE_BYTES bytes
-// for every word, as ipuz, Crossword Compiler XML (jpz) or that XML zipped (jpzip).
+// for every word, as ipuz, Crossword Compiler XML (jpz), that XML zipped (jpzip) or xd.
 //
-//   make_large_puzzle ipuz|jpz|jpzip SIDE CLUE_BYTES FILE [SEED]
+//   make_large_puzzle ipuz|jpz|jpzip|xd SIDE CLUE_BYTES FILE [SEED]
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -12,7 +12,8 @@
 
 int main(int argc, char** argv) {
   if (argc < 5) {
-    std::fprintf(stderr, "usage: make_large_puzzle ipuz|jpz|jpzip SIDE CLUE_BYTES FILE [SEED]\n");
+    std::fprintf(stderr,
+                 "usage: make_large_puzzle ipuz|jpz|jpzip|xd SIDE CLUE_BYTES FILE [SEED]\n");
     return 2;
   }
   const std::string kind = argv[1];
@@ -27,11 +28,15 @@ int main(int argc, char** argv) {
     bytes = puzzletest::jpzText(p);
   } else if (kind == "jpzip") {
     bytes = puzzletest::zipped("puzzle.xml", puzzletest::jpzText(p));
+  } else if (kind == "xd") {
+    bytes = puzzletest::xdText(p);
   } else {
     std::fprintf(stderr, "make_large_puzzle: unknown kind %s\n", kind.c_str());
     return 2;
   }
   std::ofstream(argv[4], std::ios::binary) << bytes;
-  std::printf("%zu bytes, %zu clues\n", bytes.size(), p.clues.size());
+  // The size its reader works through: a zipped file's XML.
+  const size_t text = kind == "jpzip" ? puzzletest::jpzText(p).size() : bytes.size();
+  std::printf("%zu %zu %zu\n", bytes.size(), text, p.clues.size());
   return 0;
 }

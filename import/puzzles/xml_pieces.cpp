@@ -195,6 +195,13 @@ bool XmlPieces::cut(bool last, std::string& error) {
     size_t openBytes = 0;
     for (const std::string& name : open_) openBytes += name.size() + 3;
     const size_t wanted = std::max(pieceBytes_, 2 * openBytes);
+    // What is left fits in one piece: the last, which needs no cutting (and a small document is
+    // parsed as it is); before the end, no piece is whole yet.
+    if (text_.size() - base_ <= wanted) {
+      if (!last) return true;
+      if (text_.size() == base_ && openAtStart_.empty()) return true;
+      return parsePiece(text_.size(), true, error);
+    }
     // A piece ends after markup, never after text: pugixml reads text up to the markup that
     // follows it, and a fault at the document's end then reads as in the whole document.
     while (scanned_ < text_.size() && markupEnd_ - base_ < wanted) {
