@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "import/puzzles/clue_bytes.h"
 #include "import/puzzles/ipuz_grid.h"
 #include "import/puzzles/json_stream.h"
 #include "import/puzzles/puzzle.h"

@@ -13,6 +13,7 @@
 #include <memory>
 #include <pugixml.hpp>
 
+#include "import/puzzles/clue_bytes.h"
 #include "import/puzzles/puzzle.h"
 #include "import/puzzles/puzzle_grid.h"
 #include "import/puzzles/puzzle_text.h"

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 
+#include "import/puzzles/clue_bytes.h"
 #include "import/puzzles/puzzle.h"
 #include "import/puzzles/puzzle_grid.h"
 #include "import/puzzles/puzzle_text.h"

@@ -44,8 +44,8 @@ class XmlPieces {
   // The document is complete: false with `error` set when it is no valid XML, or has no
   // element.
   bool finish(std::string& error);
-  // The whole document at once, read where it is (no copy of it is made); instead of add and
-  // finish.
+  // The whole document at once, read where it is (only a piece at a time is copied); instead
+  // of add and finish.
   bool readAll(std::string_view document, std::string& error);
 
  private:
