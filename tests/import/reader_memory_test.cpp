@@ -4,17 +4,14 @@
 // very many clues, or one square over and over, is refused or read without spelling it out.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
 
 #include "import/puzzle_file.h"
 #include "tests/import/puzzle_writers.h"
+#include "tests/support/child_process.h"
 #include "tests/support/testutil.h"
 
 namespace {
@@ -29,42 +26,19 @@ struct ChildRun {
 
 // Runs `fn` in a child process, so that the memory it takes is its own.
 ChildRun inChild(const std::function<std::string()>& fn) {
-  ChildRun run;
-  int fds[2];
-  if (pipe(fds) != 0) return run;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
+  const testutil::ChildResult child = testutil::runInChild([&] {
     struct rusage before {};
     getrusage(RUSAGE_SELF, &before);
     const std::string outcome = fn();
     struct rusage after {};
     getrusage(RUSAGE_SELF, &after);
     const long long grown = (after.ru_maxrss - before.ru_maxrss) * 1024LL;
-    const std::string message =
-        std::string(reinterpret_cast<const char*>(&grown), sizeof grown) + outcome;
-    for (size_t done = 0; done < message.size();) {
-      const ssize_t n = write(fds[1], message.data() + done, message.size() - done);
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
-    }
-    _exit(0);
-  }
-  close(fds[1]);
-  std::string text;
-  char buf[4096];
-  for (;;) {
-    const ssize_t n = read(fds[0], buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    text.append(buf, static_cast<size_t>(n));
-  }
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (text.size() >= sizeof run.grownBytes) {
-    std::memcpy(&run.grownBytes, text.data(), sizeof run.grownBytes);
-    run.outcome = text.substr(sizeof run.grownBytes);
+    return std::string(reinterpret_cast<const char*>(&grown), sizeof grown) + outcome;
+  });
+  ChildRun run;
+  if (child.output.size() >= sizeof run.grownBytes) {
+    std::memcpy(&run.grownBytes, child.output.data(), sizeof run.grownBytes);
+    run.outcome = child.output.substr(sizeof run.grownBytes);
   }
   return run;
 }
