@@ -18,6 +18,7 @@
 
 #include "db/database_writer.h"
 #include "tests/builder/build_helpers.h"
+#include "tests/import/puzzle_writers.h"
 #include "tests/support/testutil.h"
 #include "tools/builder/builder.h"
 #include "tools/builder/memory_budget.h"
@@ -309,6 +310,31 @@ TEST(BuildMemory, EndlessIdenticalLinesKeepTheirMemory) {
   EXPECT_LT(kilobytes, 128 * 1024);
   const auto rows = buildtest::recordRows(tmp.file("db"));
   EXPECT_EQ(rows, (Names{"CAT|Pet|NYT|32767|0|2021|0"}));
+}
+
+TEST(BuildMemory, LargePuzzleFilesAreReadOneAtATimeWithinTheBudget) {
+  if (testutil::kSanitizedMemory) GTEST_SKIP() << "a sanitizer's memory is not the build's";
+  testutil::TempDir tmp;
+  const std::string dir = tmp.file("puzzles");
+  ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+  // Files of 61 clues of 150 KB: 9.7 MB each, taking about 12 MB to read and giving 61 uses.
+  long fileKilobytes = 0;
+  for (unsigned i = 0; i < 8; ++i) {
+    const std::string text = puzzletest::ipuzText(puzzletest::largePuzzle(15, 150000, i + 1));
+    fileKilobytes = std::max(fileKilobytes, static_cast<long>(text.size() / 1024));
+    testutil::writeFile(dir + "/" + std::to_string(i) + ".ipuz", text);
+  }
+  int status = -1;
+  const long one =
+      peakKilobytesOfBuild({"-q", "--threads", "1", "-o", tmp.file("one"), dir}, "", 0, status);
+  ASSERT_EQ(status, 0);
+  // A quarter of the budget for the files being read, 32 MiB: less than one file's share (four
+  // times its size), so each is read alone, while eight threads would read all eight at once.
+  const long eight = peakKilobytesOfBuild(
+      {"-q", "--threads", "8", "--memory", "128M", "-o", tmp.file("eight"), dir}, "", 0, status);
+  ASSERT_EQ(status, 0);
+  EXPECT_LE(eight, one + 2 * fileKilobytes) << "one thread: " << one << " KB";
+  EXPECT_EQ(buildtest::recordRows(tmp.file("eight")), buildtest::recordRows(tmp.file("one")));
 }
 
 TEST(BuildMemory, ScratchFilesOfAKilledBuildAreRemovedByTheNext) {
