@@ -248,6 +248,54 @@ TEST(BuildMemory, ABuildThatWritesRecordsOutGivesTheSameBytes) {
   EXPECT_FALSE(bytes[1][3].empty());  // theme groups
 }
 
+// Clue-use lines whose entry and clue pairs each have uses of several publishers, theme marks
+// and puzzles, in no order.
+std::string mixedUses(size_t lines, unsigned seed) {
+  std::mt19937 random(seed);
+  const char* const codes[] = {"NYT", "LAT", "WSJ", "ZZZ", "unk", "USA"};
+  std::string text;
+  for (size_t i = 0; i < lines; ++i) {
+    const unsigned entry = random() % 300, clue = random() % 60;
+    text += "W" + std::to_string(entry) + "\tClue " + std::to_string(clue) + "\t" +
+            codes[random() % 6] + "\t" + std::to_string(1950 + random() % 70) + "\t\t" +
+            std::to_string(random() % 2) + "\tp" + std::to_string(random() % 40) + "\n";
+  }
+  return text;
+}
+
+// However many threads read, fold and write the uses, in memory or through scratch files, the
+// database comes out in the same bytes: the records of one entry and clue in the same order too.
+TEST(BuildMemory, AnyNumberOfThreadsGivesTheSameBytes) {
+  testutil::TempDir tmp;
+  testutil::writeFile(tmp.file("a.tsv"), mixedUses(30000, 7));
+  testutil::writeFile(tmp.file("b.tsv"), mixedUses(20000, 8));
+  const Names names{"cluedata", "clueoffsets", "clueptrs", "keyindex", "longs"};
+  std::vector<std::string> first;
+  for (const unsigned threads : {1u, 2u, 4u, 8u}) {
+    for (const bool small : {false, true}) {
+      SCOPED_TRACE(std::to_string(threads) + (small ? " threads, written out" : " threads"));
+      BuildOptions options;
+      options.outDir = tmp.file("db-" + std::to_string(threads) + (small ? "-small" : ""));
+      options.inputs = {tmp.file("a.tsv"), tmp.file("b.tsv")};
+      options.quiet = true;
+      options.threads = threads;
+      options.chunkBytes = 40000;  // many chunks, read by every thread
+      if (small) {
+        options.memory = 1;
+        options.minRunBytes = 65536;
+      }
+      std::ostringstream out, err;
+      ASSERT_EQ(runBuild(options, out, err), 0) << err.str();
+      std::vector<std::string> bytes;
+      for (const auto& name : names)
+        bytes.push_back(testutil::readFile(options.outDir + "/" + name));
+      if (first.empty()) first = bytes;
+      for (size_t i = 0; i < names.size(); ++i) EXPECT_TRUE(bytes[i] == first[i]) << names[i];
+    }
+  }
+  EXPECT_FALSE(first[4].empty());  // theme groups
+}
+
 // Peak resident memory of wordlode-build reading `lines` copies of `line` through a pipe; with
 // the environment variable `env` ("NAME=value") given, of wordlode-build-hooked with it added
 // (the commit tests' program, whose hooks it sets).

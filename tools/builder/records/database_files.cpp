@@ -80,12 +80,8 @@ bool stageClueData(const RecordLayout& layout, const StringTable& entries, const
           bytes += 1 + storedLength(entries.textOfRank(static_cast<uint32_t>(e)));
         }
       } else if (c.kind == PieceContent::clues) {
-        c.firstAnswer = static_cast<size_t>(
-            std::lower_bound(answers.begin(), answers.end(), uint64_t{c.first} << kAnswerShift) -
-            answers.begin());
-        const size_t endAnswer = static_cast<size_t>(
-            std::lower_bound(answers.begin(), answers.end(), uint64_t{c.end} << kAnswerShift) -
-            answers.begin());
+        c.firstAnswer = firstAnswerOf(answers, c.first);
+        const size_t endAnswer = firstAnswerOf(answers, c.end);
         for (size_t j = c.first; j < c.end; ++j) {
           bytes += 1 + storedLength(clues.textOfRank(static_cast<uint32_t>(j))) + 4;
         }
