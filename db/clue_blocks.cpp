@@ -53,11 +53,6 @@ void ClueBlocks::readCount(int32_t clueSectionOffset, const std::vector<int32_t>
   }
 }
 
-void ClueBlocks::ensure(uint32_t clueIndex) {
-  if (clueIndex >= count_ || clueIndex / kClueBlockSize >= blockCount_) return;
-  if (!readAlready(clueIndex)) readWanted({clueIndex});
-}
-
 const unsigned char* ClueBlocks::stored(uint32_t clueIndex) {
   if (clueIndex >= count_ || clueIndex / kClueBlockSize >= blockCount_) return nullptr;
   if (const unsigned char* clue = readAlready(clueIndex)) return clue;

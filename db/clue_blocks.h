@@ -42,10 +42,9 @@ class ClueBlocks {
   bool usesOffsets() const { return offsetIndex_.isOpen(); }
   // For tests: how many clues have been read one by one so far.
   uint64_t singleReads() const { return singleReads_; }
-  // Reads the block of `clueIndex` unless it has been read; nothing at or past count().
-  void ensure(uint32_t clueIndex);
-  // The same for each of `clueIndices`, with the blocks not yet read read at the same time on
-  // several threads where the source allows: the same blocks end up read, with the same content.
+  // Reads the blocks of `clueIndices` not yet read (nothing at or past count()), at the same time
+  // on several threads where the source allows: the same blocks end up read, with the same
+  // content, as by reading each clue in turn.
   void ensureAll(const std::vector<uint32_t>& clueIndices);
   // The text and answers of a clue, reading its block first; empty at or past count(). Valid
   // until the memory they lie in is dropped (drop).

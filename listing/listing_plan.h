@@ -39,10 +39,10 @@ struct ListingPlan {
   // without being kept (a walk over many entries would otherwise keep them all in memory).
   bool keepEntryBlocks = true;
   // The records of a batch's words are taken from entry blocks read all at once beforehand and
-  // held for the batch (ClueDatabase::heldCluesOfEntry), and made in the step that selects
-  // their clues, on the threads that work the words. The same entry blocks are read as by
-  // copying them, and none is kept. The clue texts the filters read are then not read ahead
-  // (the records are not known before that step).
+  // held for the batch (RecordLifetime::kHeld), and made in the step that selects their clues,
+  // on the threads that work the words. The same entry blocks are read as by copying them, and
+  // none is kept. The clue texts the filters read are then not read ahead (the records are not
+  // known before that step).
   bool holdEntryBlocks = false;
   // The sink takes words only (ResultSink::wordsOnly): the listing neither orders the clues nor
   // writes their runs. Requires a sink whose wordsOnly() is true; with it off such a sink gets

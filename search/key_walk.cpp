@@ -56,11 +56,14 @@ const RegexPattern& pieceMatcher(const RegexPattern& pattern, std::optional<Rege
 }
 
 template <typename Matcher>
-std::vector<uint32_t> matchingKeysOf(const ClueDatabase& db, size_t first, size_t end,
+std::vector<uint32_t> matchingKeysOf(ClueDatabase& db, size_t first, size_t end,
                                      const Matcher& pattern, unsigned parts) {
   std::vector<uint32_t> found;
   if (first >= end || pattern.matchesNothing()) return found;
-  db.prepareKeyWalk(first, end);
+  ReadAhead keys;
+  keys.walkFirst = first;
+  keys.walkEnd = end;
+  db.prefetch(keys);
   // A pattern without a star matches only keys of its length, which the database may pick out
   // of the stored bytes with vector compares, faster than any walk from key to key. Whether it
   // can depends on the database and the length alone, so every piece agrees.
@@ -89,17 +92,17 @@ std::vector<uint32_t> matchingKeysOf(const ClueDatabase& db, size_t first, size_
 
 }  // namespace
 
-std::vector<uint32_t> matchingKeys(const ClueDatabase& db, size_t first, size_t end,
+std::vector<uint32_t> matchingKeys(ClueDatabase& db, size_t first, size_t end,
                                    const CompiledPattern& pattern, unsigned parts) {
   return matchingKeysOf(db, first, end, pattern, parts);
 }
 
-std::vector<uint32_t> matchingKeys(const ClueDatabase& db, size_t first, size_t end,
+std::vector<uint32_t> matchingKeys(ClueDatabase& db, size_t first, size_t end,
                                    const RegexPattern& pattern, unsigned parts) {
   return matchingKeysOf(db, first, end, pattern, parts);
 }
 
-std::vector<uint32_t> matchingKeys(const ClueDatabase& db, size_t first, size_t end,
+std::vector<uint32_t> matchingKeys(ClueDatabase& db, size_t first, size_t end,
                                    const AnagramPattern& pattern, unsigned parts) {
   return matchingKeysOf(db, first, end, pattern, parts);
 }

@@ -37,6 +37,13 @@ EncodedDatabase randomDatabase(uint32_t seed, size_t clues) {
   return encodeDatabase(layoutDatabase(records));
 }
 
+// Has `db` read the clues' blocks (or the clues alone) beforehand, all at once.
+void prefetchClues(ClueDatabase& db, const std::vector<uint32_t>& clues) {
+  ReadAhead ahead;
+  ahead.clues = &clues;
+  db.prefetch(ahead);
+}
+
 std::string answersOf(ClueDatabase& db, uint32_t c) {
   std::string out;
   for (int32_t item : db.clueAnswers(c)) out += std::to_string(item) + ",";
@@ -71,9 +78,9 @@ void requestRandomly(ClueDatabase& db, ClueDatabase& plain, uint32_t seed) {
       wanted.push_back(round % 2 ? (base + random() % 40) % count : random() % count);
     }
     if (round % 4 == 3) {
-      db.ensureClueBlock(wanted.front());
+      prefetchClues(db, {wanted.front()});
     } else if (round % 4 != 1) {
-      db.ensureClueBlocks(wanted);
+      prefetchClues(db, wanted);
     }  // else each clue is read when first asked for
     for (uint32_t c : wanted) {
       ASSERT_EQ(db.clueText(c), plain.clueText(c)) << c;
@@ -120,7 +127,7 @@ TEST(ClueSingles, CluesNearOneAnotherAreReadTogether) {
     dbtest::CountingSource* items = index.get();
     ASSERT_TRUE(db.useClueOffsets(std::move(index)));
     data->reads = items->reads = 0;
-    db.ensureClueBlocks(c.clues);
+    prefetchClues(db, c.clues);
     EXPECT_EQ(db.singleClueReads(), c.clues.size());
     EXPECT_EQ(data->reads, c.dataReads);
     EXPECT_EQ(items->reads, c.indexReads);
@@ -251,8 +258,8 @@ TEST(SelectClueTexts, EachTextTestedAsClueTextGivesIt) {
         db.useClueOffsets(memorySource(randomDatabase(11, 3500).clueoffsets));
         if (readBefore) {
           // A block read whole and a few clues of others one by one, before the pass.
-          db.ensureClueBlock(10);
-          db.ensureClueBlocks({1001, 1500, 2999, 3100});
+          prefetchClues(db, {10});
+          prefetchClues(db, {1001, 1500, 2999, 3100});
         }
         const ClueTextSelection selection = db.selectClueTexts(test);
         const uint64_t reads = db.blockReads() + db.singleClueReads();

@@ -64,8 +64,8 @@ TEST(LoadDatabase, ReadsTheDataDirectoryAndLongsFromTheCurrentDirectory) {
   ClueDatabase db;
   testutil::inDirectory(work.path(), [&] { EXPECT_TRUE(loadDatabase(db, data.path()).ok()); });
   EXPECT_EQ(db.keyCount(), 1u);
-  ASSERT_EQ(db.cluesOfEntry("OREO").size(), 1u);
-  EXPECT_TRUE(db.isPunny(db.cluesOfEntry("OREO")[0]));
+  ASSERT_EQ(db.cluesOfEntry("OREO").list().size(), 1u);
+  EXPECT_TRUE(db.isPunny(db.cluesOfEntry("OREO").list()[0]));
   EXPECT_EQ(db.databasePublishers(), (std::set<uint32_t>{10}));
   // Only the `longs` of the current directory counts.
   EXPECT_EQ(db.themeGroups().groupsOfWord.at("OREO"), (std::vector<uint32_t>{2}));
@@ -80,7 +80,7 @@ TEST(LoadDatabase, SkipsTheThemeGroupsWhenAsked) {
   ASSERT_TRUE(
       loadDatabase(db, data.path(), EntryListMemory::Copied, ThemeGroupsLoad::Skipped).ok());
   EXPECT_TRUE(db.themeGroups().groupsOfWord.empty());
-  ASSERT_EQ(db.cluesOfEntry("OREO").size(), 1u);
+  ASSERT_EQ(db.cluesOfEntry("OREO").list().size(), 1u);
   ASSERT_TRUE(loadDatabase(db, data.path(), EntryListMemory::Copied, ThemeGroupsLoad::Read).ok());
   EXPECT_EQ(db.themeGroups().groupsOfWord.at("OREO"), (std::vector<uint32_t>{7}));
 }
@@ -122,7 +122,7 @@ TEST(LoadDatabase, EmptyDirectoryOpensTheBareNames) {
   ClueDatabase db;
   testutil::inDirectory(work.path(), [&] { EXPECT_TRUE(loadDatabase(db, "").ok()); });
   EXPECT_EQ(db.key(0), "OREO");
-  EXPECT_EQ(db.cluesOfEntry("OREO").size(), 1u);
+  EXPECT_EQ(db.cluesOfEntry("OREO").list().size(), 1u);
   EXPECT_TRUE(db.themeGroups().wordsOfGroup.empty());
 }
 
@@ -137,7 +137,7 @@ TEST(LoadDatabase, MissingClueDataLeavesNoEntriesAndNoClues) {
   EXPECT_EQ(db.entryCount(), 0u);
   EXPECT_EQ(db.keyCount(), 0u);
   EXPECT_EQ(db.clueCount(), 0u);
-  EXPECT_TRUE(db.cluesOfEntry("OREO").empty());
+  EXPECT_TRUE(db.cluesOfEntry("OREO").list().empty());
   EXPECT_EQ(db.clueText(0), "");
   EXPECT_EQ(db.databasePublishers(), (std::set<uint32_t>{10}));
 }
@@ -194,7 +194,7 @@ TEST(LoadDatabase, TakesTheEntryListFromItsKeyIndexOnlyWhenMappedAndOnlyItsOwn) 
     testutil::inDirectory(work.path(),
                           [&] { EXPECT_TRUE(loadDatabase(*db, dir.path(), memory).ok()); });
     EXPECT_EQ(db->keyCount(), 700u);
-    EXPECT_EQ(db->cluesOfEntry("W1699").size(), 2u);
+    EXPECT_EQ(db->cluesOfEntry("W1699").list().size(), 2u);
     return db;
   };
   EXPECT_TRUE(loaded(EntryListMemory::Mapped)->usesKeyIndex());
@@ -212,7 +212,7 @@ TEST(LoadDatabase, TakesTheEntryListFromItsKeyIndexOnlyWhenMappedAndOnlyItsOwn) 
       EXPECT_TRUE(loadDatabase(*db, dir.path(), EntryListMemory::Mapped).ok());
     });
     EXPECT_EQ(db->key(0), "X1000");
-    EXPECT_EQ(db->cluesOfEntry("X1699").size(), 2u);
+    EXPECT_EQ(db->cluesOfEntry("X1699").list().size(), 2u);
     return db;
   };
   std::unique_ptr<ClueDatabase> db = stale();

@@ -35,9 +35,13 @@ void expectTheWalksRecordsAndReads(const EncodedDatabase& files,
   for (const auto& [from, to] : {std::pair<size_t, size_t>{0, half}, {half, words.size()}}) {
     const std::vector<std::string_view> batch(words.begin() + from, words.begin() + to);
     std::vector<std::vector<ClueEntry>> plainLists, aheadLists;
-    for (std::string_view word : batch) plainLists.push_back(made(plain.heldCluesOfEntry(word)));
-    ahead.readAheadHeldEntries(batch);
-    for (std::string_view word : batch) aheadLists.push_back(made(ahead.heldCluesOfEntry(word)));
+    ReadOptions held;
+    held.lifetime = RecordLifetime::kHeld;
+    for (std::string_view word : batch) plainLists.push_back(made(plain.cluesOfEntry(word, held)));
+    ReadAhead blocks;
+    blocks.heldEntries = &batch;
+    ahead.prefetch(blocks);
+    for (std::string_view word : batch) aheadLists.push_back(made(ahead.cluesOfEntry(word, held)));
     EXPECT_EQ(ahead.blockReads(), plain.blockReads());
     ASSERT_EQ(aheadLists.size(), plainLists.size());
     for (size_t i = 0; i < batch.size(); ++i) {

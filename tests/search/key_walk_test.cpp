@@ -44,7 +44,7 @@ std::vector<uint32_t> plainWalk(const ClueDatabase& db, size_t first, size_t end
   return found;
 }
 
-void checkAgainstPlainWalk(const ClueDatabase& db) {
+void checkAgainstPlainWalk(ClueDatabase& db) {
   const size_t n = db.keyCount();
   const char* patterns[] = {"?ANED",
                             "MA?ED",
