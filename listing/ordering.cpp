@@ -126,18 +126,40 @@ bool compareClues(ClueDatabase& db, const UserSettings& settings, const KeptClue
                   });
 }
 
-void orderClues(ClueDatabase& db, const UserSettings& settings, std::vector<KeptClue>& clues) {
+void orderClues(ClueDatabase& db, const UserSettings& settings, std::vector<KeptClue>& clues,
+                AnswerLookup lookup, SameLengthAnswers* gathered) {
+  SameLengthAnswers scratch;
+  SameLengthAnswers& answers = gathered ? *gathered : scratch;
+  answers.clear();
+  const bool forColumn = lookup == AnswerLookup::kGatheredForColumn;
+  if (clues.size() < (forColumn ? 1 : 2)) return;
+  // Every clue of the list was filed under the same entry word, so one length serves them all.
+  const size_t length = db.entryLength(clues.front().entryIndex());
+  const bool thesaurus = settings.publisherSelected[kThesaurusIndex];
+  if (lookup != AnswerLookup::kByClue) {
+    const std::vector<uint32_t> read = answersRead(settings, clues, lookup);
+    gatherSameLength(db, read.data(), read.size(), length, thesaurus, answers);
+  }
   if (clues.size() < 2) return;
   std::vector<ClueKeys> keys;
   keys.reserve(clues.size());
   const bool needTricky = usesKey(settings, Trickiness);
-  // Every clue of the list was filed under the same entry word, so one length serves them all.
-  const size_t length = db.entryLength(clues.front().entryIndex());
-  const bool thesaurus = settings.publisherSelected[kThesaurusIndex];
-  for (const KeptClue& clue : clues) {
+  size_t nextRead = 0;  // of the clues gathered for the ordering alone, in the list's order
+  for (size_t i = 0; i < clues.size(); ++i) {
+    const KeptClue& clue = clues[i];
     ClueKeys k = keysOf(settings, clue);
     if (needTricky && k.hasData) {
-      k.tricky = countSameLength(db.clueAnswers(clue.clueIndex()), db, length, thesaurus);
+      switch (lookup) {
+        case AnswerLookup::kByClue:
+          k.tricky = countSameLength(db.clueAnswers(clue.clueIndex()), db, length, thesaurus);
+          break;
+        case AnswerLookup::kGathered:
+          k.tricky = static_cast<unsigned>(answers.countOf(nextRead++));
+          break;
+        case AnswerLookup::kGatheredForColumn:
+          k.tricky = static_cast<unsigned>(answers.countOf(i));
+          break;
+      }
     }
     keys.push_back(k);
   }
@@ -151,13 +173,20 @@ void orderClues(ClueDatabase& db, const UserSettings& settings, std::vector<Kept
   sorted.reserve(clues.size());
   for (uint32_t i : order) sorted.push_back(clues[i]);
   clues.swap(sorted);
+  if (forColumn) answers.reorder(order);
 }
 
 // Follows orderClues: answers are read for the clues with difficulty data, only when the
-// Trickiness key is in use and there is something to sort.
-std::vector<uint32_t> answersRead(const UserSettings& settings,
-                                  const std::vector<KeptClue>& clues) {
+// Trickiness key is in use and there is something to sort; gathered for the column, for every
+// clue.
+std::vector<uint32_t> answersRead(const UserSettings& settings, const std::vector<KeptClue>& clues,
+                                  AnswerLookup lookup) {
   std::vector<uint32_t> read;
+  if (lookup == AnswerLookup::kGatheredForColumn) {
+    read.reserve(clues.size());
+    for (const KeptClue& clue : clues) read.push_back(clue.clueIndex());
+    return read;
+  }
   if (clues.size() < 2 || !usesKey(settings, Trickiness)) return read;
   for (const KeptClue& clue : clues) {
     if (keysOf(settings, clue).hasData) read.push_back(clue.clueIndex());

@@ -183,6 +183,15 @@ const std::vector<PlanSwitch>& planSwitches() {
              matched <= first ? 1 : 1 + ceilDiv(matched - first, kTestedParts.laterEntries);
          return run.counted.parts == parts;
        }},
+      {"answers gathered",
+       [](const SearchCase&, TestedPlan& p) {
+         p.listing.gatherAnswersFrom = 1;
+         return true;
+       },
+       // Every word whose clues were ordered.
+       [](const PlanRun& run, const PlanRun&) {
+         return run.counted.wordsGathered == run.counted.wordsOrdered;
+       }},
       {"clue offset index",
        [](const SearchCase&, TestedPlan& p) {
          p.clueOffsets = true;
@@ -199,7 +208,8 @@ std::string describe(const ListingCounters& c) {
       << ", read ahead " << c.cluesReadAhead << ", words copied " << c.wordsCopied << ", held "
       << c.wordsHeld << ", words only " << c.wordsOnlyWords << ", text selections "
       << c.textSelections << ", threaded batches " << c.threadedBatches << ", writes "
-      << c.threadedWrites;
+      << c.threadedWrites << ", words ordered " << c.wordsOrdered << ", gathered "
+      << c.wordsGathered;
   return out.str();
 }
 
@@ -226,7 +236,7 @@ PlanRun checkEveryPlan(const SearchCase& c) {
     const ListingCounters& p = plain.counted;
     EXPECT_EQ(p.parts, 1u);
     EXPECT_EQ(p.cluesReadAhead + p.wordsCopied + p.wordsHeld + p.textSelections + p.wordsOnlyWords +
-                  p.threadedBatches + p.threadedWrites,
+                  p.threadedBatches + p.threadedWrites + p.wordsGathered,
               0u)
         << "the plain plan took a fast path: " << describe(p);
   }
