@@ -149,6 +149,10 @@ TEST(ClueSingles, ADamagedIndexIsLeftForTheWholeBlocks) {
   const uint32_t c = 1234;
   std::string swapped = withItem(good, c, 0, itemOf(good, c + 1, 0));
   swapped = withItem(swapped, c + 1, 0, itemOf(good, c, 0));
+  // Clue c sent to clue 2500, in the next block, with that clue's check: whole, but not c.
+  std::string elsewhere = withItem(good, c, 0, itemOf(good, 2500, 0));
+  elsewhere = withItem(elsewhere, c, 1, itemOf(good, 2500, 1));
+  elsewhere = withItem(elsewhere, c + 1, 0, itemOf(good, 2501, 0));
   struct Case {
     const char* name;
     std::string index;
@@ -160,6 +164,7 @@ TEST(ClueSingles, ADamagedIndexIsLeftForTheWholeBlocks) {
       {"a block's first clue moved into the block before",
        withItem(good, 2000, 0, itemOf(good, 1999, 0))},
       {"an offset past the data", withItem(good, c, 0, 0x7FFFFFF0)},
+      {"a clue sent past the end of its block", elsewhere},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
