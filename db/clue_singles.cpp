@@ -133,6 +133,13 @@ bool ClueBlocks::fetchSingles(SingleFetch& fetch) {
   // threads reading other blocks meanwhile take turns for it.
   size_t kept = 0;
   for (const ClueSpan& span : spans) kept += span.length;
+  // The clues of a block lie one after another before the next landmark: all its clues read one
+  // by one, these and those before, take no more than that. An index that gives several clues
+  // the bytes of one does not describe the file.
+  const Block& b = blocks_[fetch.block];
+  uint64_t held = kept;
+  for (uint32_t i = 0; i < b.singleCount; ++i) held += storedLength(b.singleAt[i]);
+  if (held > roomEnd - blockStart) return false;
   unsigned char* to = allocateFor(fetch.block, kept);
   std::vector<unsigned char> bytes;
   for (size_t i = 0; i < spans.size();) {
