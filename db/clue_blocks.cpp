@@ -36,6 +36,7 @@ bool ClueBlocks::drop(size_t block, uint32_t piece) {
   Block& b = blocks_[block];
   if (b.since == 0 || b.since > piece) return false;
   b = Block{};
+  singleBytes_[block] = 0;
   return true;
 }
 
@@ -57,6 +58,7 @@ void ClueBlocks::readCount(int32_t clueSectionOffset, const std::vector<int32_t>
   count_ = static_cast<uint32_t>(std::min<uint64_t>(wire::le32(bytes), file_.size / kMinClueBytes));
   const size_t blocks = (uint64_t{count_} + kClueBlockSize - 1) / kClueBlockSize;
   blockCount_ = std::min(blocks, offsets_.size());
+  singleBytes_.assign(blockCount_, 0);
   if (blockCount_ > 0) {
     blockMemory_ = PageBuffer(blockCount_ * sizeof(Block));
     blocks_ = reinterpret_cast<Block*>(blockMemory_.data());

@@ -144,6 +144,8 @@ class ClueBlocks {
   PageBuffer blockMemory_;
   Block* blocks_ = nullptr;
   size_t blockCount_ = 0;
+  // By block: what the clues of it read one by one take, which its room bounds.
+  std::vector<uint32_t> singleBytes_;
   // Reused while reading one block, so that block reads allocate nothing but their results.
   std::string clueBytes_;
   std::vector<uint32_t> clueAt_;

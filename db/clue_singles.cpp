@@ -136,10 +136,7 @@ bool ClueBlocks::fetchSingles(SingleFetch& fetch) {
   // The clues of a block lie one after another before the next landmark: all its clues read one
   // by one, these and those before, take no more than that. An index that gives several clues
   // the bytes of one does not describe the file.
-  const Block& b = blocks_[fetch.block];
-  uint64_t held = kept;
-  for (uint32_t i = 0; i < b.singleCount; ++i) held += storedLength(b.singleAt[i]);
-  if (held > roomEnd - blockStart) return false;
+  if (uint64_t{singleBytes_[fetch.block]} + kept > roomEnd - blockStart) return false;
   unsigned char* to = allocateFor(fetch.block, kept);
   std::vector<unsigned char> bytes;
   for (size_t i = 0; i < spans.size();) {
@@ -167,6 +164,9 @@ bool ClueBlocks::fetchSingles(SingleFetch& fetch) {
 
 void ClueBlocks::addSingles(size_t block, const std::vector<uint16_t>& places,
                             const std::vector<const unsigned char*>& at) {
+  for (const unsigned char* stored : at) {
+    singleBytes_[block] += static_cast<uint32_t>(storedLength(stored));
+  }
   Block& b = blocks_[block];
   const uint32_t had = b.singleCount;
   const uint32_t count = had + static_cast<uint32_t>(places.size());
