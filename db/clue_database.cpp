@@ -41,7 +41,7 @@ struct ClueDatabase::Impl {
   EntryBlocks entryBlocks{keys, file};
   ClueBlocks clueBlocks{file};
   std::set<uint32_t> publishers;
-  ThemeGroups themeGroups;
+  ThemeGroupIndex themeGroups;
   int32_t clueSectionOffset = -1;
   uint32_t clueptrsCheck = 0;            // of the whole index file, which a clue offset index names
   std::vector<uint8_t> entryLengths;     // by entry index, once a length table was made
@@ -71,7 +71,7 @@ ClueDatabase::ClueDatabase() : impl_(std::make_unique<Impl>()) {}
 ClueDatabase::~ClueDatabase() = default;
 
 LoadStatus ClueDatabase::load(ByteSource& clueptrs, std::unique_ptr<ByteSource> cluedata,
-                              ThemeGroups themeGroups, std::unique_ptr<ByteSource> keyindex) {
+                              ThemeGroupIndex themeGroups, std::unique_ptr<ByteSource> keyindex) {
   // The threads that walk the entry list start while the index is read. A key index spares the
   // walk, and a query through it seldom needs the threads at all.
   if (!keyindex) prepareParallel();
@@ -317,7 +317,7 @@ uint64_t ClueDatabase::droppedBlocks() const {
 const std::set<uint32_t>& ClueDatabase::databasePublishers() const {
   return impl_->publishers;
 }
-const ThemeGroups& ClueDatabase::themeGroups() const {
+const ThemeGroupIndex& ClueDatabase::themeGroups() const {
   return impl_->themeGroups;
 }
 bool ClueDatabase::dataChanged() const {

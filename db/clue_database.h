@@ -32,7 +32,7 @@
 #include "db/clue_entry.h"
 #include "db/clue_selection.h"
 #include "db/load_status.h"
-#include "db/theme_groups.h"
+#include "db/theme_group_index.h"
 
 class ClueDatabase;
 
@@ -136,7 +136,7 @@ class ClueDatabase {
   // touches only the words it looks at. A key index that is null, stale or damaged is dropped
   // and the list walked. Every call answers the same either way.
   LoadStatus load(ByteSource& clueptrs, std::unique_ptr<ByteSource> cluedata,
-                  ThemeGroups themeGroups, std::unique_ptr<ByteSource> keyindex = nullptr);
+                  ThemeGroupIndex themeGroups, std::unique_ptr<ByteSource> keyindex = nullptr);
   // Whether the last load took the entry list from a key index, and how many entry words it
   // walked instead (0 when it took them from the index).
   bool usesKeyIndex() const;
@@ -233,7 +233,8 @@ class ClueDatabase {
 
   // Publisher indices listed by the index file, ascending.
   const std::set<uint32_t>& databasePublishers() const;
-  const ThemeGroups& themeGroups() const;
+  // The theme groups the load was given: tables, or the file read when first asked.
+  const ThemeGroupIndex& themeGroups() const;
 
   // --- Faults found while reading ---
 

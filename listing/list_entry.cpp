@@ -160,13 +160,10 @@ void selectClueTextsAhead(ListingContext& context, const ClueTextFilters& filter
 
 std::vector<std::string> themeConflictWords(const ClueDatabase& db, std::string_view word) {
   std::vector<std::string> words{std::string(word)};
-  const ThemeGroups& groups = db.themeGroups();
-  const auto found = groups.groupsOfWord.find(words.front());
-  if (found == groups.groupsOfWord.end()) return words;
-  for (uint32_t group : found->second) {
-    if (group >= groups.wordsOfGroup.size()) continue;
-    for (const std::string& member : groups.wordsOfGroup[group]) {
-      if (member != word) words.push_back(member);
+  const ThemeGroupIndex& groups = db.themeGroups();
+  for (uint32_t group : groups.groupsOf(word)) {
+    for (std::string_view member : groups.membersOf(group)) {
+      if (member != word) words.emplace_back(member);
     }
   }
   // std::string compares its chars as unsigned bytes, so this is the byte order.

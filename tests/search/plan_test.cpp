@@ -199,7 +199,7 @@ SearchCase searchCase(std::string name, std::string query, Format format,
   SearchCase c;
   c.name = std::move(name);
   c.files = smallBlocks();
-  c.groups = testutil::randomDatabaseGroups();
+  c.longs = testutil::randomDatabaseLongs();
   c.query = std::move(query);
   c.format = format;
   c.change = change;
@@ -219,7 +219,7 @@ TEST(PlanTester, ClueTextFiltersListAsThePlainPlanUnderEveryPlan) {
   };
   SearchCase large = searchCase("large blocks", "E* : *r*", Format::kRecords);
   large.files = largeBlocks();
-  large.groups = {};
+  large.longs = "";
   cases.push_back(large);
   for (const SearchCase& c : cases) checkEveryPlan(c);
 }
@@ -238,7 +238,7 @@ TEST(PlanTester, WordFormatsListAsThePlainPlanUnderEveryPlan) {
   cases.push_back(bounded);
   SearchCase large = searchCase("large blocks, word list", "E*", Format::kWordList);
   large.files = largeBlocks();
-  large.groups = {};
+  large.longs = "";
   cases.push_back(large);
   for (const SearchCase& c : cases) checkEveryPlan(c);
 }
@@ -247,6 +247,13 @@ TEST(PlanTester, SettingsListAsThePlainPlanUnderEveryPlan) {
   const SearchCase cases[] = {
       searchCase("theme conflicts, records", "E1*", Format::kRecords,
                  [](UserSettings& s) { s.showThemeConflicts = true; }),
+      searchCase("theme conflicts, text", "E*", Format::kText,
+                 [](UserSettings& s) { s.showThemeConflicts = true; }),
+      searchCase("theme conflicts, theme entries hidden", "E3*", Format::kJsonRuns,
+                 [](UserSettings& s) {
+                   s.showThemeConflicts = true;
+                   s.hideThemeEntries = true;
+                 }),
       searchCase("two clues, theme entries hidden, publishers off", "E3* : *e*", Format::kJsonRuns,
                  [](UserSettings& s) {
                    s.maxCluesPerWord = 2;

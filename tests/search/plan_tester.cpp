@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "db/byte_source.h"
+#include "db/theme_group_index.h"
+#include "db/theme_groups.h"
 #include "listing/record_sinks.h"
 #include "listing/select.h"
 #include "listing/text_sinks.h"
@@ -76,7 +78,9 @@ bool readsText(const SearchCase& c) {
 PlanRun runPlan(const SearchCase& c, const TestedPlan& plan) {
   Session session;
   session.saveEnabled = false;
-  testutil::loadFromMemory(session.db, *c.files, c.groups);
+  testutil::loadFromMemory(session.db, *c.files,
+                           plan.themeGroupsOnFirstNeed ? ThemeGroupIndex(memorySource(c.longs))
+                                                       : ThemeGroupIndex(themeGroupsOf(c.longs)));
   if (plan.clueOffsets) {
     EXPECT_TRUE(session.db.useClueOffsets(memorySource(c.files->clueoffsets)));
   }
@@ -94,6 +98,11 @@ PlanRun runPlan(const SearchCase& c, const TestedPlan& plan) {
   run.blockReads = session.db.blockReads();
   run.singleClueReads = session.db.singleClueReads();
   run.usesClueOffsets = session.db.usesClueOffsets();
+  run.themeGroupsOnFirstNeed = session.db.themeGroups().readsOnFirstNeed();
+  run.themeGroupPairsRead = session.db.themeGroups().pairsRead();
+  if (session.settings.showThemeConflicts && run.counted.batches > 0) {
+    run.themeGroupPairsNeeded = forEachThemePair(c.longs, [](uint32_t, std::string_view) {});
+  }
   return run;
 }
 
@@ -189,6 +198,16 @@ const std::vector<PlanSwitch>& planSwitches() {
          return true;
        },
        [](const PlanRun& run, const PlanRun&) { return run.usesClueOffsets; }},
+      {"theme groups read on first need",
+       [](const SearchCase&, TestedPlan& p) {
+         p.themeGroupsOnFirstNeed = true;
+         return true;
+       },
+       // All of the file read where the listing needs it, nothing where it does not.
+       [](const PlanRun& run, const PlanRun& plain) {
+         return run.themeGroupsOnFirstNeed &&
+                run.themeGroupPairsRead == plain.themeGroupPairsNeeded;
+       }},
   };
   return switches;
 }
@@ -229,6 +248,7 @@ PlanRun checkEveryPlan(const SearchCase& c) {
                   p.threadedBatches + p.threadedWrites,
               0u)
         << "the plain plan took a fast path: " << describe(p);
+    EXPECT_FALSE(plain.themeGroupsOnFirstNeed);
   }
   const auto check = [&](const std::string& name, const TestedPlan& plan) {
     SCOPED_TRACE("plan: " + name);
