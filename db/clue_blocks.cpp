@@ -70,10 +70,10 @@ const unsigned char* ClueBlocks::readAlready(uint32_t clueIndex) const {
   const uint32_t place = clueIndex % kClueBlockSize;
   if (b.clueAt) return b.base + b.clueAt[place];
   if (b.singleCount == 0) return nullptr;
-  const uint16_t* first = b.singlePlace;
-  const uint16_t* end = first + b.singleCount;
-  const uint16_t* it = std::lower_bound(first, end, place);
-  return it != end && *it == place ? b.singleAt[it - first] : nullptr;
+  const uint64_t word = b.singles->marked[place / 64];
+  const uint64_t bit = uint64_t{1} << (place % 64);
+  if (!(word & bit)) return nullptr;
+  return b.singleAt[b.singles->before[place / 64] + __builtin_popcountll(word & (bit - 1))];
 }
 
 ClueView ClueBlocks::clue(uint32_t clueIndex) {

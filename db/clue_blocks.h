@@ -18,6 +18,7 @@
 #include "base/page_buffer.h"
 #include "db/answer_list.h"
 #include "db/block_file.h"
+#include "db/clue_entry.h"
 #include "db/clue_offsets.h"
 #include "db/clue_selection.h"
 
@@ -66,17 +67,25 @@ class ClueBlocks {
   bool drop(size_t block, uint32_t piece);
 
  private:
+  // Which places of a block have clues read one by one: a bit for each, and for each 64-bit
+  // word of them how many are marked in the words before it (the rank of its first bit).
+  static constexpr size_t kPlaceWords = (kClueBlockSize + 63) / 64;
+  struct SinglePlaces {
+    uint64_t marked[kPlaceWords];
+    uint16_t before[kPlaceWords];
+  };
   // The clues of one block as the file stores them, held in the arena. Both null until the
   // block is read.
   struct Block {
     const unsigned char* base;
     const uint32_t* clueAt;  // clue j is stored at base + clueAt[j]
     // Before the whole block is read, the clues of it read one by one: `singleCount` of them
-    // (0 for none), ascending by their place in the block (clue index modulo kClueBlockSize),
-    // each with where it is kept as the file stores it, in arrays with room for
-    // `singleCapacity`. Kept here rather than behind a pointer, and in 40 bytes with the rest:
-    // a listing of many entries looks up millions of them.
-    uint16_t* singlePlace;
+    // (0 for none), their places in the block (clue index modulo kClueBlockSize) marked in
+    // `singles`, each with where it is kept as the file stores it, in place order in an array
+    // with room for `singleCapacity`. Kept here rather than behind a pointer, and in 40 bytes
+    // with the rest: a listing of many entries looks up millions of them, each with a bit test
+    // and a count of the bits before it instead of a search.
+    SinglePlaces* singles;
     const unsigned char** singleAt;
     uint16_t singleCount;
     uint16_t singleCapacity;

@@ -159,34 +159,44 @@ void ClueBlocks::addSingles(size_t block, const std::vector<uint16_t>& places,
   Block& b = blocks_[block];
   const uint32_t had = b.singleCount;
   const uint32_t count = had + static_cast<uint32_t>(places.size());
+  // The arena's memory comes zero-filled: no place marked.
+  if (!b.singles) b.singles = allocateArrayFor<SinglePlaces>(block, 1);
   if (count > b.singleCapacity) {
     // Room to grow by half as much again, so that a block whose clues are read a few at a time,
-    // query after query, takes new arrays only now and then.
+    // query after query, takes a new array only now and then.
     const uint32_t capacity =
         std::min<uint32_t>(kClueBlockSize, std::max<uint32_t>(count + count / 2, 8));
-    auto* place = allocateArrayFor<uint16_t>(block, capacity);
     auto* where = allocateArrayFor<const unsigned char*>(block, capacity);
-    if (had > 0) {
-      std::copy(b.singlePlace, b.singlePlace + had, place);
-      std::copy(b.singleAt, b.singleAt + had, where);
-    }
-    b.singlePlace = place;
+    if (had > 0) std::copy(b.singleAt, b.singleAt + had, where);
     b.singleAt = where;
     b.singleCapacity = static_cast<uint16_t>(capacity);
   }
-  // Both lists are ascending and share no place: merge them from the back, in place.
+  SinglePlaces& singles = *b.singles;
+  // Both lists are in place order and share no place: merge them from the back, in place, the
+  // places of the kept ones walked from the last marked bit down.
+  size_t word = kPlaceWords;
+  uint64_t left = 0;  // the marked bits of `word` not yet walked
+  const auto lastKept = [&]() -> size_t {
+    while (left == 0) left = singles.marked[--word];
+    return word * 64 + 63 - static_cast<size_t>(__builtin_clzll(left));
+  };
   size_t i = had, j = places.size(), k = count;
   while (j > 0) {
     --k;
-    if (i > 0 && b.singlePlace[i - 1] > places[j - 1]) {
+    if (i > 0 && lastKept() > places[j - 1]) {
       --i;
-      b.singlePlace[k] = b.singlePlace[i];
+      left &= ~(uint64_t{1} << (63 - __builtin_clzll(left)));
       b.singleAt[k] = b.singleAt[i];
     } else {
       --j;
-      b.singlePlace[k] = places[j];
       b.singleAt[k] = at[j];
     }
+  }
+  for (uint16_t place : places) singles.marked[place / 64] |= uint64_t{1} << (place % 64);
+  uint16_t before = 0;
+  for (size_t w = 0; w < kPlaceWords; ++w) {
+    singles.before[w] = before;
+    before = static_cast<uint16_t>(before + __builtin_popcountll(singles.marked[w]));
   }
   b.singleCount = static_cast<uint16_t>(count);
 }
