@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/byte_scan.h"
 #include "base/page_buffer.h"
 #include "db/answer_list.h"
 #include "db/block_file.h"
@@ -58,8 +59,11 @@ class ClueBlocks {
   // Tests the text of every clue below count() with `test`, which must be safe to call from
   // several threads at once, and says which passed; the text tested is the one text() gives. The
   // clues that pass are kept as if read one by one; the rest of what is read for the test is not
-  // kept. Several threads read the clue section, a group of blocks each.
-  ClueTextSelection select(const std::function<bool(std::string_view)>& test);
+  // kept. Several threads read the clue section, a group of blocks each. With `run`, which
+  // every text passing `test` must hold, a block read in the pass has only the texts tested in
+  // which a search of its bytes finds the run (test("") passing, the run is not used).
+  ClueTextSelection select(const std::function<bool(std::string_view)>& test,
+                           const bytescan::EitherRun& run = {});
 
   // Forgets what was read of block `block` when some of it lies in the arena's piece `piece`,
   // which is being dropped (see BlockArena::dropOldest): the block then reads as not read.

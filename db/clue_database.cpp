@@ -276,8 +276,9 @@ bool ClueDatabase::isPunny(const ClueEntry& clue) {
   return !text.empty() && text.back() == '?';
 }
 
-ClueTextSelection ClueDatabase::selectClueTexts(const std::function<bool(std::string_view)>& test) {
-  return impl_->clueBlocks.select(test);
+ClueTextSelection ClueDatabase::selectClueTexts(const std::function<bool(std::string_view)>& test,
+                                                const bytescan::EitherRun& run) {
+  return impl_->clueBlocks.select(test, run);
 }
 
 void ClueDatabase::trimBlocks() {

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/byte_scan.h"
 #include "db/answer_list.h"
 #include "db/byte_source.h"
 #include "db/clue_entry.h"
@@ -169,8 +170,11 @@ class ClueDatabase {
   // once), the text being the one clueText gives, on several threads in one pass over the clue
   // section, and says which passed. The clues that pass are kept as if read, so that their texts
   // and answers need no further reading until the next trimBlocks; the rest of what the pass
-  // reads is not kept.
-  ClueTextSelection selectClueTexts(const std::function<bool(std::string_view)>& test);
+  // reads is not kept. With `run` given, a run of bytes that every text passing `test` holds
+  // (bytescan::EitherRun, none by default), only the texts of the blocks read whole in the pass
+  // that hold it are tested; the others fail. The same clues pass either way.
+  ClueTextSelection selectClueTexts(const std::function<bool(std::string_view)>& test,
+                                    const bytescan::EitherRun& run = {});
 
   // The block cache. What the blocks read hold stays in memory until trimBlocks, which keeps at
   // most blockCacheBound() bytes of it, giving back the memory of the blocks read first (a

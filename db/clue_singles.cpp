@@ -201,8 +201,11 @@ void ClueBlocks::addSingles(size_t block, const std::vector<uint16_t>& places,
   b.singleCount = static_cast<uint16_t>(count);
 }
 
-ClueTextSelection ClueBlocks::select(const std::function<bool(std::string_view)>& test) {
+ClueTextSelection ClueBlocks::select(const std::function<bool(std::string_view)>& test,
+                                     const bytescan::EitherRun& givenRun) {
   const bool emptyPasses = test(std::string_view());
+  // An empty text holds no run: one that passes shows that the run is not required.
+  const bytescan::EitherRun run = emptyPasses ? bytescan::EitherRun() : givenRun;
   ClueTextSelection selection(count_, emptyPasses);
   // Clues beyond the blocks the index lists read as empty.
   if (emptyPasses) {
@@ -260,14 +263,29 @@ ClueTextSelection ClueBlocks::select(const std::function<bool(std::string_view)>
     }
     std::vector<uint16_t> places;
     size_t keptBytes = 0;
-    for (uint32_t j = 0; j < count; ++j) {
+    const auto testClue = [&](uint32_t j) {
       const unsigned char* stored = buffer.data() + starts[j];
-      if (!test(textOf(stored))) continue;
+      if (!test(textOf(stored))) return;
       selection.mark(first + j);
       if (!readAlready(first + j)) {
         places.push_back(static_cast<uint16_t>(j));
         keptBytes += storedLength(stored);
       }
+    };
+    if (run.empty()) {
+      for (uint32_t j = 0; j < count; ++j) testClue(j);
+    } else {
+      // The places where the run lies, ascending, each in the clue that starts last before it;
+      // a clue is tested when one lies whole within its text, once.
+      uint32_t j = 0;
+      uint32_t tested = count;
+      bytescan::forEachRun(buffer.data(), pos, run, [&](size_t at) {
+        while (j + 1 < count && starts[j + 1] <= at) ++j;
+        const size_t text = starts[j] + 1;
+        if (j == tested || at < text || at + run.size() > text + buffer[starts[j]]) return;
+        tested = j;
+        testClue(j);
+      });
     }
     if (places.empty()) return;
     unsigned char* kept = allocateFor(block, keptBytes);

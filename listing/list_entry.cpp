@@ -151,9 +151,12 @@ void selectClueTextsAhead(ListingContext& context, const ClueTextFilters& filter
   if (!filter.readsText() || filter.hasSelection()) return;
   // The many listings that follow compare the lengths of many clues' answers.
   context.db.prepareEntryLengths();
+  const bytescan::EitherRun run =
+      context.plan.searchTextRuns ? filter.requiredRun() : bytescan::EitherRun();
   filter.useSelection(context.db.selectClueTexts(
-      [&filter](std::string_view text) { return filter.textPasses(text); }));
+      [&filter](std::string_view text) { return filter.textPasses(text); }, run));
   ++context.counted.textSelections;
+  if (!run.empty()) ++context.counted.textRunSearches;
 }
 
 std::vector<std::string> themeConflictWords(const ClueDatabase& db, std::string_view word) {

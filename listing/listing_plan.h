@@ -28,6 +28,10 @@ struct ListingPlan {
   // clue-text filters (selectClueTextsAhead), the texts that pass kept, so that the listing
   // reads no clue block after that pass. Does nothing when no filter reads a clue text.
   bool selectTextsAhead = false;
+  // With selectTextsAhead: the pass looks for a run of bytes that every passing text holds (see
+  // ClueFilter::requiredRun) through the bytes of each clue block at once, and tests only the
+  // texts it lies in. Does nothing without such a run.
+  bool searchTextRuns = false;
 
   // --- Read by the listing (prepareListings, writeListings) ---
 
@@ -72,6 +76,7 @@ struct ListingCounters {
   uint64_t wordsCopied = 0;      // listed words whose records were copied, the block not kept
   uint64_t wordsHeld = 0;        // listed words whose records came from held entry blocks
   uint64_t textSelections = 0;   // passes testing every clue text beforehand
+  uint64_t textRunSearches = 0;  // of those, the ones that searched the blocks for a run
   uint64_t wordsOnlyWords = 0;   // listed words made for a words-only sink, unordered
   uint64_t threadedBatches = 0;  // batches whose words were worked on several threads
   uint64_t threadedWrites = 0;   // batches of listings written on several threads
@@ -84,6 +89,7 @@ struct ListingCounters {
     wordsCopied += other.wordsCopied;
     wordsHeld += other.wordsHeld;
     textSelections += other.textSelections;
+    textRunSearches += other.textRunSearches;
     wordsOnlyWords += other.wordsOnlyWords;
     threadedBatches += other.threadedBatches;
     threadedWrites += other.threadedWrites;

@@ -18,6 +18,11 @@ constexpr size_t kManyEntryBatch = 4096;
 // records text by text would read, and test, about as many clue texts as there are (most of the
 // clue blocks), and keep them all.
 constexpr size_t kTextsPerEntry = 256;
+// The pass that tests every clue text looks for the filters' required run through whole blocks
+// when the run is at least this long: a single byte ("*a*") lies in so many texts that the
+// search rules out too few of them to pay for itself (on the large benchmark database, `a` took
+// 218 ms so against 125 ms testing every text; `ri` 108 against 182 ms).
+constexpr size_t kShortestSearchedRun = 2;
 // Below this many words (or listings) a piece of a batch costs more to hand to a thread than it
 // saves.
 constexpr size_t kWordsPerPiece = 256;
@@ -31,6 +36,10 @@ ListingPlan planListing(const Session& session, const Query& query, size_t match
   plan.parts = session.parts;
   plan.batchEntries = many ? kManyEntryBatch : kListingBatch;
   plan.selectTextsAhead = many && readsText && matches * kTextsPerEntry >= session.db.clueCount();
+  plan.searchTextRuns = plan.selectTextsAhead &&
+                        ClueFilter(session.settings, clueTextFiltersOf(query), session.runFilters)
+                                .requiredRun()
+                                .size() >= kShortestSearchedRun;
   // Reading ahead reads no block the steps would not read themselves.
   plan.readAhead = true;
   plan.keepEntryBlocks = !many;

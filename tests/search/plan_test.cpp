@@ -35,6 +35,7 @@ struct Planned {
   bool wordsOnly;
   bool workOnThreads;
   bool writeOnThreads;
+  bool searchTextRuns = false;
 };
 
 TEST(PlanListing, PicksThePlanFromTheMatchesTheFiltersAndTheSink) {
@@ -48,8 +49,9 @@ TEST(PlanListing, PicksThePlanFromTheMatchesTheFiltersAndTheSink) {
   // Few entries: batches of 64, entry blocks kept. Many (1,024 on): batches of 4,096, entry
   // blocks not kept; with a clue-text filter and one entry for every 256 clue texts (1,172 of
   // 300,000), every text tested beforehand, the records made from held entry blocks, and the
-  // working and writing on several threads. Words only without a text filter work on threads
-  // and hold the entry blocks of many entries, whatever their number.
+  // working and writing on several threads; the pass searches the clue blocks for the filters'
+  // required run where it is two bytes long or more. Words only without a text filter work on
+  // threads and hold the entry blocks of many entries, whatever their number.
   const Case cases[] = {
       {1, "MANED", false, false, {64, true, false, false, false, false, false}},
       {1023, "* : a", false, false, {64, true, false, false, false, false, false}},
@@ -65,6 +67,11 @@ TEST(PlanListing, PicksThePlanFromTheMatchesTheFiltersAndTheSink) {
       {1172, "* : a", true, false, {4096, false, true, true, true, true, true}},
       {1172, "*", false, false, {4096, false, false, false, false, false, false}},
       {50000, "* : a", false, false, {4096, false, true, true, false, true, true}},
+      {1171, "* : ab", false, false, {4096, false, false, false, false, false, false}},
+      {1172, "* : ab & -cd", false, false, {4096, false, true, true, false, true, true, true}},
+      {1172, "* : a?b & -cd", false, false, {4096, false, true, true, false, true, true}},
+      {1172, "* : -cd", false, false, {4096, false, true, true, false, true, true}},
+      {1172, "* : river", true, true, {4096, false, true, true, true, true, true, true}},
   };
   // planListing reads the session's database (its clue count), settings, sink and parts.
   Session session;
@@ -95,7 +102,14 @@ TEST(PlanListing, PicksThePlanFromTheMatchesTheFiltersAndTheSink) {
     EXPECT_EQ(plan.wordsOnly, c.plan.wordsOnly);
     EXPECT_EQ(plan.workOnThreads, c.plan.workOnThreads);
     EXPECT_EQ(plan.writeOnThreads, c.plan.writeOnThreads);
+    EXPECT_EQ(plan.searchTextRuns, c.plan.searchTextRuns);
   }
+  // Texts folded before they are tested need not hold the run as stored.
+  session.sink = nullptr;
+  session.settings.punsOnly = false;
+  session.runFilters.foldAccents = true;
+  EXPECT_TRUE(planListing(session, parseQuery("* : ab"), 1172).selectTextsAhead);
+  EXPECT_FALSE(planListing(session, parseQuery("* : ab"), 1172).searchTextRuns);
 }
 
 // A search run under the plan planListing picks takes the paths it picked: over 1,024 entries
@@ -130,10 +144,13 @@ TEST(PlanListing, PlannedRunTakesItsFastPaths) {
     bool words;
     size_t matches;
     Path path;
+    bool runSearched = false;  // the selection pass searched for the filter's run
   };
   const Case cases[] = {
-      {"W* : *a*", false, 1024, kHeld}, {"W*", true, 1024, kHeld},  {"W*", false, 1024, kCopied},
-      {"X* : *a*", false, 1023, kKept}, {"X*", false, 1023, kKept}, {"X01??", false, 100, kKept},
+      {"W* : *a*", false, 1024, kHeld}, {"W* : 00", false, 1024, kHeld, true},
+      {"W*", true, 1024, kHeld},        {"W*", false, 1024, kCopied},
+      {"X* : *a*", false, 1023, kKept}, {"X*", false, 1023, kKept},
+      {"X01??", false, 100, kKept},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "query \"" << c.query << "\"" << (c.words ? ", words" : ""));
@@ -160,6 +177,7 @@ TEST(PlanListing, PlannedRunTakesItsFastPaths) {
     EXPECT_EQ(counted.threadedBatches, threadedParts);
     EXPECT_EQ(counted.threadedWrites, c.words ? 0 : threadedParts);
     EXPECT_EQ(counted.textSelections, c.path == kHeld && !c.words ? 1u : 0u);
+    EXPECT_EQ(counted.textRunSearches, c.runSearched ? 1u : 0u);
     EXPECT_EQ(counted.wordsHeld, c.path == kHeld ? matched : 0u);
     EXPECT_EQ(counted.wordsCopied, c.path == kCopied ? matched : 0u);
     EXPECT_EQ(counted.wordsOnlyWords, c.words ? matched : 0u);
@@ -209,6 +227,7 @@ SearchCase searchCase(std::string name, std::string query, Format format,
 TEST(PlanTester, ClueTextFiltersListAsThePlainPlanUnderEveryPlan) {
   std::vector<SearchCase> cases = {
       searchCase("every entry, a pattern", "E* : *a*", Format::kText),
+      searchCase("every entry, runs between stars", "E* : *Ra*t?n*", Format::kText),
       searchCase("every entry, excluded and required patterns", "E* : -*s* & *e*",
                  Format::kJsonRuns),
       searchCase("some entries, records", "E1?? : *n*", Format::kRecords),
