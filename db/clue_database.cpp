@@ -248,8 +248,9 @@ StoredClues ClueDatabase::heldCluesOfEntry(std::string_view word) {
 void ClueDatabase::releaseHeldEntryBlocks() {
   impl_->entryBlocks.releaseHeld();
 }
-void ClueDatabase::readAheadHeldEntries(const std::vector<std::string_view>& words) {
-  impl_->entryBlocks.readAheadHeld(words);
+size_t ClueDatabase::readAheadHeldEntries(const std::vector<std::string_view>& words,
+                                          bool listedOnly) {
+  return impl_->entryBlocks.readAheadHeld(words, listedOnly);
 }
 
 uint32_t ClueDatabase::clueCount() const {

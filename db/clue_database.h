@@ -149,8 +149,10 @@ class ClueDatabase {
   void releaseHeldEntryBlocks();
   // Before heldCluesOfEntry is called for `words` in this order: reads the entry blocks those
   // calls would read beforehand, on several threads where the source allows. The same blocks
-  // are read and the calls answer the same.
-  void readAheadHeldEntries(const std::vector<std::string_view>& words);
+  // are read and the calls answer the same. With `listedOnly` (for words spread thinly over the
+  // blocks), each block read so holds only the records of the words read for, copied out of it,
+  // and its bytes go back at once; it returns how many blocks were read so.
+  size_t readAheadHeldEntries(const std::vector<std::string_view>& words, bool listedOnly = false);
 
   // Clue texts and answer lists by clue index; each reads the clue's block on first use. What
   // they give stays valid until the next trimBlocks or load. An index at or past clueCount()

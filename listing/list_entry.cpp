@@ -263,7 +263,7 @@ void prepareListings(ListingContext& context, const std::vector<std::string_view
     std::vector<std::string_view> heldWords;  // every listed word, in order
     heldWords.reserve(steps.size());
     for (const Step& s : steps) heldWords.push_back(s.word->word);
-    db.readAheadHeldEntries(heldWords);
+    counted.blocksListedOnly += db.readAheadHeldEntries(heldWords, plan.holdListedRecordsOnly);
     for (Step& s : steps) s.held = db.heldCluesOfEntry(s.word->word);
     counted.wordsHeld += steps.size();
   } else {

@@ -36,6 +36,7 @@ struct Planned {
   bool workOnThreads;
   bool writeOnThreads;
   bool searchTextRuns = false;
+  bool holdListedRecordsOnly = false;
 };
 
 TEST(PlanListing, PicksThePlanFromTheMatchesTheFiltersAndTheSink) {
@@ -51,7 +52,9 @@ TEST(PlanListing, PicksThePlanFromTheMatchesTheFiltersAndTheSink) {
   // 300,000), every text tested beforehand, the records made from held entry blocks, and the
   // working and writing on several threads; the pass searches the clue blocks for the filters'
   // required run where it is two bytes long or more. Words only without a text filter work on
-  // threads and hold the entry blocks of many entries, whatever their number.
+  // threads and hold the entry blocks of many entries, whatever their number, and of entries
+  // at most one for every 64 of the database's (312 of its 20,000), of which they hold the
+  // listed records only, in batches of 4,096.
   const Case cases[] = {
       {1, "MANED", false, false, {64, true, false, false, false, false, false}},
       {1023, "* : a", false, false, {64, true, false, false, false, false, false}},
@@ -72,16 +75,23 @@ TEST(PlanListing, PicksThePlanFromTheMatchesTheFiltersAndTheSink) {
       {1172, "* : a?b & -cd", false, false, {4096, false, true, true, false, true, true}},
       {1172, "* : -cd", false, false, {4096, false, true, true, false, true, true}},
       {1172, "* : river", true, true, {4096, false, true, true, true, true, true, true}},
+      {312, "*", true, false, {4096, false, false, true, true, true, false, false, true}},
+      {313, "*", true, false, {64, true, false, false, true, true, false}},
+      {312, "* : a", true, false, {64, true, false, false, true, false, false}},
+      {312, "*", false, false, {64, true, false, false, false, false, false}},
+      {1024, "*", true, false, {4096, false, false, true, true, true, false}},
   };
   // planListing reads the session's database (its clue count), settings, sink and parts.
   Session session;
   session.saveEnabled = false;
   std::vector<DatabaseRecord> records;
   for (int k = 0; k < 300000; ++k) {
-    records.push_back(testutil::TestRecord("E" + std::to_string(k % 10), "t" + std::to_string(k)));
+    records.push_back(
+        testutil::TestRecord("E" + std::to_string(k % 20000), "t" + std::to_string(k)));
   }
   testutil::loadRecords(session.db, records);
   ASSERT_EQ(session.db.clueCount(), 300000u);
+  ASSERT_EQ(session.db.entryCount(), 20000u);
   session.parts = {3, 5};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.matches << " entries, query \"" << c.query << "\""
@@ -103,6 +113,7 @@ TEST(PlanListing, PicksThePlanFromTheMatchesTheFiltersAndTheSink) {
     EXPECT_EQ(plan.workOnThreads, c.plan.workOnThreads);
     EXPECT_EQ(plan.writeOnThreads, c.plan.writeOnThreads);
     EXPECT_EQ(plan.searchTextRuns, c.plan.searchTextRuns);
+    EXPECT_EQ(plan.holdListedRecordsOnly, c.plan.holdListedRecordsOnly);
   }
   // Texts folded before they are tested need not hold the run as stored.
   session.sink = nullptr;
@@ -137,8 +148,9 @@ TEST(PlanListing, PlannedRunTakesItsFastPaths) {
   const EncodedDatabase files = encodeDatabase(layoutDatabase(records));
   const auto ceilDiv = [](uint64_t a, uint64_t b) { return (a + b - 1) / b; };
   // The paths a planned run takes: entry blocks kept, few entries; not kept, the records copied;
-  // or the records made from held entry blocks, on several threads.
-  enum Path { kKept, kCopied, kHeld };
+  // or the records made from held entry blocks, on several threads; or of a few entries spread
+  // thinly (at most one in 64 of the 2,047) the listed records held, in one batch.
+  enum Path { kKept, kCopied, kHeld, kHeldListed };
   struct Case {
     const char* query;
     bool words;
@@ -150,7 +162,8 @@ TEST(PlanListing, PlannedRunTakesItsFastPaths) {
       {"W* : *a*", false, 1024, kHeld}, {"W* : 00", false, 1024, kHeld, true},
       {"W*", true, 1024, kHeld},        {"W*", false, 1024, kCopied},
       {"X* : *a*", false, 1023, kKept}, {"X*", false, 1023, kKept},
-      {"X01??", false, 100, kKept},
+      {"X01??", false, 100, kKept},     {"X01??", true, 100, kKept},
+      {"X00[0123]?", true, 40, kKept},  {"X00[012]?", true, 30, kHeldListed},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "query \"" << c.query << "\"" << (c.words ? ", words" : ""));
@@ -178,7 +191,9 @@ TEST(PlanListing, PlannedRunTakesItsFastPaths) {
     EXPECT_EQ(counted.threadedWrites, c.words ? 0 : threadedParts);
     EXPECT_EQ(counted.textSelections, c.path == kHeld && !c.words ? 1u : 0u);
     EXPECT_EQ(counted.textRunSearches, c.runSearched ? 1u : 0u);
-    EXPECT_EQ(counted.wordsHeld, c.path == kHeld ? matched : 0u);
+    const bool held = c.path == kHeld || c.path == kHeldListed;
+    EXPECT_EQ(counted.wordsHeld, held ? matched : 0u);
+    EXPECT_EQ(counted.blocksListedOnly > 0, c.path == kHeldListed);
     EXPECT_EQ(counted.wordsCopied, c.path == kCopied ? matched : 0u);
     EXPECT_EQ(counted.wordsOnlyWords, c.words ? matched : 0u);
     if (c.path == kKept) {

@@ -135,6 +135,17 @@ const std::vector<PlanSwitch>& planSwitches() {
        [](const PlanRun& run, const PlanRun& plain) {
          return run.counted.wordsHeld >= plain.counted.batches && run.counted.wordsCopied == 0;
        }},
+      {"entry blocks held, the listed records only",
+       [](const SearchCase&, TestedPlan& p) {
+         p.listing.keepEntryBlocks = false;
+         p.listing.holdEntryBlocks = true;
+         p.listing.holdListedRecordsOnly = true;
+         return true;
+       },
+       [](const PlanRun& run, const PlanRun& plain) {
+         return run.counted.wordsHeld >= plain.counted.batches && run.counted.wordsCopied == 0 &&
+                (run.counted.blocksListedOnly > 0 || plain.counted.batches == 0);
+       }},
       {"clue texts selected ahead",
        [](const SearchCase& c, TestedPlan& p) {
          p.listing.selectTextsAhead = true;
@@ -213,9 +224,10 @@ std::string describe(const ListingCounters& c) {
   std::ostringstream out;
   out << "parts " << c.parts << ", batches " << c.batches << ", clues wanted " << c.cluesWanted
       << ", read ahead " << c.cluesReadAhead << ", words copied " << c.wordsCopied << ", held "
-      << c.wordsHeld << ", words only " << c.wordsOnlyWords << ", text selections "
-      << c.textSelections << " (run searches " << c.textRunSearches << "), threaded batches "
-      << c.threadedBatches << ", writes " << c.threadedWrites;
+      << c.wordsHeld << " (blocks of listed records only " << c.blocksListedOnly << "), words only "
+      << c.wordsOnlyWords << ", text selections " << c.textSelections << " (run searches "
+      << c.textRunSearches << "), threaded batches " << c.threadedBatches << ", writes "
+      << c.threadedWrites;
   return out.str();
 }
 
@@ -241,8 +253,9 @@ PlanRun checkEveryPlan(const SearchCase& c) {
   {
     const ListingCounters& p = plain.counted;
     EXPECT_EQ(p.parts, 1u);
-    EXPECT_EQ(p.cluesReadAhead + p.wordsCopied + p.wordsHeld + p.textSelections +
-                  p.textRunSearches + p.wordsOnlyWords + p.threadedBatches + p.threadedWrites,
+    EXPECT_EQ(p.cluesReadAhead + p.wordsCopied + p.wordsHeld + p.blocksListedOnly +
+                  p.textSelections + p.textRunSearches + p.wordsOnlyWords + p.threadedBatches +
+                  p.threadedWrites,
               0u)
         << "the plain plan took a fast path: " << describe(p);
   }
