@@ -53,6 +53,17 @@ inline ByteMasks classify(const unsigned char* p, size_t n, unsigned char limit,
   return m;
 }
 
+// The same, `equal` marking the bytes that equal `value` or `other`.
+inline ByteMasks classifyEither(const unsigned char* p, size_t n, unsigned char limit,
+                                unsigned char value, unsigned char other) {
+  ByteMasks m;
+  for (size_t i = 0; i < n; ++i) {
+    m.below |= uint64_t{p[i] < limit} << i;
+    m.equal |= uint64_t{p[i] == value || p[i] == other} << i;
+  }
+  return m;
+}
+
 // How many of the `n` bytes at `p` lie below `limit`.
 inline size_t countBelow(const unsigned char* p, size_t n, unsigned char limit) {
   size_t total = 0;
@@ -102,6 +113,25 @@ inline ByteMasks classify(const unsigned char* p, size_t n, unsigned char limit,
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
     const auto low = static_cast<uint16_t>(~atLeastMask(x, least));
     const auto same = static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, wanted)));
+    m.below |= uint64_t{low} << (16 * k);
+    m.equal |= uint64_t{same} << (16 * k);
+  }
+  return m;
+}
+
+// As scalar::classifyEither, in the same four loads.
+inline ByteMasks classifyEither(const unsigned char* p, size_t n, unsigned char limit,
+                                unsigned char value, unsigned char other) {
+  if (n != 64) return scalar::classifyEither(p, n, limit, value, other);
+  ByteMasks m;
+  const __m128i least = _mm_set1_epi8(static_cast<char>(limit));
+  const __m128i wanted = _mm_set1_epi8(static_cast<char>(value));
+  const __m128i alsoWanted = _mm_set1_epi8(static_cast<char>(other));
+  for (unsigned k = 0; k < 4; ++k) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    const auto low = static_cast<uint16_t>(~atLeastMask(x, least));
+    const auto same = static_cast<uint16_t>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, wanted), _mm_cmpeq_epi8(x, alsoWanted))));
     m.below |= uint64_t{low} << (16 * k);
     m.equal |= uint64_t{same} << (16 * k);
   }
@@ -189,6 +219,10 @@ namespace fastest = scalar;
 inline ByteMasks classify(const unsigned char* p, size_t n, unsigned char limit,
                           unsigned char value) {
   return fastest::classify(p, n, limit, value);
+}
+inline ByteMasks classifyEither(const unsigned char* p, size_t n, unsigned char limit,
+                                unsigned char value, unsigned char other) {
+  return fastest::classifyEither(p, n, limit, value, other);
 }
 inline size_t countBelow(const unsigned char* p, size_t n, unsigned char limit) {
   return fastest::countBelow(p, n, limit);

@@ -236,6 +236,16 @@ bool ClueDatabase::forEachKeyOfLength(size_t first, size_t end, size_t length, K
                                         length, visit, context);
 }
 
+bool ClueDatabase::forEachKeyEndingWith(size_t first, size_t end, const bytescan::EitherRun& tail,
+                                        KeyVisitor visit, void* context) const {
+  const KeyOrder& keys = impl_->keys;
+  if (!keys.identityKeys()) return false;
+  end = std::min(end, keys.keyCount());
+  first = std::min(first, end);
+  return keys.entries().forEachEndingWith(static_cast<uint32_t>(first), static_cast<uint32_t>(end),
+                                          tail, visit, context);
+}
+
 const std::vector<ClueEntry>& ClueDatabase::cluesOfEntry(std::string_view word) {
   return impl_->entryBlocks.cluesOf(word);
 }

@@ -133,6 +133,10 @@ class ClueDatabase {
   using KeyVisitor = void (*)(void* context, uint32_t position, std::string_view key);
   bool forEachKeyOfLength(size_t first, size_t end, size_t length, KeyVisitor visit,
                           void* context) const;
+  // The same for each key that ends with the run `tail` (its last tail.size() bytes are the
+  // run's, see bytescan::EitherRun): the same keys as a walk testing every key's ending.
+  bool forEachKeyEndingWith(size_t first, size_t end, const bytescan::EitherRun& tail,
+                            KeyVisitor visit, void* context) const;
 
   // The clue records of an entry word in file order, reading the word's entry block first when
   // it has not been read. Empty for a word that is not an entry. Valid until the next

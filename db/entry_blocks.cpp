@@ -12,6 +12,47 @@ namespace {
 
 const std::vector<ClueEntry> kNoClues;
 
+// keys.lowerBound(word), found by galloping from position `near` rather than bisecting the whole
+// list: where the answer lies a few hundred keys from `near`, the keys compared lie close
+// together in memory.
+size_t lowerBoundNear(const KeyOrder& keys, std::string_view word, size_t near) {
+  const size_t count = keys.keyCount();
+  if (near >= count) return keys.lowerBound(word);
+  // [lo, hi): the answer lies in it; key(lo - 1) < word where lo > 0, key(hi) >= word where
+  // hi < count.
+  size_t lo = 0, hi = count;
+  if (keys.key(near) < word) {
+    lo = near + 1;
+    for (size_t step = 1;; step *= 2) {
+      if (count - lo <= step) break;
+      if (!(keys.key(lo + step - 1) < word)) {
+        hi = lo + step - 1;
+        break;
+      }
+      lo += step;
+    }
+  } else {
+    hi = near;
+    for (size_t step = 1;; step *= 2) {
+      if (hi < step) break;
+      if (keys.key(hi - step) < word) {
+        lo = hi - step + 1;
+        break;
+      }
+      hi -= step;
+    }
+  }
+  while (lo < hi) {
+    const size_t mid = lo + (hi - lo) / 2;
+    if (keys.key(mid) < word) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo;
+}
+
 }  // namespace
 
 void EntryBlocks::assign(std::vector<IndexedEntryBlock> blocks) {
@@ -77,6 +118,17 @@ bool EntryBlocks::holds(const Block& b, std::string_view word) const {
 }
 
 EntryBlocks::KeyClues* EntryBlocks::passingKeyOf(std::string_view word, size_t block, bool hold) {
+  // The key after the last one asked for is tried first: it is the same key as the search finds
+  // when its word is `word`, since keys are distinct (and a block read ahead for some words
+  // holds it).
+  const auto next = [&]() -> KeyClues* {
+    std::vector<KeyClues>& lists = passing_.lists;
+    if (passingNext_ >= lists.size() || keys_.key(lists[passingNext_].key) != word) return nullptr;
+    return &lists[passingNext_++];
+  };
+  if (passingBlock_ == block) {
+    if (KeyClues* found = next()) return found;
+  }
   // A block read ahead for other words than this one is read again, whole.
   if (passingBlock_ != block || !holds(passing_, word)) {
     if (hold && passingBlock_ != SIZE_MAX) {
@@ -98,16 +150,9 @@ EntryBlocks::KeyClues* EntryBlocks::passingKeyOf(std::string_view word, size_t b
       readBlock(block, passing_, &passingBytes_);
     }
   }
-  std::vector<KeyClues>& lists = passing_.lists;
-  // The key after the last one asked for is tried first: it is the same key as the search finds
-  // when its word is `word`, since keys are distinct.
-  KeyClues* found = nullptr;
-  if (passingNext_ < lists.size() && keys_.key(lists[passingNext_].key) == word) {
-    found = &lists[passingNext_];
-  } else {
-    found = find(passing_, word);
-  }
-  if (found) passingNext_ = static_cast<size_t>(found - lists.data()) + 1;
+  if (KeyClues* found = next()) return found;
+  KeyClues* found = find(passing_, word);
+  if (found) passingNext_ = static_cast<size_t>(found - passing_.lists.data()) + 1;
   return found;
 }
 
@@ -196,6 +241,7 @@ size_t EntryBlocks::readAheadHeld(const std::vector<std::string_view>& words, bo
     size_t block;
     HeldBlock held;
     std::vector<uint32_t> covered;  // with listedOnly: the key positions of its words
+    Range range{};
     size_t got = 0;
     bool placed = false;
   };
@@ -206,15 +252,22 @@ size_t EntryBlocks::readAheadHeld(const std::vector<std::string_view>& words, bo
     if (b.offset < 0 || !file_.readable()) continue;
     ++file_.reads;
     Fetch& f = fetches.emplace_back(Fetch{block, {std::move(b), spareOrNew()}, {}});
-    if (!listedOnly) continue;
-    for (std::string_view word : takers[i]) {
-      const size_t p = keys_.lowerBound(word);
-      if (p < keys_.keyCount() && keys_.key(p) == word) {
-        f.covered.push_back(static_cast<uint32_t>(p));
+    if (listedOnly) {
+      // One search through the whole list for the first word; the others, and the block's
+      // range, lie near it.
+      size_t near = SIZE_MAX;
+      for (std::string_view word : takers[i]) {
+        const size_t p =
+            near == SIZE_MAX ? keys_.lowerBound(word) : lowerBoundNear(keys_, word, near);
+        near = p;
+        if (p < keys_.keyCount() && keys_.key(p) == word) {
+          f.covered.push_back(static_cast<uint32_t>(p));
+        }
       }
+      std::sort(f.covered.begin(), f.covered.end());
+      f.covered.erase(std::unique(f.covered.begin(), f.covered.end()), f.covered.end());
+      f.range = rangeOf(block, near);
     }
-    std::sort(f.covered.begin(), f.covered.end());
-    f.covered.erase(std::unique(f.covered.begin(), f.covered.end()), f.covered.end());
   }
   // The reads, and the placing of normal blocks' records, on several threads (a block each at
   // a time: a batch spans a few dozen). With listedOnly each block is read into memory that its
@@ -225,9 +278,10 @@ size_t EntryBlocks::readAheadHeld(const std::vector<std::string_view>& words, bo
     thread_local std::vector<unsigned char> scratch;
     for (size_t i = fetches.size() * part / parts; i < fetches.size() * (part + 1) / parts; ++i) {
       Fetch& f = fetches[i];
+      if (!listedOnly) f.range = rangeOf(f.block);
       std::vector<unsigned char>& bytes = listedOnly ? scratch : f.held.bytes;
       bytes.resize(file_.pieceLength(static_cast<uint64_t>(f.held.block.offset)));
-      f.placed = fetchBlock(f.held.block, bytes.data(), bytes.size(), rangeOf(f.block), f.got,
+      f.placed = fetchBlock(f.held.block, bytes.data(), bytes.size(), f.range, f.got,
                             listedOnly ? &f.covered : nullptr);
       if (!listedOnly) continue;
       if (f.placed) {
@@ -242,7 +296,7 @@ size_t EntryBlocks::readAheadHeld(const std::vector<std::string_view>& words, bo
   for (Fetch& f : fetches) {
     if (!f.placed) {
       const std::string_view piece(reinterpret_cast<const char*>(f.held.bytes.data()), f.got);
-      readPlainly(f.block, f.held.block, piece, rangeOf(f.block));
+      readPlainly(f.block, f.held.block, piece, f.range);
       if (listedOnly) keepOnly(f.held.block, std::move(f.covered), f.held.bytes);
     }
     ahead_.emplace_back(f.block, std::move(f.held));
@@ -303,7 +357,7 @@ const std::vector<ClueEntry>& EntryBlocks::listOf(size_t block, std::string_view
   return it->clues;
 }
 
-EntryBlocks::Range EntryBlocks::rangeOf(size_t block) const {
+EntryBlocks::Range EntryBlocks::rangeOf(size_t block, size_t near) const {
   // Compare key positions instead of words. Only entries within the block's key range get
   // records, and the first record of any other entry ends the block: the next block's records,
   // or a stop record before the next section, wherever the blocks lie. A block read on into
@@ -314,8 +368,11 @@ EntryBlocks::Range EntryBlocks::rangeOf(size_t block) const {
   // itself, whose records the block then holds.
   const bool last = block + 1 == blocks_.size();
   Range range;
-  range.low = keys_.lowerBound(blocks_[block].key);
-  range.high = last ? keys_.keyCount() : keys_.lowerBound(blocks_[block + 1].key);
+  const auto bound = [&](std::string_view key) {
+    return near == SIZE_MAX ? keys_.lowerBound(key) : lowerBoundNear(keys_, key, near);
+  };
+  range.low = bound(blocks_[block].key);
+  range.high = last ? keys_.keyCount() : bound(blocks_[block + 1].key);
   range.emptyKey = last && keys_.keyCount() > 0 && keys_.key(0).empty() ? 0 : kNoKey;
   return range;
 }
@@ -427,15 +484,36 @@ bool EntryBlocks::keepStoredRecords(Block& b, const unsigned char* bytes, size_t
   size_t groups = 0;
   uint32_t previous = kNoKey;
   bool stopped = false;
-  for (; pos < whole; pos += kStoredRecordSize) {
-    const uint32_t k = keyAt(pos);
-    if (range.stopsAt(k)) {
-      stopped = true;
-      break;
+  if (keys_.identityKeys()) {
+    // Key positions are entry indices, and an index outside the list lies outside every range:
+    // one subtraction tells whether a record stops the block. This loop runs for every record of
+    // a walk over many entries.
+    const uint32_t low = static_cast<uint32_t>(range.low);
+    const uint32_t span =
+        static_cast<uint32_t>(range.high > range.low ? range.high - range.low : 0);
+    previous = low;
+    for (; pos < whole; pos += kStoredRecordSize) {
+      const uint32_t k = wire::le32(bytes + pos);
+      if (k - low >= span || k == range.emptyKey) {
+        stopped = true;
+        break;
+      }
+      if (k < previous) return false;
+      groups += k != previous;
+      previous = k;
     }
-    if (previous != kNoKey && k < previous) return false;
-    groups += k != previous;
-    previous = k;
+    ++groups;
+  } else {
+    for (; pos < whole; pos += kStoredRecordSize) {
+      const uint32_t k = keyAt(pos);
+      if (range.stopsAt(k)) {
+        stopped = true;
+        break;
+      }
+      if (previous != kNoKey && k < previous) return false;
+      groups += k != previous;
+      previous = k;
+    }
   }
   if (!stopped) {
     if (size - pos >= 4) {

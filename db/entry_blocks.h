@@ -97,7 +97,9 @@ class EntryBlocks {
   // Reads block number `block` into `b`: into the arena, or with `scratch` into that.
   void readBlock(size_t block, Block& b, std::vector<unsigned char>* scratch = nullptr);
   // The records block number `block` takes.
-  Range rangeOf(size_t block) const;
+  // `near`, when given, is a key position near the block's range (its keys are then found by
+  // galloping from it).
+  Range rangeOf(size_t block, size_t near = SIZE_MAX) const;
   // Reads up to `want` bytes of the block `b` (from its offset) into `bytes`, `got` of them, and
   // places the records of a normal block; false when the block needs the plain reading instead,
   // from those bytes. May run on several threads at once, for different blocks, when the source

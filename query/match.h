@@ -34,6 +34,9 @@ class CompiledPattern {
   // each takes one or two bytes (an ASCII letter takes its two cases): every text the pattern
   // matches holds it somewhere. The first of the longest; empty when there is none.
   bytescan::EitherRun longestRun() const;
+  // For a pattern that is one star followed by such a run (`*ANE`), the run: the pattern then
+  // matches exactly the texts that end with it. Empty for any other pattern.
+  bytescan::EitherRun suffixRun() const;
 
  private:
   // Which bytes one element takes: bit c of the 256.
@@ -48,6 +51,8 @@ class CompiledPattern {
     unsigned char probe[2] = {0, 0};
   };
   bool runMatches(const Segment& seg, std::string_view text, size_t at) const;
+  // Appends to `run` the one or two bytes element `i` takes; false when it takes more.
+  bool appendElement(uint32_t i, bytescan::EitherRun& run) const;
   // The first place in [from, last] where `seg` may start, by its probes; SIZE_MAX for none.
   static size_t nextStart(const Segment& seg, const unsigned char* text, size_t from, size_t last);
 

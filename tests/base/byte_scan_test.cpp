@@ -22,6 +22,9 @@ TEST(ByteScanScalar, GivesTheResultsWrittenOut) {
   const bytescan::ByteMasks m = bytescan::scalar::classify(b.data(), b.size(), '0', 3);
   EXPECT_EQ(m.below, 0b01000010001u);
   EXPECT_EQ(m.equal, 0b00000010000u);
+  const bytescan::ByteMasks e = bytescan::scalar::classifyEither(b.data(), b.size(), '0', 3, 'O');
+  EXPECT_EQ(e.below, 0b01000010001u);
+  EXPECT_EQ(e.equal, 0b00001010000u);
   EXPECT_EQ(bytescan::scalar::findEither(b.data(), 0, 10, 'O', 'T'), 3u);
   EXPECT_EQ(bytescan::scalar::findEither(b.data(), 4, 10, 'O', 'T'), 6u);
   EXPECT_EQ(bytescan::scalar::findEither(b.data(), 4, 5, 'O', 'T'), SIZE_MAX);
@@ -124,6 +127,13 @@ TEST(ByteScanVector, ClassifiesAsTheScalarTwin) {
                 bytescan::scalar::classify(b.data() + at, n, limit, value);
             ASSERT_EQ(v.below, s.below) << "limit " << int{limit} << " at " << at << " n " << n;
             ASSERT_EQ(v.equal, s.equal) << "limit " << int{limit} << " at " << at << " n " << n;
+            const unsigned char other = b[(at * 7) % b.size()];
+            const bytescan::ByteMasks ve =
+                bytescan::sse2::classifyEither(b.data() + at, n, limit, value, other);
+            const bytescan::ByteMasks se =
+                bytescan::scalar::classifyEither(b.data() + at, n, limit, value, other);
+            ASSERT_EQ(ve.below, se.below) << "limit " << int{limit} << " at " << at << " n " << n;
+            ASSERT_EQ(ve.equal, se.equal) << "limit " << int{limit} << " at " << at << " n " << n;
           }
         }
       }

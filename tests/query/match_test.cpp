@@ -228,7 +228,8 @@ TEST(CompiledPattern, RunsBetweenStarsAreFoundAnywhereInLongTexts) {
 }
 
 // A clue filter's longest run of one- or two-byte elements, which a search for it through whole
-// blocks of texts relies on: every text the pattern matches holds it.
+// blocks of texts relies on: every text the pattern matches holds it; and the run a pattern of a
+// star and such a run ends with, which a walk picks out of the stored words.
 TEST(CompiledPattern, LongestRunIsHeldByEveryMatchingText) {
   const struct {
     const char* pattern;
@@ -250,6 +251,20 @@ TEST(CompiledPattern, LongestRunIsHeldByEveryMatchingText) {
   };
   for (const auto& c : cases) {
     const bytescan::EitherRun run = CompiledPattern(c.pattern).longestRun();
+    EXPECT_EQ(run.first, c.first) << c.pattern;
+    EXPECT_EQ(run.second, c.second) << c.pattern;
+  }
+  // One star and such a run: the pattern matches the texts that end with the run.
+  const struct {
+    const char* pattern;
+    const char* first;
+    const char* second;
+  } suffixes[] = {
+      {"*ANE", "ANE", "ane"}, {"*[12]", "1", "2"}, {"*A?E", "", ""},   {"ANE", "", ""},
+      {"*ANE*", "", ""},      {"A*NE", "", ""},    {"*[AB]E", "", ""}, {"*", "", ""},
+  };
+  for (const auto& c : suffixes) {
+    const bytescan::EitherRun run = CompiledPattern(c.pattern).suffixRun();
     EXPECT_EQ(run.first, c.first) << c.pattern;
     EXPECT_EQ(run.second, c.second) << c.pattern;
   }
