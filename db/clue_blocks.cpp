@@ -33,6 +33,9 @@ bool ClueBlocks::drop(size_t block, uint32_t piece) {
   Block& b = blocks_[block];
   if (b.since == 0 || b.since > piece) return false;
   b = Block{};
+  passed_.clear();
+  passedBefore_.clear();
+  passedAt_.clear();
   return true;
 }
 
@@ -66,6 +69,8 @@ const unsigned char* ClueBlocks::stored(uint32_t clueIndex) {
 }
 
 const unsigned char* ClueBlocks::readAlready(uint32_t clueIndex) const {
+  // A clue kept by the last selection is the same bytes wherever else it is kept too.
+  if (const unsigned char* kept = keptByRank(clueIndex)) return kept;
   const Block& b = blocks_[clueIndex / kClueBlockSize];
   const uint32_t place = clueIndex % kClueBlockSize;
   if (b.clueAt) return b.base + b.clueAt[place];

@@ -117,6 +117,16 @@ class ClueBlocks {
   const unsigned char* stored(uint32_t clueIndex);
   // The stored clue when it has been read (whole block or alone), else null.
   const unsigned char* readAlready(uint32_t clueIndex) const;
+  // The stored clue where the last select() kept it, or null when it did not pass or is kept no
+  // more.
+  const unsigned char* keptByRank(uint32_t clueIndex) const {
+    const size_t w = clueIndex / 64;
+    if (w >= passed_.size()) return nullptr;
+    const uint64_t bit = uint64_t{1} << (clueIndex % 64);
+    if (!(passed_[w] & bit)) return nullptr;
+    return passedAt_[passedBefore_[w] +
+                     static_cast<size_t>(__builtin_popcountll(passed_[w] & (bit - 1)))];
+  }
   // Reads the clues of the blocks of `wanted` (ascending, none read yet): one by one where the
   // index allows and a block has few wanted, else whole blocks.
   void readWanted(const std::vector<uint32_t>& wanted);
@@ -153,4 +163,12 @@ class ClueBlocks {
   std::vector<uint32_t> clueAt_;
   ClueOffsets offsetIndex_;
   uint64_t singleReads_ = 0;
+  // The clues the last select() passed, found by their rank among them rather than through their
+  // blocks: a listing of many entries looks each of them up several times, and this way takes
+  // one memory read fewer. The marks of the selection, for each 64-bit word of them how many are
+  // marked before it, and where each passed clue is stored (null for one that reads as empty),
+  // in index order. Emptied when any block is dropped, since the clues may lie in it.
+  std::vector<uint64_t> passed_;
+  std::vector<uint32_t> passedBefore_;
+  std::vector<const unsigned char*> passedAt_;
 };

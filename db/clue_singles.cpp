@@ -220,15 +220,23 @@ ClueTextSelection ClueBlocks::select(const std::function<bool(std::string_view)>
   const bool readable = file_.readable();
   std::vector<std::vector<size_t>> plain(parallel ? parts : 1);  // blocks to read the plain way
   std::atomic<uint64_t> reads{0};
+  // Where each block's clues that pass are stored, in index order (null: read as empty).
+  passed_.clear();
+  passedBefore_.clear();
+  passedAt_.clear();
+  std::vector<std::vector<const unsigned char*>> passedOf(blockCount_);
 
   const auto testBlock = [&](size_t block, std::vector<unsigned char>& buffer,
                              std::vector<size_t>& plainBlocks) {
     const uint32_t first = static_cast<uint32_t>(block * kClueBlockSize);
     const uint32_t count = std::min(kClueBlockSize, count_ - first);
     const Block& b = blocks_[block];
+    std::vector<const unsigned char*>& passedAt = passedOf[block];
     if (b.clueAt) {
       for (uint32_t j = 0; j < count; ++j) {
-        if (test(textOf(b.base + b.clueAt[j]))) selection.mark(first + j);
+        if (!test(textOf(b.base + b.clueAt[j]))) continue;
+        selection.mark(first + j);
+        passedAt.push_back(b.base + b.clueAt[j]);
       }
       return;
     }
@@ -236,6 +244,7 @@ ClueTextSelection ClueBlocks::select(const std::function<bool(std::string_view)>
       // The block reads as empty clues.
       if (emptyPasses) {
         for (uint32_t j = 0; j < count; ++j) selection.mark(first + j);
+        passedAt.assign(count, nullptr);
       }
       return;
     }
@@ -263,10 +272,14 @@ ClueTextSelection ClueBlocks::select(const std::function<bool(std::string_view)>
     }
     std::vector<uint16_t> places;
     size_t keptBytes = 0;
+    // The clues that pass and were not read before, beside those that were (which stay where
+    // they are kept): for the places of both in passedAt.
+    std::vector<uint32_t> passed;
     const auto testClue = [&](uint32_t j) {
       const unsigned char* stored = buffer.data() + starts[j];
       if (!test(textOf(stored))) return;
       selection.mark(first + j);
+      passed.push_back(j);
       if (!readAlready(first + j)) {
         places.push_back(static_cast<uint16_t>(j));
         keptBytes += storedLength(stored);
@@ -287,7 +300,10 @@ ClueTextSelection ClueBlocks::select(const std::function<bool(std::string_view)>
         testClue(j);
       });
     }
-    if (places.empty()) return;
+    if (places.empty()) {
+      for (uint32_t j : passed) passedAt.push_back(readAlready(first + j));
+      return;
+    }
     unsigned char* kept = allocateFor(block, keptBytes);
     std::vector<const unsigned char*> at;
     at.reserve(places.size());
@@ -299,6 +315,7 @@ ClueTextSelection ClueBlocks::select(const std::function<bool(std::string_view)>
       kept += length;
     }
     addSingles(block, places, at);
+    for (uint32_t j : passed) passedAt.push_back(readAlready(first + j));
   };
 
   const auto testGroups = [&](size_t from, size_t to, std::vector<size_t>& plainBlocks) {
@@ -324,9 +341,25 @@ ClueTextSelection ClueBlocks::select(const std::function<bool(std::string_view)>
       const uint32_t first = static_cast<uint32_t>(block * kClueBlockSize);
       const Block& b = blocks_[block];
       for (uint32_t j = 0; j < std::min(kClueBlockSize, count_ - first); ++j) {
-        if (test(textOf(b.base + b.clueAt[j]))) selection.mark(first + j);
+        if (!test(textOf(b.base + b.clueAt[j]))) continue;
+        selection.mark(first + j);
+        passedOf[block].push_back(b.base + b.clueAt[j]);
       }
     }
   }
+  // The clues that passed by rank. Those of indices past the blocks the index lists read as
+  // empty, and are not kept.
+  const size_t words = (size_t{count_} + 63) / 64;
+  passed_.resize(words);
+  passedBefore_.resize(words);
+  uint32_t before = 0;
+  for (size_t w = 0; w < words; ++w) {
+    passed_[w] = selection.word(w);
+    passedBefore_[w] = before;
+    before += static_cast<uint32_t>(__builtin_popcountll(passed_[w]));
+  }
+  passedAt_.reserve(before);
+  for (const auto& at : passedOf) passedAt_.insert(passedAt_.end(), at.begin(), at.end());
+  passedAt_.resize(before, nullptr);
   return selection;
 }
