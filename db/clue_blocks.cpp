@@ -33,6 +33,9 @@ bool ClueBlocks::drop(size_t block, uint32_t piece) {
   Block& b = blocks_[block];
   if (b.since == 0 || b.since > piece) return false;
   b = Block{};
+  passed_.clear();
+  passedBefore_.clear();
+  passedAt_.clear();
   return true;
 }
 
@@ -61,14 +64,16 @@ const unsigned char* ClueBlocks::stored(uint32_t clueIndex) {
 }
 
 const unsigned char* ClueBlocks::readAlready(uint32_t clueIndex) const {
+  // A clue kept by the last selection is the same bytes wherever else it is kept too.
+  if (const unsigned char* kept = keptByRank(clueIndex)) return kept;
   const Block& b = blocks_[clueIndex / kClueBlockSize];
   const uint32_t place = clueIndex % kClueBlockSize;
   if (b.clueAt) return b.base + b.clueAt[place];
   if (b.singleCount == 0) return nullptr;
-  const uint16_t* first = b.singlePlace;
-  const uint16_t* end = first + b.singleCount;
-  const uint16_t* it = std::lower_bound(first, end, place);
-  return it != end && *it == place ? b.singleAt[it - first] : nullptr;
+  const uint64_t word = b.singles->marked[place / 64];
+  const uint64_t bit = uint64_t{1} << (place % 64);
+  if (!(word & bit)) return nullptr;
+  return b.singleAt[b.singles->before[place / 64] + __builtin_popcountll(word & (bit - 1))];
 }
 
 ClueView ClueBlocks::clue(uint32_t clueIndex) {

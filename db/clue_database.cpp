@@ -240,6 +240,16 @@ bool ClueDatabase::forEachKeyOfLength(size_t first, size_t end, size_t length, K
                                         length, visit, context);
 }
 
+bool ClueDatabase::forEachKeyEndingWith(size_t first, size_t end, const bytescan::EitherRun& tail,
+                                        KeyVisitor visit, void* context) const {
+  const KeyOrder& keys = impl_->keys;
+  if (!keys.identityKeys()) return false;
+  end = std::min(end, keys.keyCount());
+  first = std::min(first, end);
+  return keys.entries().forEachEndingWith(static_cast<uint32_t>(first), static_cast<uint32_t>(end),
+                                          tail, visit, context);
+}
+
 StoredClues ClueDatabase::cluesOfEntry(std::string_view word, const ReadOptions& options) {
   EntryBlocks& blocks = impl_->entryBlocks;
   switch (options.lifetime) {
@@ -275,17 +285,22 @@ bool ClueDatabase::isPunny(const ClueEntry& clue) {
   return !text.empty() && text.back() == '?';
 }
 
-ClueTextSelection ClueDatabase::selectClueTexts(const std::function<bool(std::string_view)>& test) {
-  return impl_->clueBlocks.select(test);
+ClueTextSelection ClueDatabase::selectClueTexts(const std::function<bool(std::string_view)>& test,
+                                                const bytescan::EitherRun& run) {
+  return impl_->clueBlocks.select(test, run);
 }
 
-void ClueDatabase::prefetch(const ReadAhead& ahead) {
+size_t ClueDatabase::prefetch(const ReadAhead& ahead) {
   Impl& d = *impl_;
   d.prepareKeyWalk(ahead.walkFirst, ahead.walkEnd);
   if (ahead.lengthTable) d.makeLengthTable();
   if (ahead.wordLookups > 0) d.prepareWordLookups(ahead.wordLookups);
-  if (ahead.heldEntries) d.entryBlocks.readAheadHeld(*ahead.heldEntries);
+  size_t recordsOnly = 0;
+  if (ahead.heldEntries) {
+    recordsOnly = d.entryBlocks.readAheadHeld(*ahead.heldEntries, ahead.heldRecordsOnly);
+  }
   if (ahead.clues) d.clueBlocks.ensureAll(*ahead.clues);
+  return recordsOnly;
 }
 
 void ClueDatabase::trimBlocks() {

@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/byte_scan.h"
 #include "db/answer_list.h"
 #include "db/byte_source.h"
 #include "db/clue_entry.h"
@@ -86,6 +87,9 @@ struct ReadAhead {
   // entry blocks those reads would read are read now, on several threads where the source
   // allows, for them to take. The same blocks are read, as often.
   const std::vector<std::string_view>* heldEntries = nullptr;
+  // With heldEntries (for words spread thinly over the blocks): each block read for them holds
+  // only the records of those words, copied out of it, and its bytes go back at once.
+  bool heldRecordsOnly = false;
   // Clue indices whose texts or answers are read next: the blocks of those not read yet are
   // read now (with a clue offset index, just the clues where a block has few wanted), at the
   // same time on several threads where the source allows.
@@ -181,6 +185,10 @@ class ClueDatabase {
   using KeyVisitor = void (*)(void* context, uint32_t position, std::string_view key);
   bool forEachKeyOfLength(size_t first, size_t end, size_t length, KeyVisitor visit,
                           void* context) const;
+  // The same for each key that ends with the run `tail` (its last tail.size() bytes are the
+  // run's, see bytescan::EitherRun): the same keys as a walk testing every key's ending.
+  bool forEachKeyEndingWith(size_t first, size_t end, const bytescan::EitherRun& tail,
+                            KeyVisitor visit, void* context) const;
 
   // --- Reading ---
 
@@ -207,13 +215,17 @@ class ClueDatabase {
   // once), the text being the one clueText gives, on several threads in one pass over the clue
   // section, and says which passed. The clues that pass are kept as if read, so that their texts
   // and answers need no further reading until the next trimBlocks; the rest of what the pass
-  // reads is not kept.
-  ClueTextSelection selectClueTexts(const std::function<bool(std::string_view)>& test);
+  // reads is not kept. With `run` given, a run of bytes that every text passing `test` holds
+  // (bytescan::EitherRun, none by default), only the texts of the blocks read whole in the pass
+  // that hold it are tested; the others fail. The same clues pass either way.
+  ClueTextSelection selectClueTexts(const std::function<bool(std::string_view)>& test,
+                                    const bytescan::EitherRun& run = {});
 
   // Reads beforehand what `ahead` names, in the order ReadAhead lists it: afterwards every call
   // answers as it would have, having read the same blocks. May run on several threads; not
-  // from a task of runInParallel (base/parallel.h).
-  void prefetch(const ReadAhead& ahead);
+  // from a task of runInParallel (base/parallel.h). Returns how many entry blocks were read
+  // holding only the records of heldEntries (heldRecordsOnly), else 0.
+  size_t prefetch(const ReadAhead& ahead);
 
   // --- The block cache ---
 

@@ -153,9 +153,12 @@ void selectClueTextsAhead(ListingContext& context, const ClueTextFilters& filter
   ReadAhead lengths;
   lengths.lengthTable = true;
   context.db.prefetch(lengths);
+  const bytescan::EitherRun run =
+      context.plan.searchTextRuns ? filter.requiredRun() : bytescan::EitherRun();
   filter.useSelection(context.db.selectClueTexts(
-      [&filter](std::string_view text) { return filter.textPasses(text); }));
+      [&filter](std::string_view text) { return filter.textPasses(text); }, run));
   ++context.counted.textSelections;
+  if (!run.empty()) ++context.counted.textRunSearches;
 }
 
 std::vector<std::string> themeConflictWords(const ClueDatabase& db, std::string_view word) {
@@ -266,7 +269,8 @@ void prepareListings(ListingContext& context, const std::vector<std::string_view
     for (const Step& s : steps) heldWords.push_back(s.word->word);
     ReadAhead ahead;
     ahead.heldEntries = &heldWords;
-    db.prefetch(ahead);
+    ahead.heldRecordsOnly = plan.holdListedRecordsOnly;
+    counted.blocksListedOnly += db.prefetch(ahead);
     options.lifetime = RecordLifetime::kHeld;
     for (Step& s : steps) s.held = db.cluesOfEntry(s.word->word, options);
     counted.wordsHeld += steps.size();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_scan.h"
 #include "base/wire.h"
 #include "db/clue_database.h"
 #include "db/clue_offsets.h"
@@ -240,16 +241,38 @@ std::vector<std::pair<std::string, EncodedDatabase>> damagedDatabases() {
   return out;
 }
 
+// Whether `text` holds `run` (bytescan::EitherRun) somewhere.
+bool holds(std::string_view text, const bytescan::EitherRun& run) {
+  bool found = false;
+  bytescan::scalar::forEachRun(reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                               run, [&](size_t) { found = true; });
+  return found;
+}
+
 TEST(SelectClueTexts, EachTextTestedAsClueTextGivesIt) {
-  const std::vector<std::pair<const char*, std::function<bool(std::string_view)>>> tests = {
-      {"holds a 7", [](std::string_view t) { return t.find('7') != std::string_view::npos; }},
-      {"ends with ?", [](std::string_view t) { return !t.empty() && t.back() == '?'; }},
-      {"empty or short", [](std::string_view t) { return t.size() < 3; }},
-      {"every text", [](std::string_view) { return true; }},
-      {"none", [](std::string_view) { return false; }},
+  struct Test {
+    const char* name;
+    std::function<bool(std::string_view)> test;
+    bytescan::EitherRun run;  // one every passing text holds, searched for through the blocks
+  };
+  const bytescan::EitherRun seven{"7", "7"}, colon{"3:", "3:"}, aB{"AB", "ab"};
+  const std::vector<Test> tests = {
+      {"holds a 7", [](std::string_view t) { return t.find('7') != std::string_view::npos; }, {}},
+      {"ends with ?", [](std::string_view t) { return !t.empty() && t.back() == '?'; }, {}},
+      {"empty or short", [](std::string_view t) { return t.size() < 3; }, {}},
+      {"every text", [](std::string_view) { return true; }, {}},
+      {"none", [](std::string_view) { return false; }, {}},
+      // Found by a search for the run, which lies in most texts, in a few, or in answers too.
+      {"holds a 7, searched", [=](std::string_view t) { return holds(t, seven); }, seven},
+      {"holds 3:, searched", [=](std::string_view t) { return holds(t, colon); }, colon},
+      {"holds ab either case, searched", [=](std::string_view t) { return holds(t, aB); }, aB},
+      {"holds 3: and is short, searched",
+       [=](std::string_view t) { return holds(t, colon) && t.size() < 10; }, colon},
+      // A run the empty text does not hold, which then is not required.
+      {"every text, a run given", [](std::string_view) { return true; }, seven},
   };
   for (const auto& [name, files] : damagedDatabases()) {
-    for (const auto& [testName, test] : tests) {
+    for (const auto& [testName, test, run] : tests) {
       for (bool readBefore : {false, true}) {
         SCOPED_TRACE(name + std::string(" / ") + testName + (readBefore ? " / some read" : ""));
         ClueDatabase plain, db;
@@ -261,7 +284,7 @@ TEST(SelectClueTexts, EachTextTestedAsClueTextGivesIt) {
           prefetchClues(db, {10});
           prefetchClues(db, {1001, 1500, 2999, 3100});
         }
-        const ClueTextSelection selection = db.selectClueTexts(test);
+        const ClueTextSelection selection = db.selectClueTexts(test, run);
         const uint64_t reads = db.blockReads() + db.singleClueReads();
         for (uint32_t c = 0; c < plain.clueCount() + 3; ++c) {
           ASSERT_EQ(selection.passes(c), test(plain.clueText(c))) << c;

@@ -75,6 +75,13 @@ bool readsText(const SearchCase& c) {
   return readsClueText(settings, clueTextFiltersOf(query));
 }
 
+bool hasRequiredRun(const SearchCase& c) {
+  UserSettings settings;
+  if (c.change) c.change(settings);
+  const Query query = c.given ? parseClueFilters(c.query) : parseQuery(c.query);
+  return !ClueFilter(settings, clueTextFiltersOf(query), c.run).requiredRun().empty();
+}
+
 PlanRun runPlan(const SearchCase& c, const TestedPlan& plan) {
   Session session;
   session.saveEnabled = false;
@@ -137,12 +144,32 @@ const std::vector<PlanSwitch>& planSwitches() {
        [](const PlanRun& run, const PlanRun& plain) {
          return run.counted.wordsHeld >= plain.counted.batches && run.counted.wordsCopied == 0;
        }},
+      {"entry blocks held, the listed records only",
+       [](const SearchCase&, TestedPlan& p) {
+         p.listing.keepEntryBlocks = false;
+         p.listing.holdEntryBlocks = true;
+         p.listing.holdListedRecordsOnly = true;
+         return true;
+       },
+       [](const PlanRun& run, const PlanRun& plain) {
+         return run.counted.wordsHeld >= plain.counted.batches && run.counted.wordsCopied == 0 &&
+                (run.counted.blocksListedOnly > 0 || plain.counted.batches == 0);
+       }},
       {"clue texts selected ahead",
        [](const SearchCase& c, TestedPlan& p) {
          p.listing.selectTextsAhead = true;
          return readsText(c);
        },
        [](const PlanRun& run, const PlanRun&) { return run.counted.textSelections == 1; }},
+      {"clue texts searched for a run",
+       [](const SearchCase& c, TestedPlan& p) {
+         p.listing.selectTextsAhead = true;
+         p.listing.searchTextRuns = true;
+         return readsText(c) && hasRequiredRun(c);
+       },
+       [](const PlanRun& run, const PlanRun&) {
+         return run.counted.textSelections == 1 && run.counted.textRunSearches == 1;
+       }},
       {"words only",
        [](const SearchCase& c, TestedPlan& p) {
          p.listing.wordsOnly = true;
@@ -216,8 +243,9 @@ std::string describe(const ListingCounters& c) {
   std::ostringstream out;
   out << "parts " << c.parts << ", batches " << c.batches << ", clues wanted " << c.cluesWanted
       << ", read ahead " << c.cluesReadAhead << ", words copied " << c.wordsCopied << ", held "
-      << c.wordsHeld << ", words only " << c.wordsOnlyWords << ", text selections "
-      << c.textSelections << ", threaded batches " << c.threadedBatches << ", writes "
+      << c.wordsHeld << " (blocks of listed records only " << c.blocksListedOnly << "), words only "
+      << c.wordsOnlyWords << ", text selections " << c.textSelections << " (run searches "
+      << c.textRunSearches << "), threaded batches " << c.threadedBatches << ", writes "
       << c.threadedWrites;
   return out.str();
 }
@@ -244,8 +272,9 @@ PlanRun checkEveryPlan(const SearchCase& c) {
   {
     const ListingCounters& p = plain.counted;
     EXPECT_EQ(p.parts, 1u);
-    EXPECT_EQ(p.cluesReadAhead + p.wordsCopied + p.wordsHeld + p.textSelections + p.wordsOnlyWords +
-                  p.threadedBatches + p.threadedWrites,
+    EXPECT_EQ(p.cluesReadAhead + p.wordsCopied + p.wordsHeld + p.blocksListedOnly +
+                  p.textSelections + p.textRunSearches + p.wordsOnlyWords + p.threadedBatches +
+                  p.threadedWrites,
               0u)
         << "the plain plan took a fast path: " << describe(p);
     EXPECT_FALSE(plain.themeGroupsOnFirstNeed);

@@ -69,6 +69,9 @@ PlanRun runPlan(const SearchCase& c, const TestedPlan& plan);
 // True when `c`'s listings read a clue text to filter their records (the puns option, a
 // clue-text pattern), which decides what several switches require.
 bool readsText(const SearchCase& c);
+// True when the clue texts that `c`'s filters pass all hold a run (ClueFilter::requiredRun),
+// which a pass searching for it can use.
+bool hasRequiredRun(const SearchCase& c);
 
 // One switch of a plan, as the tester forces it.
 struct PlanSwitch {
