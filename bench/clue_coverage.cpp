@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
       }
       if (word.empty() || !seen.insert(word).second) continue;
       ++answers;
-      if (!db.cluesOfEntry(word).empty()) {
+      if (!db.cluesOfEntry(word).list().empty()) {
         ++clued;
       } else {
         without.push_back(word);

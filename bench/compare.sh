@@ -56,7 +56,8 @@
 #   QUICK=1       fewer runs (8 hyperfine runs a round, one run of each slow command, build,
 #                 puzzle build, session and window, no ping, 5 s of the endless stream); the
 #                 figures are rougher
-# A full run on the 15-core development machine takes about 16 minutes once DATADIR is made.
+# A full run on the 15-core development machine takes about 17 minutes once DATADIR is made
+# (QUICK=1 about 11), most of it the 8M builds and the window.
 #   SIZES         millions of entries of the large databases (default: "1 8")
 #   CORES         "all" and/or "2" (default: "all 2"); WINDOW_CORES likewise (default: "2")
 #   PARTS         the groups to run, of "stream build puzzle session query window" (default: all)

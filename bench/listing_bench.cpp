@@ -94,7 +94,7 @@ void BM_OrderClues(benchmark::State& state) {
   const UserSettings settings = defaultSettings();
   const ClueFilter filter(settings, {});
   const std::vector<KeptClue> working =
-      selectClues(entry.db, entry.db.cluesOfEntry(entry.word), filter);
+      selectClues(entry.db, entry.db.cluesOfEntry(entry.word).list(), filter);
   for (auto _ : state) {
     std::vector<KeptClue> clues = working;
     if (state.range(0) == 0) {

@@ -99,7 +99,7 @@ void BM_LoadAndLookUpOneWord(benchmark::State& state) {
     auto db = std::make_unique<ClueDatabase>();
     loadDatabase(*db, g.dir.path());
     size_t bytes = 0;
-    for (const ClueEntry& c : db->cluesOfEntry(g.middleWord)) {
+    for (const ClueEntry& c : db->cluesOfEntry(g.middleWord).list()) {
       bytes += db->clueText(c.clueIndex()).size();
     }
     benchmark::DoNotOptimize(bytes);
@@ -117,7 +117,7 @@ void BM_ReadEntryBlock(benchmark::State& state) {
     auto db = std::make_unique<ClueDatabase>();
     loadDatabase(*db, g.dir.path());
     state.ResumeTiming();
-    benchmark::DoNotOptimize(db->cluesOfEntry(g.middleWord).size());
+    benchmark::DoNotOptimize(db->cluesOfEntry(g.middleWord).list().size());
     state.PauseTiming();
     db.reset();
     state.ResumeTiming();

@@ -139,7 +139,8 @@ int makeCheckPuzzles(const std::string& big, const std::string& dir) {
     return 1;
   }
   Generator g;
-  std::vector<puzzletest::TestPuzzle> puzzles = {g.puzzle(1), g.puzzle(7)};  // 15 × 15, 21 × 21
+  // 15 × 15 and 21 × 21, the sizes the numbers give.
+  std::vector<puzzletest::TestPuzzle> puzzles = {g.puzzle(1, 0), g.puzzle(7, 0)};
   std::set<std::string> chosen;
   for (puzzletest::TestPuzzle& p : puzzles) {
     p.rebus.clear();

@@ -177,11 +177,15 @@ void checkElsewhere(ClueDatabase& db, const CountingFilter& filter,
   for (OtherUse& use : wanted) use.word = placeOf[use.word];
   // The counting uses of each other entry, by text (of those wanted only).
   std::vector<std::unordered_map<uint32_t, int64_t>> usesOf(words.size());
-  db.readAheadHeldEntries(words);
+  ReadAhead ahead;
+  ahead.heldEntries = &words;
+  db.prefetch(ahead);
+  ReadOptions held;
+  held.lifetime = RecordLifetime::kHeld;
   std::vector<ClueEntry> records;
   for (size_t k = 0; k < words.size(); ++k) {
     records.clear();
-    appendStoredClues(db.heldCluesOfEntry(words[k]), records);
+    appendStoredClues(db.cluesOfEntry(words[k], held), records);
     for (const ClueEntry& record : records) {
       if (texts.count(record.clueIndex()) && filter.counts(db, record)) {
         usesOf[k][record.clueIndex()] += record.useCount();
@@ -226,16 +230,22 @@ std::vector<ClueFreshness> checkClues(ClueDatabase& db, const UserSettings& sett
   const std::vector<size_t> order = entryOrder(entries);
   std::vector<std::string_view> inOrder;
   for (const size_t i : order) inOrder.push_back(entries[i]);
-  db.readAheadHeldEntries(inOrder);
+  ReadAhead entryBlocks;
+  entryBlocks.heldEntries = &inOrder;
+  db.prefetch(entryBlocks);
+  ReadOptions held;
+  held.lifetime = RecordLifetime::kHeld;
   std::vector<uint32_t> texts;
   for (const size_t i : order) {
-    appendStoredClues(db.heldCluesOfEntry(entries[i]), work[i].records);
+    appendStoredClues(db.cluesOfEntry(entries[i], held), work[i].records);
     for (const ClueEntry& record : work[i].records) {
       if (filter.counts(db, record)) texts.push_back(record.clueIndex());
     }
   }
   db.releaseHeldEntryBlocks();
-  db.ensureClueBlocks(texts);
+  ReadAhead clueBlocks;
+  clueBlocks.clues = &texts;
+  db.prefetch(clueBlocks);
   std::vector<ClueFreshness> results(clues.size());
   for (size_t i = 0; i < clues.size(); ++i) checkRecords(db, filter, work[i], results[i]);
   checkElsewhere(db, filter, clues, work, results);

@@ -37,6 +37,9 @@ bool ClueBlocks::drop(size_t block, uint32_t piece) {
   if (b.since == 0 || b.since > piece) return false;
   b = Block{};
   singleBytes_[block] = 0;
+  passed_.clear();
+  passedBefore_.clear();
+  passedAt_.clear();
   return true;
 }
 
@@ -65,11 +68,6 @@ void ClueBlocks::readCount(int32_t clueSectionOffset, const std::vector<int32_t>
   }
 }
 
-void ClueBlocks::ensure(uint32_t clueIndex) {
-  if (clueIndex >= count_ || clueIndex / kClueBlockSize >= blockCount_) return;
-  if (!readAlready(clueIndex)) readWanted({clueIndex});
-}
-
 const unsigned char* ClueBlocks::stored(uint32_t clueIndex) {
   if (clueIndex >= count_ || clueIndex / kClueBlockSize >= blockCount_) return nullptr;
   if (const unsigned char* clue = readAlready(clueIndex)) return clue;
@@ -78,14 +76,16 @@ const unsigned char* ClueBlocks::stored(uint32_t clueIndex) {
 }
 
 const unsigned char* ClueBlocks::readAlready(uint32_t clueIndex) const {
+  // A clue kept by the last selection is the same bytes wherever else it is kept too.
+  if (const unsigned char* kept = keptByRank(clueIndex)) return kept;
   const Block& b = blocks_[clueIndex / kClueBlockSize];
   const uint32_t place = clueIndex % kClueBlockSize;
   if (b.clueAt) return b.base + b.clueAt[place];
   if (b.singleCount == 0) return nullptr;
-  const uint16_t* first = b.singlePlace;
-  const uint16_t* end = first + b.singleCount;
-  const uint16_t* it = std::lower_bound(first, end, place);
-  return it != end && *it == place ? b.singleAt[it - first] : nullptr;
+  const uint64_t word = b.singles->marked[place / 64];
+  const uint64_t bit = uint64_t{1} << (place % 64);
+  if (!(word & bit)) return nullptr;
+  return b.singleAt[b.singles->before[place / 64] + __builtin_popcountll(word & (bit - 1))];
 }
 
 ClueView ClueBlocks::clue(uint32_t clueIndex) {

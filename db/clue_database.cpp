@@ -41,16 +41,21 @@ struct ClueDatabase::Impl {
   EntryBlocks entryBlocks{keys, file};
   ClueBlocks clueBlocks{file};
   std::set<uint32_t> publishers;
-  ThemeGroups themeGroups;
+  ThemeGroupIndex themeGroups;
   int32_t clueSectionOffset = -1;
   uint32_t clueptrsCheck = 0;            // of the whole index file, which a clue offset index names
-  std::vector<uint8_t> entryLengths;     // by entry index, once prepareEntryLengths made them
+  std::vector<uint8_t> entryLengths;     // by entry index, once a length table was made
   std::vector<uint32_t> entryOffsets;    // the same, where the list's bytes fit their range
   std::unique_ptr<ByteSource> keyIndex;  // the key index the entry list was taken from
   uint32_t wordsWalked = 0;
   uint64_t cacheBound = kDefaultBlockCacheBound;
   uint64_t droppedBlocks = 0;
-  size_t lookupClues = 0;  // announced by prepareWordLookups since the last trimBlocks
+  size_t lookupClues = 0;  // announced (ReadAhead::wordLookups) since the last trimBlocks
+
+  // What ReadAhead's parts of the entry list do.
+  void prepareKeyWalk(size_t first, size_t end);
+  void makeLengthTable();
+  void prepareWordLookups(size_t clues);
 
   // The arena's pieces stay a small share of the bound, so that trimming to it gives back a
   // little at a time and keeps most of what was read.
@@ -66,7 +71,7 @@ ClueDatabase::ClueDatabase() : impl_(std::make_unique<Impl>()) {}
 ClueDatabase::~ClueDatabase() = default;
 
 LoadStatus ClueDatabase::load(ByteSource& clueptrs, std::unique_ptr<ByteSource> cluedata,
-                              ThemeGroups themeGroups, std::unique_ptr<ByteSource> keyindex) {
+                              ThemeGroupIndex themeGroups, std::unique_ptr<ByteSource> keyindex) {
   // The threads that walk the entry list start while the index is read. A key index spares the
   // walk, and a query through it seldom needs the threads at all.
   if (!keyindex) prepareParallel();
@@ -134,14 +139,14 @@ std::string_view ClueDatabase::entryWord(uint32_t entryIndex) const {
   if (entryIndex < offsets.size()) return impl_->keys.entries().wordAt(offsets[entryIndex]);
   return impl_->keys.entryWord(entryIndex);
 }
-void ClueDatabase::prepareEntryLengths() {
+void ClueDatabase::Impl::makeLengthTable() {
   // The walk below reads every word: in place, where it also leaves them for later look-ups.
-  impl_->keys.lookInPlace();
-  const EntryList& entries = impl_->keys.entries();
-  std::vector<uint8_t>& lengths = impl_->entryLengths;
+  keys.lookInPlace();
+  const EntryList& entries = keys.entries();
+  std::vector<uint8_t>& lengths = entryLengths;
   if (lengths.size() == entries.size()) return;
   lengths.resize(entries.size());
-  std::vector<uint32_t>& offsets = impl_->entryOffsets;
+  std::vector<uint32_t>& offsets = entryOffsets;
   const bool keepOffsets = entries.byteSize() <= UINT32_MAX;
   offsets.resize(keepOffsets ? entries.size() : 0);
   // One walk in stored order: each word's length byte is where the one before it ends.
@@ -166,11 +171,13 @@ void ClueDatabase::entryLengths(const uint32_t* entries, size_t n, uint8_t* leng
   }
   for (size_t k = 0; k < n; ++k) lengths[k] = entries[k] < table.size() ? table[entries[k]] : 0;
 }
-void ClueDatabase::prefetchEntryWord(uint32_t entryIndex) const {
+void ClueDatabase::entryWords(const uint32_t* entries, size_t n, std::string_view* words) const {
   const std::vector<uint32_t>& offsets = impl_->entryOffsets;
-  if (entryIndex < offsets.size()) {
-    __builtin_prefetch(impl_->keys.entries().bytes() + offsets[entryIndex]);
+  const char* bytes = impl_->keys.entries().bytes();
+  for (size_t k = 0; k < n; ++k) {
+    if (entries[k] < offsets.size()) __builtin_prefetch(bytes + offsets[entries[k]]);
   }
+  for (size_t k = 0; k < n; ++k) words[k] = entryWord(entries[k]);
 }
 size_t ClueDatabase::entryLength(uint32_t entryIndex) const {
   const std::vector<uint8_t>& lengths = impl_->entryLengths;
@@ -207,22 +214,19 @@ KeyCursor ClueDatabase::keysFrom(size_t position) const {
   return c;
 }
 
-void ClueDatabase::prepareKeyWalk(size_t first, size_t end) const {
+void ClueDatabase::Impl::prepareKeyWalk(size_t first, size_t end) {
   // Past an eighth of the list the walk brings in most of the pieces the system caches it in.
   constexpr size_t kInPlaceShare = 8;
-  KeyOrder& keys = impl_->keys;
   if (end > first && (end - first) * kInPlaceShare >= keys.keyCount()) keys.lookInPlace();
 }
 
-void ClueDatabase::prepareWordLookups(size_t clues) const {
+void ClueDatabase::Impl::prepareWordLookups(size_t clues) {
   // The look-ups of a clue's few answers, each reading a piece, cost about as much as bringing in
   // this many bytes of the list at once. Counted over a query, whose listing announces its clues
   // a batch at a time.
   constexpr uint64_t kBytesPerClue = 32 << 10;
-  impl_->lookupClues += clues;
-  if (uint64_t{impl_->lookupClues} * kBytesPerClue >= impl_->keys.entries().byteSize()) {
-    impl_->keys.turnInPlace();
-  }
+  lookupClues += clues;
+  if (uint64_t{lookupClues} * kBytesPerClue >= keys.entries().byteSize()) keys.turnInPlace();
 }
 
 bool ClueDatabase::forEachKeyOfLength(size_t first, size_t end, size_t length, KeyVisitor visit,
@@ -236,30 +240,35 @@ bool ClueDatabase::forEachKeyOfLength(size_t first, size_t end, size_t length, K
                                         length, visit, context);
 }
 
-const std::vector<ClueEntry>& ClueDatabase::cluesOfEntry(std::string_view word) {
-  return impl_->entryBlocks.cluesOf(word);
+bool ClueDatabase::forEachKeyEndingWith(size_t first, size_t end, const bytescan::EitherRun& tail,
+                                        KeyVisitor visit, void* context) const {
+  const KeyOrder& keys = impl_->keys;
+  if (!keys.identityKeys()) return false;
+  end = std::min(end, keys.keyCount());
+  first = std::min(first, end);
+  return keys.entries().forEachEndingWith(static_cast<uint32_t>(first), static_cast<uint32_t>(end),
+                                          tail, visit, context);
 }
-void ClueDatabase::copyCluesOfEntry(std::string_view word, std::vector<ClueEntry>& out) {
-  impl_->entryBlocks.copyCluesOf(word, out);
-}
-StoredClues ClueDatabase::heldCluesOfEntry(std::string_view word) {
-  return impl_->entryBlocks.heldCluesOf(word);
+
+StoredClues ClueDatabase::cluesOfEntry(std::string_view word, const ReadOptions& options) {
+  EntryBlocks& blocks = impl_->entryBlocks;
+  switch (options.lifetime) {
+    case RecordLifetime::kBorrowed:
+      return {nullptr, 0, &blocks.cluesOf(word)};
+    case RecordLifetime::kCopied:
+      blocks.copyCluesOf(word, *options.copyInto);
+      return {nullptr, 0, options.copyInto};
+    case RecordLifetime::kHeld:
+      return blocks.heldCluesOf(word);
+  }
+  return {};
 }
 void ClueDatabase::releaseHeldEntryBlocks() {
   impl_->entryBlocks.releaseHeld();
 }
-void ClueDatabase::readAheadHeldEntries(const std::vector<std::string_view>& words) {
-  impl_->entryBlocks.readAheadHeld(words);
-}
 
 uint32_t ClueDatabase::clueCount() const {
   return impl_->clueBlocks.count();
-}
-void ClueDatabase::ensureClueBlock(uint32_t clueIndex) {
-  impl_->clueBlocks.ensure(clueIndex);
-}
-void ClueDatabase::ensureClueBlocks(const std::vector<uint32_t>& clueIndices) {
-  impl_->clueBlocks.ensureAll(clueIndices);
 }
 std::string_view ClueDatabase::clueText(uint32_t clueIndex) {
   return impl_->clueBlocks.text(clueIndex);
@@ -276,8 +285,22 @@ bool ClueDatabase::isPunny(const ClueEntry& clue) {
   return !text.empty() && text.back() == '?';
 }
 
-ClueTextSelection ClueDatabase::selectClueTexts(const std::function<bool(std::string_view)>& test) {
-  return impl_->clueBlocks.select(test);
+ClueTextSelection ClueDatabase::selectClueTexts(const std::function<bool(std::string_view)>& test,
+                                                const bytescan::EitherRun& run) {
+  return impl_->clueBlocks.select(test, run);
+}
+
+size_t ClueDatabase::prefetch(const ReadAhead& ahead) {
+  Impl& d = *impl_;
+  d.prepareKeyWalk(ahead.walkFirst, ahead.walkEnd);
+  if (ahead.lengthTable) d.makeLengthTable();
+  if (ahead.wordLookups > 0) d.prepareWordLookups(ahead.wordLookups);
+  size_t recordsOnly = 0;
+  if (ahead.heldEntries) {
+    recordsOnly = d.entryBlocks.readAheadHeld(*ahead.heldEntries, ahead.heldRecordsOnly);
+  }
+  if (ahead.clues) d.clueBlocks.ensureAll(*ahead.clues);
+  return recordsOnly;
 }
 
 void ClueDatabase::trimBlocks() {
@@ -309,7 +332,7 @@ uint64_t ClueDatabase::droppedBlocks() const {
 const std::set<uint32_t>& ClueDatabase::databasePublishers() const {
   return impl_->publishers;
 }
-const ThemeGroups& ClueDatabase::themeGroups() const {
+const ThemeGroupIndex& ClueDatabase::themeGroups() const {
   return impl_->themeGroups;
 }
 bool ClueDatabase::dataChanged() const {

@@ -27,6 +27,11 @@ ClueEntry makeClueEntry(const unsigned char* stored) {
   return e;
 }
 
+const std::vector<ClueEntry>& StoredClues::list() const {
+  static const std::vector<ClueEntry> kNone;
+  return made ? *made : kNone;
+}
+
 void appendStoredClues(const StoredClues& clues, std::vector<ClueEntry>& out,
                        const ClueTextSelection& only) {
   if (clues.made) {

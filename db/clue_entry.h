@@ -52,12 +52,16 @@ constexpr int kStoredRecordSize = 16;
 // Clues are stored in blocks of this many: clue i lies in block i / kClueBlockSize.
 constexpr uint32_t kClueBlockSize = 1000;
 
-// The records of one entry as an entry block holds them: `count` stored records from `stored`
-// on, or else the list `made` (null for none). Valid while the block is.
+// The records of one entry as a read hands them out (ClueDatabase::cluesOfEntry): the list
+// `made`, or else `count` stored records from `stored` on (null for none). Valid as long as the
+// read's lifetime says.
 struct StoredClues {
   const unsigned char* stored = nullptr;
   uint32_t count = 0;
   const std::vector<ClueEntry>* made = nullptr;
+
+  // The list made, empty for none; requires that the records are not left as stored.
+  const std::vector<ClueEntry>& list() const;
 };
 
 // Appends the records of `clues` to `out`, as the entry block would list them.

@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto uses = accepted.usesOfEntry.find(key);
     check(uses != accepted.usesOfEntry.end());
     uint64_t counted = 0;
-    for (const ClueEntry& c : db.cluesOfEntry(key)) {
+    for (const ClueEntry& c : db.cluesOfEntry(key).list()) {
       check(c.useCount() > 0);
       counted += static_cast<uint64_t>(c.useCount());
       const std::string clue(db.clueText(c.clueIndex()));
@@ -126,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (const auto& [entry, clue, publisher] : accepted.pairs) {
     bool found = false;
-    for (const ClueEntry& c : db.cluesOfEntry(entry))
+    for (const ClueEntry& c : db.cluesOfEntry(entry).list())
       found = found || (c.publisherIndex() == publisher && db.clueText(c.clueIndex()) == clue);
     check(found);
   }

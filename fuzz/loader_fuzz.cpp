@@ -59,7 +59,7 @@ void walk(ClueDatabase& db, std::vector<Seen>& seen) {
     check(db.lowerBound(key) == p && db.upperBound(key) == p + 1);
     check(cursor.position() == p && cursor.key() == key);
     check(db.keysFrom(p).key() == key);
-    const std::vector<ClueEntry>& clues = db.cluesOfEntry(key);
+    const std::vector<ClueEntry>& clues = db.cluesOfEntry(key).list();
     if (first) {
       seen.push_back({&clues, clues.size()});
     } else {

@@ -50,7 +50,15 @@ bool readWhole(const std::string& path, std::string& into, std::string& error) {
 
 bool readPuzzleFile(const std::string& path, std::string& bytes, Puzzle& puzzle,
                     std::string& error) {
-  if (!readWhole(path, bytes, error)) return false;
+  return readPuzzleBytes(path, bytes, error) && readPuzzleContent(path, bytes, puzzle, error);
+}
+
+bool readPuzzleBytes(const std::string& path, std::string& bytes, std::string& error) {
+  return readWhole(path, bytes, error);
+}
+
+bool readPuzzleContent(std::string_view path, std::string_view bytes, Puzzle& puzzle,
+                       std::string& error) {
   const PuzzleKind kind = puzzleKindOfFile(path, bytes);
   if (kind == PuzzleKind::kNone) {
     error = "not a puzzle file";

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "import/puzzles/puzzle.h"
 
@@ -16,3 +17,9 @@ constexpr uint64_t kMaxPuzzleBytes = 256u << 20;
 // file, is larger than kMaxPuzzleBytes, is not a puzzle file, or is damaged.
 bool readPuzzleFile(const std::string& path, std::string& bytes, Puzzle& puzzle,
                     std::string& error);
+
+// The two steps of readPuzzleFile, for a caller that looks at the bytes in between: the file
+// read whole, and `bytes`, the content of `path`, read as a puzzle.
+bool readPuzzleBytes(const std::string& path, std::string& bytes, std::string& error);
+bool readPuzzleContent(std::string_view path, std::string_view bytes, Puzzle& puzzle,
+                       std::string& error);

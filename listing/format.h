@@ -64,18 +64,18 @@ template <typename Take>
 void forEachOtherAnswer(const ClueDatabase& db, const UserSettings& settings,
                         const AnswerList& answers, std::string_view word, Take take) {
   if (word.empty()) return;
-  // The words of the answers of the same length are asked of memory for a whole piece before
-  // any is read: the answers lie far apart in large tables.
+  // The words of the answers of the same length are looked up together for a whole piece: the
+  // answers lie far apart in large tables.
   forEachAnswerPiece(db, answers, settings.publisherSelected[kThesaurusIndex],
                      [&](uint32_t* entries, const uint8_t* lengths, size_t n) {
                        size_t sameLength = 0;
                        for (size_t i = 0; i < n; ++i) {
-                         if (lengths[i] != word.size()) continue;
-                         db.prefetchEntryWord(entries[i]);
-                         entries[sameLength++] = entries[i];
+                         if (lengths[i] == word.size()) entries[sameLength++] = entries[i];
                        }
+                       std::string_view words[kAnswerPiece];
+                       db.entryWords(entries, sameLength, words);
                        for (size_t i = 0; i < sameLength; ++i) {
-                         const std::string_view answer = db.entryWord(entries[i]);
+                         const std::string_view answer = words[i];
                          if (answer.empty() || answer.size() != word.size() || answer == word) {
                            continue;
                          }

@@ -150,21 +150,23 @@ void selectClueTextsAhead(ListingContext& context, const ClueTextFilters& filter
   ClueFilter& filter = filterFor(context, filters);
   if (!filter.readsText() || filter.hasSelection()) return;
   // The many listings that follow compare the lengths of many clues' answers.
-  context.db.prepareEntryLengths();
+  ReadAhead lengths;
+  lengths.lengthTable = true;
+  context.db.prefetch(lengths);
+  const bytescan::EitherRun run =
+      context.plan.searchTextRuns ? filter.requiredRun() : bytescan::EitherRun();
   filter.useSelection(context.db.selectClueTexts(
-      [&filter](std::string_view text) { return filter.textPasses(text); }));
+      [&filter](std::string_view text) { return filter.textPasses(text); }, run));
   ++context.counted.textSelections;
+  if (!run.empty()) ++context.counted.textRunSearches;
 }
 
 std::vector<std::string> themeConflictWords(const ClueDatabase& db, std::string_view word) {
   std::vector<std::string> words{std::string(word)};
-  const ThemeGroups& groups = db.themeGroups();
-  const auto found = groups.groupsOfWord.find(words.front());
-  if (found == groups.groupsOfWord.end()) return words;
-  for (uint32_t group : found->second) {
-    if (group >= groups.wordsOfGroup.size()) continue;
-    for (const std::string& member : groups.wordsOfGroup[group]) {
-      if (member != word) words.push_back(member);
+  const ThemeGroupIndex& groups = db.themeGroups();
+  for (uint32_t group : groups.groupsOf(word)) {
+    for (std::string_view member : groups.membersOf(group)) {
+      if (member != word) words.emplace_back(member);
     }
   }
   // std::string compares its chars as unsigned bytes, so this is the byte order.
@@ -221,20 +223,24 @@ void prepareListings(ListingContext& context, const std::vector<std::string_view
   std::deque<std::vector<ClueEntry>> copies;  // the records not kept by the database
   std::vector<uint32_t> wanted;
   // Each round reads beforehand, all at once, the clue blocks its step will read for every
-  // word: the blocks the step itself would read one after the other, and no others.
-  const auto readAhead = [&] {
+  // word: the blocks the step itself would read one after the other, and no others; and
+  // announces the clues whose answers' words the step looks up.
+  const auto readAhead = [&](size_t wordLookups) {
     counted.cluesWanted += wanted.size();
+    ReadAhead ahead;
+    ahead.wordLookups = wordLookups;
     if (plan.readAhead) {
       counted.cluesReadAhead += wanted.size();
-      db.ensureClueBlocks(wanted);
+      ahead.clues = &wanted;
     }
+    db.prefetch(ahead);
     wanted.clear();
   };
   struct Step {
     EntryListing* listing;
     EntryListing::Word* word;
     const std::vector<ClueEntry>* records;  // null: made from `held` in the first step
-    StoredClues held;
+    StoredClues held;                       // as a held read gave them
   };
   std::vector<Step> steps;
   steps.reserve(wordCount);
@@ -255,28 +261,32 @@ void prepareListings(ListingContext& context, const std::vector<std::string_view
   };
 
   // The records of every listed word, and the texts the filters read.
+  ReadOptions options;
   if (plan.holdEntryBlocks) {
     // The records are made in the first step, from the entry blocks read here.
     std::vector<std::string_view> heldWords;  // every listed word, in order
     heldWords.reserve(steps.size());
     for (const Step& s : steps) heldWords.push_back(s.word->word);
-    db.readAheadHeldEntries(heldWords);
-    for (Step& s : steps) s.held = db.heldCluesOfEntry(s.word->word);
+    ReadAhead ahead;
+    ahead.heldEntries = &heldWords;
+    ahead.heldRecordsOnly = plan.holdListedRecordsOnly;
+    counted.blocksListedOnly += db.prefetch(ahead);
+    options.lifetime = RecordLifetime::kHeld;
+    for (Step& s : steps) s.held = db.cluesOfEntry(s.word->word, options);
     counted.wordsHeld += steps.size();
   } else {
+    if (!plan.keepEntryBlocks) options.lifetime = RecordLifetime::kCopied;
     for (Step& s : steps) {
-      if (plan.keepEntryBlocks) {
-        s.records = &db.cluesOfEntry(s.word->word);
-      } else {
-        db.copyCluesOfEntry(s.word->word, copies.emplace_back());
-        s.records = &copies.back();
+      if (!plan.keepEntryBlocks) {
+        options.copyInto = &copies.emplace_back();
         ++counted.wordsCopied;
       }
+      s.records = db.cluesOfEntry(s.word->word, options).made;
       const std::vector<uint32_t> read = filter.textsRead(*s.records);
       wanted.insert(wanted.end(), read.begin(), read.end());
     }
   }
-  readAhead();
+  readAhead(0);
   // The working lists, and the answers their ordering reads.
   eachWord([&](Step& s, std::vector<uint32_t>& out) {
     if (!s.records) {
@@ -318,8 +328,7 @@ void prepareListings(ListingContext& context, const std::vector<std::string_view
     return;
   }
   // Ordering and writing the kept clues look up the words of their answers.
-  db.prepareWordLookups(kept);
-  readAhead();
+  readAhead(kept);
   // The ordered, cut lists, and the clues the writing reads.
   eachWord([&](Step& s, std::vector<uint32_t>& out) {
     EntryListing::Word& w = *s.word;
@@ -331,7 +340,7 @@ void prepareListings(ListingContext& context, const std::vector<std::string_view
     const std::vector<uint32_t> read = cluesWritten(settings, w.cut);
     out.insert(out.end(), read.begin(), read.end());
   });
-  readAhead();
+  readAhead(0);
 }
 
 bool writeListing(ListingContext& context, const EntryListing& listing) {

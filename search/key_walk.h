@@ -13,13 +13,14 @@
 #include "query/regex_pattern.h"
 
 // The positions in [first, end) whose key `pattern` matches, ascending, found in `parts` pieces
-// walked at the same time (1: on the caller's thread only). Reads keys only, never a block.
-std::vector<uint32_t> matchingKeys(const ClueDatabase& db, size_t first, size_t end,
+// walked at the same time (1: on the caller's thread only). Reads keys only, never a block, with
+// the walk announced to the database beforehand (ReadAhead::walkFirst).
+std::vector<uint32_t> matchingKeys(ClueDatabase& db, size_t first, size_t end,
                                    const CompiledPattern& pattern, unsigned parts);
 // The same for the word patterns the command line gives: a regular expression, an anagram.
-std::vector<uint32_t> matchingKeys(const ClueDatabase& db, size_t first, size_t end,
+std::vector<uint32_t> matchingKeys(ClueDatabase& db, size_t first, size_t end,
                                    const RegexPattern& pattern, unsigned parts);
-std::vector<uint32_t> matchingKeys(const ClueDatabase& db, size_t first, size_t end,
+std::vector<uint32_t> matchingKeys(ClueDatabase& db, size_t first, size_t end,
                                    const AnagramPattern& pattern, unsigned parts);
 
 // How many pieces the driver splits a walk over `keys` keys into.

@@ -48,7 +48,7 @@ KeySpan keySpanOf(const ClueDatabase& db, const WordPattern& pattern) {
 
 // The positions of the keys the given pattern matches. A regular expression narrows the walk to
 // the range of words it can match; an anagram's words have one length, which the walk picks out.
-std::vector<uint32_t> givenMatches(const ClueDatabase& db, const RegexPattern& pattern) {
+std::vector<uint32_t> givenMatches(ClueDatabase& db, const RegexPattern& pattern) {
   KeySpan span{0, db.keyCount()};
   std::string low, high;
   if (pattern.wordRange(low, high)) {
@@ -60,7 +60,7 @@ std::vector<uint32_t> givenMatches(const ClueDatabase& db, const RegexPattern& p
   return matchingKeys(db, span.first, span.end, pattern, walkParts(span.end - span.first));
 }
 
-std::vector<uint32_t> givenMatches(const ClueDatabase& db, const AnagramPattern& pattern) {
+std::vector<uint32_t> givenMatches(ClueDatabase& db, const AnagramPattern& pattern) {
   return matchingKeys(db, 0, db.keyCount(), pattern, walkParts(db.keyCount()));
 }
 
@@ -90,7 +90,7 @@ class EntrySearch : public PendingListing {
         context_{session.db, session.settings, *session.sink},
         counters_(session.listingCounters) {
     context_.runFilters = session.runFilters;
-    const ClueDatabase& db = session.db;
+    ClueDatabase& db = session.db;
     // On several threads for a long walk.
     if (given_) {
       found_ = std::visit([&](const auto& p) { return givenMatches(db, p); }, *given_);

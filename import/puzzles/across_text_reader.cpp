@@ -53,22 +53,14 @@ bool isSignature(std::string_view line) {
          equalsIgnoringCase(line, "<ACROSS PUZZLE V2>");
 }
 
-// The characters of a UTF-8 row, one a square.
-std::vector<std::string_view> charactersOf(std::string_view row) {
-  std::vector<std::string_view> out;
-  for (size_t i = 0; i < row.size();) {
-    const auto c = static_cast<unsigned char>(row[i]);
-    size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    n = std::min(n, row.size() - i);
-    out.push_back(row.substr(i, n));
-    i += n;
-  }
-  return out;
-}
+// The most lines of a section kept: no grid has more words. The free text of <NOTEPAD> is not
+// kept at all.
+constexpr size_t kMostLines = kMaxSide * kMaxSide + 1;
 
-// The file's lines of each section, trimmed, blank ones left out.
+// The file's lines of each section, trimmed, blank ones left out, and how many there were.
 struct Sections {
   std::vector<std::string_view> lines[kCount];
+  size_t counts[kCount] = {};
   bool present[kCount] = {};
 };
 
@@ -101,7 +93,10 @@ bool readSections(std::string_view text, Sections& sections, std::string& error)
       sections.present[tag] = true;
       current = tag;
     } else if (current != kCount) {
-      sections.lines[current].push_back(line);
+      ++sections.counts[current];
+      if (current != kNotepad && sections.lines[current].size() < kMostLines) {
+        sections.lines[current].push_back(line);
+      }
     }
   }
   if (!signature) {
@@ -161,7 +156,7 @@ bool readRebus(const std::vector<std::string_view>& lines, RebusKeys& rebus, std
       const std::string_view key = trimSpaces(line.substr(0, colon));
       std::string_view rest = line.substr(colon + 1);
       const std::string_view text = trimSpaces(rest.substr(0, rest.find(':')));
-      if (charactersOf(key).size() == 1 && !text.empty()) {
+      if (gridCharacterCount(key) == 1 && !text.empty()) {
         rebus[std::string(key)] = std::string(text);
         continue;
       }
@@ -175,57 +170,60 @@ bool readRebus(const std::vector<std::string_view>& lines, RebusKeys& rebus, std
 // Makes `grid` of the <GRID> rows ('.' a block, rebus keys standing for their text, lower-case
 // letters upper-cased), checked against <SIZE> when given; false with what is wrong.
 bool readGrid(const Sections& s, const RebusKeys& rebus, PuzzleGrid& grid, std::string& error) {
-  std::vector<std::vector<std::string_view>> rows;
-  for (const std::string_view line : s.lines[kGrid]) rows.push_back(charactersOf(line));
+  const std::vector<std::string_view>& rows = s.lines[kGrid];
   if (rows.empty()) return fail(error, "Across Lite file with an empty <GRID>");
-  size_t width = rows[0].size(), height = rows.size();
+  size_t width = gridCharacterCount(rows[0]), height = s.counts[kGrid];
   const bool sized = s.present[kSize];
   if (sized && !readSize(s.lines[kSize], width, height, error)) return false;
   if (width > kMaxSide || height > kMaxSide) return fail(error, "Across Lite grid too large");
   const std::string size = std::to_string(width) + "x" + std::to_string(height);
-  if (rows.size() != height) {
-    return fail(error, "damaged Across Lite grid (" + std::to_string(rows.size()) +
-                           (rows.size() == 1 ? " row" : " rows") + " for <SIZE> " + size + ")");
+  if (s.counts[kGrid] != height) {
+    return fail(error, "damaged Across Lite grid (" + std::to_string(s.counts[kGrid]) +
+                           (s.counts[kGrid] == 1 ? " row" : " rows") + " for <SIZE> " + size + ")");
   }
   for (size_t y = 0; y < rows.size(); ++y) {
-    if (rows[y].size() != width) {
+    const size_t squares = gridCharacterCount(rows[y]);
+    if (squares != width) {
       return fail(error, "damaged Across Lite grid (row " + std::to_string(y + 1) + " has " +
-                             std::to_string(rows[y].size()) + " squares, " +
+                             std::to_string(squares) + " squares, " +
                              (sized ? "<SIZE> " + size + " has " : std::string("row 1 has ")) +
                              std::to_string(width) + ")");
     }
   }
   grid = PuzzleGrid(static_cast<int>(width), static_cast<int>(height));
   for (size_t y = 0; y < height; ++y) {
-    for (size_t x = 0; x < width; ++x) {
-      const std::string_view c = rows[y][x];
-      if (c == ".") continue;
-      const auto r = rebus.find(c);
-      std::string square = r != rebus.end() ? r->second : std::string(c);
-      if (square.size() == 1 && square[0] >= 'a' && square[0] <= 'z') square[0] -= 32;
-      grid.setOpen(static_cast<int>(x), static_cast<int>(y), std::move(square));
-    }
+    int x = 0;
+    forEachGridCharacter(rows[y], [&](std::string_view c) {
+      if (c != ".") {
+        const auto r = rebus.find(c);
+        std::string square = r != rebus.end() ? r->second : std::string(c);
+        if (square.size() == 1 && square[0] >= 'a' && square[0] <= 'z') square[0] -= 32;
+        grid.setOpen(x, static_cast<int>(y), std::move(square));
+      }
+      ++x;
+    });
   }
   return true;
 }
 
 // Appends the clues of one direction, each to its word in the standard numbering; false when
 // the count of clues is not the count of words.
-bool readClues(const std::vector<std::string_view>& lines, bool across, const PuzzleGrid& grid,
-               const std::vector<NumberedWord>& numbered, std::vector<PuzzleClue>& clues,
-               std::string& error) {
+bool readClues(const std::vector<std::string_view>& lines, size_t count, bool across,
+               const PuzzleGrid& grid, const std::vector<NumberedWord>& numbered,
+               std::vector<PuzzleClue>& clues, std::string& error) {
   std::vector<NumberedWord> words;
   for (const NumberedWord& w : numbered) {
     if (w.across == across) words.push_back(w);
   }
-  if (lines.size() != words.size()) {
+  if (count != words.size()) {
     const char* direction = across ? " across" : " down";
-    return fail(error, std::string(lines.size() < words.size() ? "truncated" : "damaged") +
-                           " Across Lite file (" + std::to_string(lines.size()) + direction +
+    return fail(error, std::string(count < words.size() ? "truncated" : "damaged") +
+                           " Across Lite file (" + std::to_string(count) + direction +
                            " clues for " + std::to_string(words.size()) + direction +
                            " words of the grid)");
   }
   std::vector<std::string> texts;
+  texts.reserve(lines.size());
   for (const std::string_view line : lines) texts.push_back(plainClueText(line));
   appendNumberedClues(grid, words, texts, clues);
   return true;
@@ -235,8 +233,10 @@ bool readClues(const std::vector<std::string_view>& lines, bool across, const Pu
 
 bool readAcrossTextFile(std::string_view bytes, Puzzle& puzzle, std::string& error) {
   puzzle = Puzzle{};
-  std::string text;
-  if (!puzzleFileText(bytes, "Across Lite text files are Windows-1252 or UTF-8", text, error)) {
+  std::string converted;
+  std::string_view text;
+  if (!puzzleFileText(bytes, "Across Lite text files are Windows-1252 or UTF-8", converted, text,
+                      error)) {
     return false;
   }
   Sections sections;
@@ -246,8 +246,11 @@ bool readAcrossTextFile(std::string_view bytes, Puzzle& puzzle, std::string& err
   PuzzleGrid grid;
   if (!readGrid(sections, rebus, grid, error)) return false;
   const std::vector<NumberedWord> numbered = standardNumbering(grid);
-  if (!readClues(sections.lines[kAcross], true, grid, numbered, puzzle.clues, error) ||
-      !readClues(sections.lines[kDown], false, grid, numbered, puzzle.clues, error)) {
+  puzzle.clues.reserve(numbered.size());
+  if (!readClues(sections.lines[kAcross], sections.counts[kAcross], true, grid, numbered,
+                 puzzle.clues, error) ||
+      !readClues(sections.lines[kDown], sections.counts[kDown], false, grid, numbered, puzzle.clues,
+                 error)) {
     return false;
   }
   puzzle.title = lineText(sections.lines[kTitle]);

@@ -294,6 +294,7 @@ bool readPuzFile(std::string_view bytes, Puzzle& puzzle, std::string& error) {
   std::vector<std::string> texts;
   texts.reserve(h.clueCount);
   for (size_t i = 0; i < h.clueCount; ++i) texts.push_back(plainClueText(text(strings[3 + i])));
+  puzzle.clues.reserve(words.size());
   appendNumberedClues(grid, words, texts, puzzle.clues);
   return true;
 }

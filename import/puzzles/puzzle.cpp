@@ -1,5 +1,7 @@
 #include "import/puzzles/puzzle.h"
 
+#include <algorithm>
+
 #include "import/puzzles/puzzle_text.h"
 
 namespace {
@@ -96,6 +98,13 @@ const char* puzzleKindName(PuzzleKind kind) {
       break;
   }
   return "no puzzle";
+}
+
+uint64_t puzzleTextBytes(std::string_view bytes) {
+  if (bytes.substr(0, 4) == std::string_view("PK\x03\x04", 4)) {
+    return std::max<uint64_t>(bytes.size(), jpzXmlBytes(bytes));
+  }
+  return bytes.size();
 }
 
 bool readPuzzle(PuzzleKind kind, std::string_view bytes, Puzzle& puzzle, std::string& error) {

@@ -3,6 +3,8 @@
 // answers. Also how a file's kind is recognised and the one entry point that reads any kind.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +50,12 @@ const char* puzzleKindName(PuzzleKind kind);
 // `error` (no file name) when the file is damaged, truncated or not of that kind, or when its
 // solution cannot be had.
 bool readPuzzle(PuzzleKind kind, std::string_view bytes, Puzzle& puzzle, std::string& error);
+
+// The bytes a reader of `bytes` works through, which bound the memory it keeps (ClueBytes):
+// `bytes` themselves, or for a zip archive the size it gives its first file's uncompressed
+// XML (jpzXmlBytes).
+uint64_t puzzleTextBytes(std::string_view bytes);
+uint64_t jpzXmlBytes(std::string_view zipBytes);
 
 // The readers of each kind, as readPuzzle calls them.
 bool readPuzFile(std::string_view bytes, Puzzle& puzzle, std::string& error);

@@ -186,16 +186,27 @@ bool isUtf16Text(std::string_view bytes) {
          (bytes[0] == 0 && ascii(bytes[1]) && bytes[2] == 0 && ascii(bytes[3]));
 }
 
-bool puzzleFileText(std::string_view bytes, std::string_view encodings, std::string& text,
-                    std::string& error) {
+bool puzzleFileText(std::string_view bytes, std::string_view encodings, std::string& converted,
+                    std::string_view& text, std::string& error) {
   if (isUtf16Text(bytes)) {
     error = "UTF-16 text (" + std::string(encodings) +
             "; convert it, for example with iconv -f UTF-16 -t UTF-8)";
     return false;
   }
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-  text = utf8FromEither(bytes);
+  if (isValidUtf8(bytes)) {
+    text = bytes;
+  } else {
+    converted = utf8FromWindows1252(bytes);
+    text = converted;
+  }
   return true;
+}
+
+size_t gridCharacterCount(std::string_view text) {
+  size_t n = 0;
+  forEachGridCharacter(text, [&n](std::string_view) { ++n; });
+  return n;
 }
 
 std::string_view trimSpaces(std::string_view text) {
@@ -265,5 +276,7 @@ std::string plainClueText(std::string_view text) {
     out.resize(cut);
     while (!out.empty() && out.back() == ' ') out.pop_back();
   }
+  // Readers keep what this gives, not the room a long input took.
+  if (out.capacity() > 2 * out.size() + 32) out.shrink_to_fit();
   return out;
 }

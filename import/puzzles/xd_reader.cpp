@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 
+#include "import/puzzles/clue_bytes.h"
 #include "import/puzzles/puzzle.h"
 #include "import/puzzles/puzzle_grid.h"
 #include "import/puzzles/puzzle_text.h"
@@ -20,19 +21,29 @@ bool fail(std::string& error, std::string message) {
   return false;
 }
 
-std::vector<std::string_view> splitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  size_t at = 0;
-  while (at <= text.size()) {
-    size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    at = end + 1;
+// The lines of a text one at a time, without their line ends ("\n" or "\r\n"), and an empty one
+// after a last line end.
+class Lines {
+ public:
+  explicit Lines(std::string_view text) : text_(text) { next(); }
+  bool done() const { return done_; }
+  std::string_view line() const { return line_; }
+  bool blank() const { return trimSpaces(line_).empty(); }
+  void next() {
+    done_ = at_ > text_.size();
+    if (done_) return;
+    size_t end = text_.find('\n', at_);
+    if (end == std::string_view::npos) end = text_.size();
+    line_ = text_.substr(at_, end - at_);
+    if (!line_.empty() && line_.back() == '\r') line_.remove_suffix(1);
+    at_ = end + 1;
   }
-  return lines;
-}
+
+ private:
+  std::string_view text_, line_;
+  size_t at_ = 0;
+  bool done_ = false;
+};
 
 // "Key: value" with a key of letters, digits, spaces and dashes; false for other lines.
 bool headerLine(std::string_view line, std::string_view& key, std::string_view& value) {
@@ -64,19 +75,6 @@ bool clueLine(std::string_view line, bool& across, int& number, std::string_view
   return true;
 }
 
-// The characters of a UTF-8 row, one a square.
-std::vector<std::string_view> charactersOf(std::string_view row) {
-  std::vector<std::string_view> out;
-  for (size_t i = 0; i < row.size();) {
-    const auto c = static_cast<unsigned char>(row[i]);
-    size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    n = std::min(n, row.size() - i);
-    out.push_back(row.substr(i, n));
-    i += n;
-  }
-  return out;
-}
-
 // Clue text without xd's inline markup.
 std::string withoutXdMarkup(std::string_view text) {
   std::string out;
@@ -98,10 +96,9 @@ std::string withoutXdMarkup(std::string_view text) {
 
 using RebusKeys = std::map<std::string, std::string, std::less<>>;
 
-// The first line from `at` on that is not blank.
-size_t skipBlankLines(const std::vector<std::string_view>& lines, size_t at) {
-  while (at < lines.size() && trimSpaces(lines[at]).empty()) ++at;
-  return at;
+// Moves on to the first line that is not blank.
+void skipBlankLines(Lines& lines) {
+  while (!lines.done() && lines.blank()) lines.next();
 }
 
 // Reads a Rebus header's value "1=HEART 2=DIAMOND" (a one-character key, '=', the square's
@@ -113,7 +110,7 @@ bool readRebusHeader(std::string_view value, RebusKeys& rebus, std::string& erro
     const std::string_view item = value.substr(i, end - i);
     const size_t equals = item.find('=');
     if (equals != std::string_view::npos && equals > 0 && equals + 1 < item.size() &&
-        charactersOf(item.substr(0, equals)).size() == 1) {
+        gridCharacterCount(item.substr(0, equals)) == 1) {
       rebus[std::string(item.substr(0, equals))] = std::string(item.substr(equals + 1));
     } else if (!item.empty()) {
       return fail(error, "damaged Rebus header (expected KEY=TEXT items such as 1=HEART)");
@@ -123,96 +120,104 @@ bool readRebusHeader(std::string_view value, RebusKeys& rebus, std::string& erro
   return true;
 }
 
-// Reads the header lines from `at` up to the first blank or non-header line into the
-// puzzle's texts and `rebus`; `at` ends past them. False with what is wrong.
-bool readHeaders(const std::vector<std::string_view>& lines, size_t& at, Puzzle& puzzle,
-                 RebusKeys& rebus, std::string& error) {
+// Reads the header lines up to the first blank or non-header line into the puzzle's texts and
+// `rebus`, moving past them. False with what is wrong.
+bool readHeaders(Lines& lines, Puzzle& puzzle, RebusKeys& rebus, std::string& error) {
   std::string_view key, value;
-  while (at < lines.size() && !trimSpaces(lines[at]).empty() && headerLine(lines[at], key, value)) {
+  while (!lines.done() && !lines.blank() && headerLine(lines.line(), key, value)) {
     if (equalsIgnoringCase(key, "Title")) puzzle.title = std::string(value);
     if (equalsIgnoringCase(key, "Author")) puzzle.author = std::string(value);
     if (equalsIgnoringCase(key, "Copyright")) puzzle.copyright = std::string(value);
     if (equalsIgnoringCase(key, "Publisher")) puzzle.publisher = std::string(value);
     if (equalsIgnoringCase(key, "Date")) puzzle.date = std::string(value);
     if (equalsIgnoringCase(key, "Rebus") && !readRebusHeader(value, rebus, error)) return false;
-    ++at;
+    lines.next();
   }
   return true;
 }
 
-// The grid's rows from `at` up to the next blank line, unless they are already clues, each as
-// its characters; `at` ends past them.
-std::vector<std::vector<std::string_view>> readGridRows(const std::vector<std::string_view>& lines,
-                                                        size_t& at) {
-  std::vector<std::vector<std::string_view>> rows;
+// The grid's rows up to the next blank line, unless they are already clues, trimmed, moving
+// past them; no more than one past the largest grid, which is refused then.
+std::vector<std::string_view> readGridRows(Lines& lines) {
+  std::vector<std::string_view> rows;
   bool across;
   int number;
   std::string_view rest;
-  while (at < lines.size() && !trimSpaces(lines[at]).empty() &&
-         !clueLine(lines[at], across, number, rest)) {
-    rows.push_back(charactersOf(trimSpaces(lines[at])));
-    ++at;
+  while (!lines.done() && !lines.blank() && !clueLine(lines.line(), across, number, rest) &&
+         rows.size() <= kMaxSide) {
+    rows.push_back(trimSpaces(lines.line()));
+    lines.next();
   }
   return rows;
 }
 
 // Makes `grid` of `rows` ('#' and '_' closed, rebus keys standing for their text, a lone
-// lower-case letter upper-cased); false with what is wrong when too large or not rectangular.
-bool buildGrid(const std::vector<std::vector<std::string_view>>& rows, const RebusKeys& rebus,
-               PuzzleGrid& grid, std::string& error) {
+// lower-case letter upper-cased), a square a character; false with what is wrong when too large
+// or not rectangular.
+bool buildGrid(const std::vector<std::string_view>& rows, const RebusKeys& rebus, PuzzleGrid& grid,
+               std::string& error) {
   if (rows.size() > kMaxSide) return fail(error, "xd grid too large");
   if (rows.empty()) return true;
-  const size_t width = rows[0].size();
+  const size_t width = gridCharacterCount(rows[0]);
   if (width > kMaxSide) return fail(error, "xd grid too large");
   for (size_t y = 0; y < rows.size(); ++y) {
-    if (rows[y].size() != width) {
+    const size_t squares = gridCharacterCount(rows[y]);
+    if (squares != width) {
       return fail(error, "damaged xd grid (row " + std::to_string(y + 1) + " has " +
-                             std::to_string(rows[y].size()) + " squares, row 1 has " +
+                             std::to_string(squares) + " squares, row 1 has " +
                              std::to_string(width) + ")");
     }
   }
   grid = PuzzleGrid(static_cast<int>(width), static_cast<int>(rows.size()));
   for (size_t y = 0; y < rows.size(); ++y) {
-    for (size_t x = 0; x < width; ++x) {
-      const std::string_view c = rows[y][x];
-      if (c == "#" || c == "_") continue;
-      const auto r = rebus.find(c);
-      std::string square = r != rebus.end() ? r->second : std::string(c);
-      if (square.size() == 1 && square[0] >= 'a' && square[0] <= 'z') square[0] -= 32;
-      grid.setOpen(static_cast<int>(x), static_cast<int>(y), std::move(square));
-    }
+    int x = 0;
+    forEachGridCharacter(rows[y], [&](std::string_view c) {
+      if (c != "#" && c != "_") {
+        const auto r = rebus.find(c);
+        std::string square = r != rebus.end() ? r->second : std::string(c);
+        if (square.size() == 1 && square[0] >= 'a' && square[0] <= 'z') square[0] -= 32;
+        grid.setOpen(x, static_cast<int>(y), std::move(square));
+      }
+      ++x;
+    });
   }
   return true;
 }
 
-// Appends the clues of the clue lines from `at` on to `clues`, each answer as the grid spells
-// it, else as the line gives it after " ~ "; returns how many clue lines there were.
-size_t readClueLines(const std::vector<std::string_view>& lines, size_t at, const PuzzleGrid& grid,
-                     const std::vector<NumberedWord>& words, std::vector<PuzzleClue>& clues) {
+// Appends the clues of the clue lines from the current one on to `clues`, each answer as the
+// grid spells it, else as the line gives it after " ~ ", within `budget` (`tooMany` set, and
+// the rest left, once past it); returns how many clue lines there were.
+size_t readClueLines(Lines& lines, const PuzzleGrid& grid, const std::vector<NumberedWord>& words,
+                     ClueBytes& budget, std::vector<PuzzleClue>& clues, bool& tooMany) {
   size_t clueLines = 0;
   bool across;
   int number;
   std::string_view rest;
-  for (; at < lines.size(); ++at) {
-    if (!clueLine(lines[at], across, number, rest)) continue;
+  for (; !lines.done(); lines.next()) {
+    if (!clueLine(lines.line(), across, number, rest)) continue;
     ++clueLines;
     const size_t tilde = rest.rfind(" ~ ");
     const std::string_view clueText =
         tilde == std::string_view::npos ? rest : rest.substr(0, tilde);
     std::string answer;
-    for (const NumberedWord& w : words) {
-      if (w.number == number && w.across == across) {
-        bool complete = true;
-        answer = grid.wordFrom(w.x, w.y, across ? 1 : 0, across ? 0 : 1, complete);
-        if (!complete) answer.clear();
-        break;
-      }
+    // The standard numbering is in number order, a number's across word before its down word.
+    auto w = std::lower_bound(words.begin(), words.end(), number,
+                              [](const NumberedWord& word, int n) { return word.number < n; });
+    for (; w != words.end() && w->number == number; ++w) {
+      if (w->across != across) continue;
+      bool complete = true;
+      answer = grid.wordFrom(w->x, w->y, across ? 1 : 0, across ? 0 : 1, complete);
+      if (!complete) answer.clear();
+      break;
     }
     if (answer.empty() && tilde != std::string_view::npos) {
       answer = std::string(trimSpaces(rest.substr(tilde + 3)));
     }
-    clues.push_back({std::move(answer), plainClueText(withoutXdMarkup(clueText)), number,
-                     across ? ClueDirection::across : ClueDirection::down});
+    if (!budget.append(clues, {std::move(answer), plainClueText(withoutXdMarkup(clueText)), number,
+                               across ? ClueDirection::across : ClueDirection::down})) {
+      tooMany = true;
+      break;
+    }
   }
   return clueLines;
 }
@@ -221,22 +226,26 @@ size_t readClueLines(const std::vector<std::string_view>& lines, size_t at, cons
 
 bool readXdFile(std::string_view bytes, Puzzle& puzzle, std::string& error) {
   puzzle = Puzzle{};
-  std::string text;
-  if (!puzzleFileText(bytes, "xd files are UTF-8", text, error)) return false;
-  const std::vector<std::string_view> lines = splitLines(text);
-  size_t at = skipBlankLines(lines, 0);
+  std::string converted;
+  std::string_view text;
+  if (!puzzleFileText(bytes, "xd files are UTF-8", converted, text, error)) return false;
+  Lines lines(text);
+  skipBlankLines(lines);
 
   // Headers up to the first blank line.
   RebusKeys rebus;
-  if (!readHeaders(lines, at, puzzle, rebus, error)) return false;
-  at = skipBlankLines(lines, at);
+  if (!readHeaders(lines, puzzle, rebus, error)) return false;
+  skipBlankLines(lines);
 
-  const std::vector<std::vector<std::string_view>> rows = readGridRows(lines, at);
+  const std::vector<std::string_view> rows = readGridRows(lines);
   PuzzleGrid grid;
   if (!buildGrid(rows, rebus, grid, error)) return false;
   const std::vector<NumberedWord> words = standardNumbering(grid);
 
-  const size_t clueLines = readClueLines(lines, at, grid, words, puzzle.clues);
+  ClueBytes budget(bytes.size());
+  bool tooMany = false;
+  const size_t clueLines = readClueLines(lines, grid, words, budget, puzzle.clues, tooMany);
+  if (tooMany) return fail(error, ClueBytes::kTooMany);
   if (clueLines == 0)
     return fail(error, "no clue lines (expected lines such as \"A1. Clue ~ ANSWER\")");
   if (!rows.empty() && clueLines < words.size()) {

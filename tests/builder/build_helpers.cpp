@@ -133,7 +133,7 @@ std::vector<std::string> recordRows(const std::string& dir) {
   std::vector<std::string> rows;
   for (size_t k = 0; k < db.keyCount(); ++k) {
     const std::string word(db.key(k));
-    for (const ClueEntry& c : db.cluesOfEntry(word)) {
+    for (const ClueEntry& c : db.cluesOfEntry(word).list()) {
       std::ostringstream row;
       row << db.entryWord(c.entryIndex()) << "|" << db.clueText(c.clueIndex()) << "|"
           << publisherCode(c.publisherIndex()) << "|" << c.useCount() << "|" << c.difficultySum()

@@ -18,6 +18,7 @@
 
 #include "db/database_writer.h"
 #include "tests/builder/build_helpers.h"
+#include "tests/import/puzzle_writers.h"
 #include "tests/support/testutil.h"
 #include "tools/builder/builder.h"
 #include "tools/builder/memory_budget.h"
@@ -247,6 +248,54 @@ TEST(BuildMemory, ABuildThatWritesRecordsOutGivesTheSameBytes) {
   EXPECT_FALSE(bytes[1][3].empty());  // theme groups
 }
 
+// Clue-use lines whose entry and clue pairs each have uses of several publishers, theme marks
+// and puzzles, in no order.
+std::string mixedUses(size_t lines, unsigned seed) {
+  std::mt19937 random(seed);
+  const char* const codes[] = {"NYT", "LAT", "WSJ", "ZZZ", "unk", "USA"};
+  std::string text;
+  for (size_t i = 0; i < lines; ++i) {
+    const unsigned entry = random() % 300, clue = random() % 60;
+    text += "W" + std::to_string(entry) + "\tClue " + std::to_string(clue) + "\t" +
+            codes[random() % 6] + "\t" + std::to_string(1950 + random() % 70) + "\t\t" +
+            std::to_string(random() % 2) + "\tp" + std::to_string(random() % 40) + "\n";
+  }
+  return text;
+}
+
+// However many threads read, fold and write the uses, in memory or through scratch files, the
+// database comes out in the same bytes: the records of one entry and clue in the same order too.
+TEST(BuildMemory, AnyNumberOfThreadsGivesTheSameBytes) {
+  testutil::TempDir tmp;
+  testutil::writeFile(tmp.file("a.tsv"), mixedUses(30000, 7));
+  testutil::writeFile(tmp.file("b.tsv"), mixedUses(20000, 8));
+  const Names names{"cluedata", "clueoffsets", "clueptrs", "keyindex", "longs"};
+  std::vector<std::string> first;
+  for (const unsigned threads : {1u, 2u, 4u, 8u}) {
+    for (const bool small : {false, true}) {
+      SCOPED_TRACE(std::to_string(threads) + (small ? " threads, written out" : " threads"));
+      BuildOptions options;
+      options.outDir = tmp.file("db-" + std::to_string(threads) + (small ? "-small" : ""));
+      options.inputs = {tmp.file("a.tsv"), tmp.file("b.tsv")};
+      options.quiet = true;
+      options.threads = threads;
+      options.chunkBytes = 40000;  // many chunks, read by every thread
+      if (small) {
+        options.memory = 1;
+        options.minRunBytes = 65536;
+      }
+      std::ostringstream out, err;
+      ASSERT_EQ(runBuild(options, out, err), 0) << err.str();
+      std::vector<std::string> bytes;
+      for (const auto& name : names)
+        bytes.push_back(testutil::readFile(options.outDir + "/" + name));
+      if (first.empty()) first = bytes;
+      for (size_t i = 0; i < names.size(); ++i) EXPECT_TRUE(bytes[i] == first[i]) << names[i];
+    }
+  }
+  EXPECT_FALSE(first[4].empty());  // theme groups
+}
+
 // Peak resident memory of wordlode-build reading `lines` copies of `line` through a pipe; with
 // the environment variable `env` ("NAME=value") given, of wordlode-build-hooked with it added
 // (the commit tests' program, whose hooks it sets).
@@ -309,6 +358,31 @@ TEST(BuildMemory, EndlessIdenticalLinesKeepTheirMemory) {
   EXPECT_LT(kilobytes, 128 * 1024);
   const auto rows = buildtest::recordRows(tmp.file("db"));
   EXPECT_EQ(rows, (Names{"CAT|Pet|NYT|32767|0|2021|0"}));
+}
+
+TEST(BuildMemory, LargePuzzleFilesAreReadOneAtATimeWithinTheBudget) {
+  if (testutil::kSanitizedMemory) GTEST_SKIP() << "a sanitizer's memory is not the build's";
+  testutil::TempDir tmp;
+  const std::string dir = tmp.file("puzzles");
+  ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+  // Files of 61 clues of 150 KB: 9.7 MB each, taking about 12 MB to read and giving 61 uses.
+  long fileKilobytes = 0;
+  for (unsigned i = 0; i < 8; ++i) {
+    const std::string text = puzzletest::ipuzText(puzzletest::largePuzzle(15, 150000, i + 1));
+    fileKilobytes = std::max(fileKilobytes, static_cast<long>(text.size() / 1024));
+    testutil::writeFile(dir + "/" + std::to_string(i) + ".ipuz", text);
+  }
+  int status = -1;
+  const long one =
+      peakKilobytesOfBuild({"-q", "--threads", "1", "-o", tmp.file("one"), dir}, "", 0, status);
+  ASSERT_EQ(status, 0);
+  // A quarter of the budget for the files being read, 32 MiB: less than one file's share (four
+  // times its size), so each is read alone, while eight threads would read all eight at once.
+  const long eight = peakKilobytesOfBuild(
+      {"-q", "--threads", "8", "--memory", "128M", "-o", tmp.file("eight"), dir}, "", 0, status);
+  ASSERT_EQ(status, 0);
+  EXPECT_LE(eight, one + 2 * fileKilobytes) << "one thread: " << one << " KB";
+  EXPECT_EQ(buildtest::recordRows(tmp.file("eight")), buildtest::recordRows(tmp.file("one")));
 }
 
 TEST(BuildMemory, ScratchFilesOfAKilledBuildAreRemovedByTheNext) {

@@ -19,7 +19,7 @@ std::string gBuilder;
 // Every clue of `word` with its publisher code, as "code|clue".
 std::vector<std::string> cluesOf(ClueDatabase& db, const std::string& word) {
   std::vector<std::string> out;
-  for (const ClueEntry& c : db.cluesOfEntry(word)) {
+  for (const ClueEntry& c : db.cluesOfEntry(word).list()) {
     out.push_back(std::string(publisherCode(c.publisherIndex())) + "|" +
                   std::string(db.clueText(c.clueIndex())));
   }

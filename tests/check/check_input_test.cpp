@@ -41,6 +41,33 @@ TEST(CheckInput, ReadsAPuzzlesCluesInItsOrderWithTheirLabels) {
   EXPECT_EQ(files[0].leftOut, 1u);
 }
 
+// The check reads puzzle files through the builder's readers: a jpz clue keeps the spaces
+// between its markup and the label its list gives it, and a file whose clues would spell out
+// far more than it holds is refused.
+TEST(CheckInput, ReadsPuzzleFilesThroughTheBuildersBoundedReaders) {
+  testutil::TempDir tmp;
+  testutil::writeFile(
+      tmp.file("p.jpz"),
+      "<rectangular-puzzle><crossword><grid width=\"3\" height=\"1\">"
+      "<cell x=\"1\" y=\"1\" solution=\"C\"/><cell x=\"2\" y=\"1\" solution=\"A\"/>"
+      "<cell x=\"3\" y=\"1\" solution=\"T\"/></grid><word id=\"1\" x=\"1-3\" "
+      "y=\"1\"/><clues><title><b>Across</b></title><clue word=\"1\" number=\"1\">"
+      "<i>Moby</i> <b>Dick</b> pet?</clue></clues></crossword></rectangular-puzzle>");
+  std::vector<CheckedFile> files;
+  std::string error;
+  ASSERT_TRUE(readCheckedFiles(tmp.file("p.jpz"), files, error)) << error;
+  EXPECT_EQ(labelled(files), (std::vector<std::string>{"1A CAT|Moby Dick pet?"}));
+  // 20,000 clues of one 1,000-letter word: 20 MB of answers from a file of 200 KB.
+  std::string xd = "Title: Long\n\n" + std::string(1000, 'A') + "\n\n";
+  for (int i = 0; i < 20000; ++i) xd += "A1. x ~ A\n";
+  testutil::writeFile(tmp.file("many.xd"), xd);
+  files.clear();
+  EXPECT_FALSE(readCheckedFiles(tmp.file("many.xd"), files, error));
+  EXPECT_EQ(error,
+            tmp.file("many.xd") + ": more clues and answers than a puzzle file of its size holds");
+  EXPECT_TRUE(files.empty());
+}
+
 TEST(CheckInput, ReadsAClueUseFileByLine) {
   testutil::TempDir tmp;
   testutil::writeFile(tmp.file("uses.tsv"),

@@ -1,7 +1,7 @@
-// The block cache: a database trimmed to a small bound between rounds of requests gives every
-// clue list, text and answer list a database keeping everything gives, reading dropped blocks
-// again; what it keeps after each trim stays within the bound; held blocks and a changed file
-// keep what they hold.
+// The block cache: a database trimmed to a small bound between rounds of requests (and passes
+// over every clue text) gives every clue list, text and answer list a database keeping
+// everything gives, reading dropped blocks again; what it keeps after each trim stays within the
+// bound; held blocks and a changed file keep what they hold.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -83,14 +83,30 @@ TEST(BlockCache, TrimmedToABoundItAnswersAsKeepingEverything) {
       // A round of a few words and their clues, as a query asks for them, then the trim.
       for (int k = 0; k < 6; ++k) {
         const std::string word = "E" + std::to_string(random() % 1500);
-        const std::vector<ClueEntry>& kept = bounded.cluesOfEntry(word);
-        ASSERT_EQ(recordsOf(kept), recordsOf(all.cluesOfEntry(word)));
+        const std::vector<ClueEntry>& kept = bounded.cluesOfEntry(word).list();
+        ASSERT_EQ(recordsOf(kept), recordsOf(all.cluesOfEntry(word).list()));
         std::vector<uint32_t> wanted;
         for (const ClueEntry& c : kept) wanted.push_back(c.clueIndex());
-        if (round % 2) bounded.ensureClueBlocks(wanted);
+        if (round % 2) {
+          ReadAhead ahead;
+          ahead.clues = &wanted;
+          bounded.prefetch(ahead);
+        }
         for (uint32_t c : wanted) ASSERT_EQ(clueOf(bounded, c), clueOf(all, c)) << c;
         // What was handed out in this round stays as it was until the trim.
-        ASSERT_EQ(recordsOf(kept), recordsOf(all.cluesOfEntry(word)));
+        ASSERT_EQ(recordsOf(kept), recordsOf(all.cluesOfEntry(word).list()));
+      }
+      // Now and then a pass testing every text, whose clues stay kept until a trim drops them.
+      if (round % 40 == 20) {
+        const auto holds7 = [](std::string_view t) {
+          return t.find('7') != std::string_view::npos;
+        };
+        const ClueTextSelection selection = bounded.selectClueTexts(holds7, {"7", "7"});
+        for (uint32_t c = 0; c < all.clueCount(); c += 7) {
+          if (selection.passes(c)) {
+            ASSERT_EQ(clueOf(bounded, c), clueOf(all, c)) << c;
+          }
+        }
       }
       bounded.trimBlocks();
       all.trimBlocks();
@@ -133,10 +149,12 @@ TEST(BlockCache, HeldBlocksAndAChangedFileKeepWhatTheyHold) {
   db.load(*clueptrs, std::move(data), {});
   EXPECT_EQ(db.blockCacheBound(), 4096u);
   // A kept block, then held records of it: the trim waits for the release.
-  const std::vector<ClueEntry>& kept = db.cluesOfEntry("E7");
+  const std::vector<ClueEntry>& kept = db.cluesOfEntry("E7").list();
   const std::string before = recordsOf(kept);
   ASSERT_FALSE(before.empty());
-  const StoredClues held = db.heldCluesOfEntry("E7");
+  ReadOptions holding;
+  holding.lifetime = RecordLifetime::kHeld;
+  const StoredClues held = db.cluesOfEntry("E7", holding);
   db.trimBlocks();
   EXPECT_EQ(db.droppedBlocks(), 0u);
   std::vector<ClueEntry> fromHeld;
@@ -147,18 +165,18 @@ TEST(BlockCache, HeldBlocksAndAChangedFileKeepWhatTheyHold) {
   db.trimBlocks();
   EXPECT_GT(db.droppedBlocks(), 0u);
   EXPECT_LE(db.cachedBlockBytes(), 4096u);
-  EXPECT_EQ(recordsOf(db.cluesOfEntry("E7")), before);
+  EXPECT_EQ(recordsOf(db.cluesOfEntry("E7").list()), before);
   // Once the file is found changed nothing more is read from it: what is kept stays. (`kept`
   // went with the trim above; the list is asked for again.)
-  const std::string text(db.clueText(db.cluesOfEntry("E7").front().clueIndex()));
+  const std::string text(db.clueText(db.cluesOfEntry("E7").list().front().clueIndex()));
   *changed = true;
   db.cluesOfEntry("E1499");
   ASSERT_TRUE(db.dataChanged());
   const uint64_t dropped = db.droppedBlocks();
   db.trimBlocks();
   EXPECT_EQ(db.droppedBlocks(), dropped);
-  EXPECT_EQ(recordsOf(db.cluesOfEntry("E7")), before);
-  EXPECT_EQ(db.clueText(db.cluesOfEntry("E7").front().clueIndex()), text);
+  EXPECT_EQ(recordsOf(db.cluesOfEntry("E7").list()), before);
+  EXPECT_EQ(db.clueText(db.cluesOfEntry("E7").list().front().clueIndex()), text);
 }
 
 }  // namespace

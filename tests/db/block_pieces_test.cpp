@@ -81,7 +81,8 @@ void expectAsLaidOut(ClueDatabase& db, const DatabaseLayout& layout) {
     for (const StoredRecord& r : layout.records) {
       if (r.entryIndex == e) want.push_back(r.useCount);
     }
-    for (const ClueEntry& c : db.cluesOfEntry(layout.entries[e])) got.push_back(c.useCount());
+    for (const ClueEntry& c : db.cluesOfEntry(layout.entries[e]).list())
+      got.push_back(c.useCount());
     EXPECT_EQ(got, want) << layout.entries[e];
   }
 }
@@ -121,7 +122,7 @@ TEST(BlockPieces, ANormalBlockTakesOneRead) {
   for (const char* word : {"A", "B", "C"}) {
     SCOPED_TRACE(word);
     const int before = data->reads;
-    EXPECT_FALSE(db.cluesOfEntry(word).empty());
+    EXPECT_FALSE(db.cluesOfEntry(word).list().empty());
     EXPECT_EQ(data->reads - before, 1);
   }
   for (uint32_t clue : {0u, 1500u, 2499u}) {
@@ -145,10 +146,12 @@ TEST(BlockPieces, ManyBlocksAtOnceReadAsOneByOne) {
   ClueDatabase oneByOne, atOnce;
   testutil::loadFromMemory(oneByOne, files);
   testutil::loadFromMemory(atOnce, files);
-  oneByOne.ensureClueBlock(4500);
-  atOnce.ensureClueBlock(4500);
-  for (uint32_t c : wanted) oneByOne.ensureClueBlock(c);
-  atOnce.ensureClueBlocks(wanted);
+  oneByOne.clueText(4500);
+  atOnce.clueText(4500);
+  for (uint32_t c : wanted) oneByOne.clueText(c);
+  ReadAhead ahead;
+  ahead.clues = &wanted;
+  atOnce.prefetch(ahead);
   EXPECT_EQ(atOnce.blockReads(), oneByOne.blockReads());
   for (uint32_t c = 0; c < 150000; ++c) {
     ASSERT_EQ(atOnce.clueText(c), layout.clueTexts[c]) << c;

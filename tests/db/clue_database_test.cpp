@@ -74,7 +74,7 @@ TEST(CluesOfEntry, WordSelectsTheGreatestBlockKeyNotAfterIt) {
     SCOPED_TRACE(c.word);
     ClueDatabase db;
     load(db, fiveEntries());
-    EXPECT_EQ(usesOf(db.cluesOfEntry(c.word)), c.uses);
+    EXPECT_EQ(usesOf(db.cluesOfEntry(c.word).list()), c.uses);
     EXPECT_EQ(db.blockReads(), c.reads);
   }
 }
@@ -82,17 +82,17 @@ TEST(CluesOfEntry, WordSelectsTheGreatestBlockKeyNotAfterIt) {
 TEST(CluesOfEntry, WordBeforeTheFirstKeyLeavesTheFirstBlockUnread) {
   ClueDatabase db;
   load(db, fiveEntries());
-  EXPECT_TRUE(db.cluesOfEntry("A").empty());
+  EXPECT_TRUE(db.cluesOfEntry("A").list().empty());
   EXPECT_EQ(db.blockReads(), 0u);
-  EXPECT_EQ(usesOf(db.cluesOfEntry("B")), (std::vector<int>{2, 3}));
+  EXPECT_EQ(usesOf(db.cluesOfEntry("B").list()), (std::vector<int>{2, 3}));
   EXPECT_EQ(db.blockReads(), 1u);
 }
 
 TEST(CluesOfEntry, BlocksAfterTheLastBlockReachedTheEndStillRead) {
   ClueDatabase db;
   load(db, fiveEntries());
-  EXPECT_EQ(usesOf(db.cluesOfEntry("E")), (std::vector<int>{6, 7}));
-  EXPECT_EQ(usesOf(db.cluesOfEntry("C")), (std::vector<int>{4}));
+  EXPECT_EQ(usesOf(db.cluesOfEntry("E").list()), (std::vector<int>{6, 7}));
+  EXPECT_EQ(usesOf(db.cluesOfEntry("C").list()), (std::vector<int>{4}));
   EXPECT_EQ(db.clueText(0), "only clue");
   EXPECT_EQ(db.blockReads(), 3u);
 }
@@ -100,11 +100,11 @@ TEST(CluesOfEntry, BlocksAfterTheLastBlockReachedTheEndStillRead) {
 TEST(CluesOfEntry, SecondRequestForARecordOfAReadBlockReadsNothing) {
   ClueDatabase db;
   load(db, fiveEntries());
-  const std::vector<ClueEntry>& first = db.cluesOfEntry("B");
+  const std::vector<ClueEntry>& first = db.cluesOfEntry("B").list();
   EXPECT_EQ(db.blockReads(), 1u);
-  EXPECT_EQ(usesOf(db.cluesOfEntry("C")), (std::vector<int>{4}));
-  EXPECT_TRUE(db.cluesOfEntry("BA").empty());
-  EXPECT_EQ(&db.cluesOfEntry("B"), &first);
+  EXPECT_EQ(usesOf(db.cluesOfEntry("C").list()), (std::vector<int>{4}));
+  EXPECT_TRUE(db.cluesOfEntry("BA").list().empty());
+  EXPECT_EQ(&db.cluesOfEntry("B").list(), &first);
   EXPECT_EQ(usesOf(first), (std::vector<int>{2, 3}));
   db.clueText(0);
   db.clueAnswers(0);
@@ -114,7 +114,7 @@ TEST(CluesOfEntry, SecondRequestForARecordOfAReadBlockReadsNothing) {
 TEST(CluesOfEntry, ANonEntryStaysAbsentFromTheKeys) {
   ClueDatabase db;
   load(db, fiveEntries());
-  EXPECT_TRUE(db.cluesOfEntry("BA").empty());
+  EXPECT_TRUE(db.cluesOfEntry("BA").list().empty());
   EXPECT_EQ(db.keyCount(), 5u);
   EXPECT_EQ(db.lowerBound("BA"), 2u);
   EXPECT_EQ(db.key(2), "C");
@@ -125,9 +125,9 @@ TEST(CluesOfEntry, BlockEndsAtTheFirstRecordOfTheNextKey) {
   ClueDatabase db;
   load(db, layoutOf({"B", "C", "D"}, {record(0, 1), record(2, 2), record(1, 3), record(2, 4)},
                     {{"B", 0}, {"D", 3}}));
-  EXPECT_EQ(usesOf(db.cluesOfEntry("B")), (std::vector<int>{1}));
-  EXPECT_TRUE(db.cluesOfEntry("C").empty());
-  EXPECT_EQ(usesOf(db.cluesOfEntry("D")), (std::vector<int>{4}));
+  EXPECT_EQ(usesOf(db.cluesOfEntry("B").list()), (std::vector<int>{1}));
+  EXPECT_TRUE(db.cluesOfEntry("C").list().empty());
+  EXPECT_EQ(usesOf(db.cluesOfEntry("D").list()), (std::vector<int>{4}));
 }
 
 TEST(CluesOfEntry, EmptyEntryWordEndsOnlyTheLastBlock) {
@@ -135,16 +135,16 @@ TEST(CluesOfEntry, EmptyEntryWordEndsOnlyTheLastBlock) {
   ClueDatabase last;
   load(last, layoutOf({"", "B", "D"}, {record(1, 1), record(2, 2), record(0, 3), record(2, 4)},
                       {{"B", 0}, {"D", 1}}));
-  EXPECT_EQ(usesOf(last.cluesOfEntry("D")), (std::vector<int>{2}));
-  EXPECT_TRUE(last.cluesOfEntry("").empty());
+  EXPECT_EQ(usesOf(last.cluesOfEntry("D").list()), (std::vector<int>{2}));
+  EXPECT_TRUE(last.cluesOfEntry("").list().empty());
 
   // A block keyed by the empty word ends at the next key as any other does.
   ClueDatabase first;
   load(first,
        layoutOf({"", "B", "D"}, {record(0, 1), record(1, 2), record(2, 3)}, {{"", 0}, {"D", 2}}));
-  EXPECT_EQ(usesOf(first.cluesOfEntry("")), (std::vector<int>{1}));
-  EXPECT_EQ(usesOf(first.cluesOfEntry("B")), (std::vector<int>{2}));
-  EXPECT_EQ(usesOf(first.cluesOfEntry("D")), (std::vector<int>{3}));
+  EXPECT_EQ(usesOf(first.cluesOfEntry("").list()), (std::vector<int>{1}));
+  EXPECT_EQ(usesOf(first.cluesOfEntry("B").list()), (std::vector<int>{2}));
+  EXPECT_EQ(usesOf(first.cluesOfEntry("D").list()), (std::vector<int>{3}));
 }
 
 TEST(CluesOfEntry, SameWordTwiceIsOneKeyCollectingBothEntries) {
@@ -158,10 +158,46 @@ TEST(CluesOfEntry, SameWordTwiceIsOneKeyCollectingBothEntries) {
   EXPECT_EQ(db.key(0), "A");
   EXPECT_EQ(db.key(1), "B");
   EXPECT_EQ(db.key(2), "C");
-  const auto& clues = db.cluesOfEntry("B");
+  const auto& clues = db.cluesOfEntry("B").list();
   EXPECT_EQ(usesOf(clues), (std::vector<int>{2, 3, 4}));
   ASSERT_EQ(clues.size(), 3u);
   EXPECT_EQ(clues[1].entryIndex(), 2u);
+}
+
+// Every lifetime gives the records a borrowed read gives. Only a borrowed read keeps the blocks
+// it reads: the others read a block again when the walk comes back to it.
+TEST(CluesOfEntry, EveryLifetimeGivesTheRecordsOfABorrowedRead) {
+  const std::vector<std::string> walk = {"", "A", "B", "BA", "C", "D", "E", "B"};
+  const struct {
+    const char* name;
+    RecordLifetime lifetime;
+    uint64_t reads;
+    bool kept;
+  } cases[] = {
+      {"borrowed", RecordLifetime::kBorrowed, 2, true},
+      {"copied", RecordLifetime::kCopied, 3, false},
+      {"held", RecordLifetime::kHeld, 3, false},
+  };
+  ClueDatabase borrowed;
+  load(borrowed, fiveEntries());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClueDatabase db;
+    load(db, fiveEntries());
+    std::vector<ClueEntry> copy(3);  // replaced by each copied read, not added to
+    ReadOptions options;
+    options.lifetime = c.lifetime;
+    options.copyInto = &copy;
+    for (const std::string& word : walk) {
+      SCOPED_TRACE(word);
+      std::vector<ClueEntry> records;
+      appendStoredClues(db.cluesOfEntry(word, options), records);
+      EXPECT_EQ(usesOf(records), usesOf(borrowed.cluesOfEntry(word).list()));
+    }
+    EXPECT_EQ(db.blockReads(), c.reads);
+    EXPECT_EQ(db.cachedBlockBytes() > 0, c.kept);
+    db.releaseHeldEntryBlocks();
+  }
 }
 
 TEST(LoadIndex, RepeatedBlockKeyKeepsItsLaterOffsetAndPublishersCollapse) {
@@ -170,7 +206,7 @@ TEST(LoadIndex, RepeatedBlockKeyKeepsItsLaterOffsetAndPublishersCollapse) {
   layout.publishers = {10, 3, 10, 17};
   ClueDatabase db;
   load(db, layout);
-  EXPECT_EQ(usesOf(db.cluesOfEntry("B")), (std::vector<int>{1, 2}));
+  EXPECT_EQ(usesOf(db.cluesOfEntry("B").list()), (std::vector<int>{1, 2}));
   EXPECT_EQ(db.databasePublishers(), (std::set<uint32_t>{3, 10, 17}));
 }
 
@@ -229,7 +265,7 @@ TEST(BlockReads, ABlockIsReadInLargeChunks) {
   ClueDatabase db;
   dbtest::CountingSource* data = dbtest::load(db, files, false);
   const int afterLoad = data->reads;
-  EXPECT_EQ(db.cluesOfEntry("A").size(), 20000u);  // 320 KB of records
+  EXPECT_EQ(db.cluesOfEntry("A").list().size(), 20000u);  // 320 KB of records
   EXPECT_LE(data->reads - afterLoad, 8);
   const int afterEntries = data->reads;
   EXPECT_EQ(db.clueText(999), std::string(200, 'x'));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_scan.h"
 #include "base/wire.h"
 #include "db/clue_database.h"
 #include "db/clue_offsets.h"
@@ -35,6 +36,13 @@ EncodedDatabase randomDatabase(uint32_t seed, size_t clues) {
     }
   }
   return encodeDatabase(layoutDatabase(records));
+}
+
+// Has `db` read the clues' blocks (or the clues alone) beforehand, all at once.
+void prefetchClues(ClueDatabase& db, const std::vector<uint32_t>& clues) {
+  ReadAhead ahead;
+  ahead.clues = &clues;
+  db.prefetch(ahead);
 }
 
 std::string answersOf(ClueDatabase& db, uint32_t c) {
@@ -71,9 +79,9 @@ void requestRandomly(ClueDatabase& db, ClueDatabase& plain, uint32_t seed) {
       wanted.push_back(round % 2 ? (base + random() % 40) % count : random() % count);
     }
     if (round % 4 == 3) {
-      db.ensureClueBlock(wanted.front());
+      prefetchClues(db, {wanted.front()});
     } else if (round % 4 != 1) {
-      db.ensureClueBlocks(wanted);
+      prefetchClues(db, wanted);
     }  // else each clue is read when first asked for
     for (uint32_t c : wanted) {
       ASSERT_EQ(db.clueText(c), plain.clueText(c)) << c;
@@ -120,7 +128,7 @@ TEST(ClueSingles, CluesNearOneAnotherAreReadTogether) {
     dbtest::CountingSource* items = index.get();
     ASSERT_TRUE(db.useClueOffsets(std::move(index)));
     data->reads = items->reads = 0;
-    db.ensureClueBlocks(c.clues);
+    prefetchClues(db, c.clues);
     EXPECT_EQ(db.singleClueReads(), c.clues.size());
     EXPECT_EQ(data->reads, c.dataReads);
     EXPECT_EQ(items->reads, c.indexReads);
@@ -267,16 +275,38 @@ std::vector<std::pair<std::string, EncodedDatabase>> damagedDatabases() {
   return out;
 }
 
+// Whether `text` holds `run` (bytescan::EitherRun) somewhere.
+bool holds(std::string_view text, const bytescan::EitherRun& run) {
+  bool found = false;
+  bytescan::scalar::forEachRun(reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                               run, [&](size_t) { found = true; });
+  return found;
+}
+
 TEST(SelectClueTexts, EachTextTestedAsClueTextGivesIt) {
-  const std::vector<std::pair<const char*, std::function<bool(std::string_view)>>> tests = {
-      {"holds a 7", [](std::string_view t) { return t.find('7') != std::string_view::npos; }},
-      {"ends with ?", [](std::string_view t) { return !t.empty() && t.back() == '?'; }},
-      {"empty or short", [](std::string_view t) { return t.size() < 3; }},
-      {"every text", [](std::string_view) { return true; }},
-      {"none", [](std::string_view) { return false; }},
+  struct Test {
+    const char* name;
+    std::function<bool(std::string_view)> test;
+    bytescan::EitherRun run;  // one every passing text holds, searched for through the blocks
+  };
+  const bytescan::EitherRun seven{"7", "7"}, colon{"3:", "3:"}, aB{"AB", "ab"};
+  const std::vector<Test> tests = {
+      {"holds a 7", [](std::string_view t) { return t.find('7') != std::string_view::npos; }, {}},
+      {"ends with ?", [](std::string_view t) { return !t.empty() && t.back() == '?'; }, {}},
+      {"empty or short", [](std::string_view t) { return t.size() < 3; }, {}},
+      {"every text", [](std::string_view) { return true; }, {}},
+      {"none", [](std::string_view) { return false; }, {}},
+      // Found by a search for the run, which lies in most texts, in a few, or in answers too.
+      {"holds a 7, searched", [=](std::string_view t) { return holds(t, seven); }, seven},
+      {"holds 3:, searched", [=](std::string_view t) { return holds(t, colon); }, colon},
+      {"holds ab either case, searched", [=](std::string_view t) { return holds(t, aB); }, aB},
+      {"holds 3: and is short, searched",
+       [=](std::string_view t) { return holds(t, colon) && t.size() < 10; }, colon},
+      // A run the empty text does not hold, which then is not required.
+      {"every text, a run given", [](std::string_view) { return true; }, seven},
   };
   for (const auto& [name, files] : damagedDatabases()) {
-    for (const auto& [testName, test] : tests) {
+    for (const auto& [testName, test, run] : tests) {
       for (bool readBefore : {false, true}) {
         SCOPED_TRACE(name + std::string(" / ") + testName + (readBefore ? " / some read" : ""));
         ClueDatabase plain, db;
@@ -285,10 +315,10 @@ TEST(SelectClueTexts, EachTextTestedAsClueTextGivesIt) {
         db.useClueOffsets(memorySource(randomDatabase(11, 3500).clueoffsets));
         if (readBefore) {
           // A block read whole and a few clues of others one by one, before the pass.
-          db.ensureClueBlock(10);
-          db.ensureClueBlocks({1001, 1500, 2999, 3100});
+          prefetchClues(db, {10});
+          prefetchClues(db, {1001, 1500, 2999, 3100});
         }
-        const ClueTextSelection selection = db.selectClueTexts(test);
+        const ClueTextSelection selection = db.selectClueTexts(test, run);
         const uint64_t reads = db.blockReads() + db.singleClueReads();
         for (uint32_t c = 0; c < plain.clueCount() + 3; ++c) {
           ASSERT_EQ(selection.passes(c), test(plain.clueText(c))) << c;

@@ -118,7 +118,7 @@ void loadAndReadEverything(const EncodedDatabase& files, ClueDatabase& full, boo
   for (size_t p = 0; p < db.keyCount(); ++p) words.emplace_back(db.key(p));
   for (size_t p = 0; p < full.keyCount(); ++p) words.emplace_back(full.key(p));
   for (const auto& w : words) {
-    for (const ClueEntry& c : db.cluesOfEntry(w)) {
+    for (const ClueEntry& c : db.cluesOfEntry(w).list()) {
       db.clueText(c.clueIndex());
       db.clueAnswers(c.clueIndex());
     }
@@ -137,8 +137,8 @@ void loadAndReadEverything(const EncodedDatabase& files, ClueDatabase& full, boo
   for (uint32_t i = 0; i < db.entryCount(); ++i) ASSERT_EQ(db.entryWord(i), full.entryWord(i));
   EXPECT_LE(db.clueCount(), full.clueCount());
   for (size_t p = 0; p < full.keyCount(); ++p) {
-    const auto& got = db.cluesOfEntry(full.key(p));
-    const auto& want = full.cluesOfEntry(full.key(p));
+    const auto& got = db.cluesOfEntry(full.key(p)).list();
+    const auto& want = full.cluesOfEntry(full.key(p)).list();
     ASSERT_LE(got.size(), want.size()) << full.key(p);
     for (size_t k = 0; k < got.size(); ++k) {
       ASSERT_EQ(std::memcmp(&got[k], &want[k], sizeof(ClueEntry)), 0) << full.key(p);
@@ -271,7 +271,7 @@ TEST(DamagedFiles, ClueSectionOffsetInsideTheEntryListStillReadsEveryWord) {
     dbtest::load(db, files, lent);
     ASSERT_EQ(db.entryCount(), full.entryCount());
     for (uint32_t i = 0; i < db.entryCount(); ++i) ASSERT_EQ(db.entryWord(i), full.entryWord(i));
-    EXPECT_EQ(db.cluesOfEntry(full.key(7)).size(), 3u);
+    EXPECT_EQ(db.cluesOfEntry(full.key(7)).list().size(), 3u);
   }
 }
 

@@ -235,7 +235,7 @@ TEST(DatabaseCheck, EachDamageIsReportedWithItsCause) {
     EXPECT_EQ(status.cause, c.cause);
     if (c.cause == LoadCause::Loaded) {
       EXPECT_EQ(db.keyCount(), 40u);
-      EXPECT_EQ(db.cluesOfEntry("WORD139").size(), 30u);
+      EXPECT_EQ(db.cluesOfEntry("WORD139").list().size(), 30u);
       EXPECT_EQ(line, "");
       continue;
     }
@@ -293,8 +293,8 @@ TEST(DatabaseCheck, ADamagedEntryBlockReadsAsAbsentAndTheOthersAsBefore) {
       const std::string_view key = whole.key(p);
       const size_t block = static_cast<size_t>(
           std::upper_bound(blockKeys.begin(), blockKeys.end(), key) - blockKeys.begin() - 1);
-      const std::vector<ClueEntry>& got = db.cluesOfEntry(key);
-      const std::vector<ClueEntry>& want = whole.cluesOfEntry(key);
+      const std::vector<ClueEntry>& got = db.cluesOfEntry(key).list();
+      const std::vector<ClueEntry>& want = whole.cluesOfEntry(key).list();
       if (std::find(c.absent.begin(), c.absent.end(), block) != c.absent.end()) {
         EXPECT_TRUE(got.empty()) << key;
         continue;

@@ -59,7 +59,7 @@ std::string answersOf(ClueDatabase& db) {
   out << '\n' << db.keyCount() << " keys\n";
   for (size_t p = 0; p < db.keyCount(); ++p) {
     out << db.key(p) << '\n';
-    for (const ClueEntry& c : db.cluesOfEntry(db.key(p))) {
+    for (const ClueEntry& c : db.cluesOfEntry(db.key(p)).list()) {
       unsigned char bytes[sizeof(ClueEntry)];
       std::memcpy(bytes, &c, sizeof bytes);
       out << ' ';
@@ -322,7 +322,7 @@ TEST(FileLayoutsOfALargeList, WordsFollowedByAGapReadAsTheBuildersLayoutGivesThe
     ASSERT_TRUE(status.ok()) << loadFailureLine(status, "test");
     ASSERT_EQ(db.keyCount(), layout.entries.size());
     for (size_t p = 0; p < db.keyCount(); ++p) ASSERT_EQ(db.key(p), layout.entries[p]) << p;
-    EXPECT_EQ(db.cluesOfEntry(layout.entries.back()).size(), 1u);
+    EXPECT_EQ(db.cluesOfEntry(layout.entries.back()).list().size(), 1u);
   }
 }
 

@@ -76,7 +76,7 @@ std::string entryAnswers(ClueDatabase& db, const std::vector<std::string>& words
   }
   for (KeyCursor c = db.keysFrom(0); c.position() < db.keyCount(); c.next()) {
     out << c.key() << ':';
-    for (const ClueEntry& clue : db.cluesOfEntry(c.key())) out << ' ' << clue.clueIndex();
+    for (const ClueEntry& clue : db.cluesOfEntry(c.key()).list()) out << ' ' << clue.clueIndex();
     out << '\n';
   }
   for (size_t length : {1u, 3u, 5u, 60u}) {
@@ -139,11 +139,17 @@ TEST(KeyIndex, LookUpsReadInPlaceOnceAWalkCoversMuchOfTheList) {
   ASSERT_TRUE(indexed.usesKeyIndex());
   const std::vector<std::string> words = probes(plain);
   // A short walk leaves the look-ups reading pieces.
-  indexed.prepareKeyWalk(10, 20);
+  const auto walk = [&indexed](size_t first, size_t end) {
+    ReadAhead keys;
+    keys.walkFirst = first;
+    keys.walkEnd = end;
+    indexed.prefetch(keys);
+  };
+  walk(10, 20);
   indexed.lowerBound("MAN");
   const uint64_t afterShortWalk = indexed.entryPiecesRead();
   EXPECT_GT(afterShortWalk, 0u);
-  indexed.prepareKeyWalk(0, indexed.keyCount());
+  walk(0, indexed.keyCount());
   EXPECT_EQ(entryAnswers(indexed, words), entryAnswers(plain, words));
   EXPECT_EQ(indexed.entryPiecesRead(), afterShortWalk);
 }
@@ -172,15 +178,20 @@ TEST(KeyIndex, ManyLookUpsTurnToReadingInPlace) {
   // starts afresh with each trim.
   ClueDatabase listing;
   loadWithIndex(listing, files, &files.keyindex);
+  const auto announce = [&listing](size_t clues) {
+    ReadAhead lookups;
+    lookups.wordLookups = clues;
+    listing.prefetch(lookups);
+  };
   for (int query = 0; query < 20; ++query) {
     listing.trimBlocks();
-    listing.prepareWordLookups(4);
+    announce(4);
   }
   for (uint32_t i : {order[0], order[1], order[2]})
     EXPECT_EQ(listing.entryWord(i), plain.entryWord(i));
   const uint64_t afterFewClues = listing.entryPiecesRead();
   EXPECT_GT(afterFewClues, 0u);
-  for (int batch = 0; batch < 10; ++batch) listing.prepareWordLookups(64);
+  for (int batch = 0; batch < 10; ++batch) announce(64);
   for (uint32_t i : order) ASSERT_EQ(listing.entryWord(i), plain.entryWord(i)) << i;
   EXPECT_EQ(listing.entryPiecesRead(), afterFewClues);
   // And those of the lengths of a clue's hundreds of answers, asked for at once.

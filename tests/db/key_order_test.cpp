@@ -113,7 +113,7 @@ TEST(KeyOrder, SortedAndShuffledEntryListsWithDuplicatesAgreeWithAPlainMap) {
       SCOPED_TRACE(position);
       EXPECT_EQ(db.key(position), word);
       std::vector<uint16_t> got;
-      for (const auto& c : db.cluesOfEntry(word))
+      for (const auto& c : db.cluesOfEntry(word).list())
         got.push_back(static_cast<uint16_t>(c.useCount()));
       EXPECT_EQ(got, uses);
       ++position;
@@ -152,7 +152,11 @@ TEST(KeyOrder, PositionsWordsAndLengthsAcrossGroupBoundaries) {
       EXPECT_EQ(db.entryWord(static_cast<uint32_t>(n)), "");
       // Lengths and words walked from the kept offsets, then from the tables made in one walk.
       for (bool table : {false, true}) {
-        if (table) db.prepareEntryLengths();
+        if (table) {
+          ReadAhead lengths;
+          lengths.lengthTable = true;
+          db.prefetch(lengths);
+        }
         for (size_t k = 0; k < n; ++k) {
           EXPECT_EQ(db.entryLength(static_cast<uint32_t>(k)), layout.entries[k].size()) << table;
           EXPECT_EQ(db.entryWord(static_cast<uint32_t>(k)), layout.entries[k]) << table;
@@ -166,8 +170,11 @@ TEST(KeyOrder, PositionsWordsAndLengthsAcrossGroupBoundaries) {
         asked.insert(asked.end(), {static_cast<uint32_t>(n), UINT32_MAX});
         std::vector<uint8_t> lengths(asked.size(), 99);
         db.entryLengths(asked.data(), asked.size(), lengths.data());
+        std::vector<std::string_view> words(asked.size(), "unset");
+        db.entryWords(asked.data(), asked.size(), words.data());
         for (size_t k = 0; k < asked.size(); ++k) {
           EXPECT_EQ(lengths[k], db.entryLength(asked[k])) << table << " " << asked[k];
+          EXPECT_EQ(words[k], db.entryWord(asked[k])) << table << " " << asked[k];
         }
       }
       for (const auto& p : probes) {

@@ -69,8 +69,8 @@ TEST(MappedSource, LoadsTheSameDatabaseAsReadingIntoMemory) {
   for (size_t p = 0; p < copied.keyCount(); ++p) {
     const std::string key(copied.key(p));
     ASSERT_EQ(mapped.key(p), key);
-    const auto& want = copied.cluesOfEntry(key);
-    const auto& got = mapped.cluesOfEntry(key);
+    const auto& want = copied.cluesOfEntry(key).list();
+    const auto& got = mapped.cluesOfEntry(key).list();
     ASSERT_EQ(got.size(), want.size()) << key;
     for (size_t k = 0; k < want.size(); ++k) {
       ASSERT_EQ(got[k].clueIndex(), want[k].clueIndex()) << key;

@@ -125,8 +125,8 @@ std::string firstWrongEntry(ClueDatabase& db, ClueDatabase& whole,
     const std::string_view key = whole.key(p);
     const size_t block = static_cast<size_t>(
         std::upper_bound(blockKeys.begin(), blockKeys.end(), key) - blockKeys.begin() - 1);
-    const std::vector<ClueEntry>& got = db.cluesOfEntry(key);
-    const std::vector<ClueEntry>& want = whole.cluesOfEntry(key);
+    const std::vector<ClueEntry>& got = db.cluesOfEntry(key).list();
+    const std::vector<ClueEntry>& want = whole.cluesOfEntry(key).list();
     const bool right = among(absent, block) ? got.empty()
                                             : got.size() == want.size() &&
                                                   std::memcmp(got.data(), want.data(),

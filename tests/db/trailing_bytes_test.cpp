@@ -36,7 +36,8 @@ std::vector<std::vector<uint16_t>> usesOfEveryKey(ClueDatabase& db) {
   std::vector<std::vector<uint16_t>> uses;
   for (size_t p = 0; p < db.keyCount(); ++p) {
     uses.emplace_back();
-    for (const ClueEntry& c : db.cluesOfEntry(db.key(p))) uses.back().push_back(c.useCount());
+    for (const ClueEntry& c : db.cluesOfEntry(db.key(p)).list())
+      uses.back().push_back(c.useCount());
   }
   return uses;
 }

@@ -153,7 +153,7 @@ TEST(DatabaseRoundTrip, LoadedListsMatchTheRecordsWritten) {
   for (const auto& [word, clues] : expected) {
     SCOPED_TRACE(word);
     EXPECT_EQ(db.key(position++), word);
-    const std::vector<ClueEntry>& got = db.cluesOfEntry(word);
+    const std::vector<ClueEntry>& got = db.cluesOfEntry(word).list();
     ASSERT_EQ(got.size(), clues.size());
     for (size_t k = 0; k < got.size(); ++k) {
       EXPECT_EQ(db.entryWord(got[k].entryIndex()), word);

@@ -51,7 +51,7 @@ struct Snapshot {
 
 Snapshot readEverything(ClueDatabase& db) {
   Snapshot s;
-  for (size_t p = 0; p < db.keyCount(); ++p) s.clues.push_back(db.cluesOfEntry(db.key(p)));
+  for (size_t p = 0; p < db.keyCount(); ++p) s.clues.push_back(db.cluesOfEntry(db.key(p)).list());
   for (uint32_t c = 0; c < db.clueCount(); ++c) {
     s.texts.emplace_back(db.clueText(c));
     const AnswerList a = db.clueAnswers(c);
@@ -287,8 +287,8 @@ TEST_F(CluedataFault, TheFirstDamagedBlockAndALaterChangeAreToldOnceEach) {
   const size_t half = db.keyCount() / 2;
   for (size_t p = 0; p < half; ++p) db.cluesOfEntry(db.key(p));
   EXPECT_EQ(told, std::vector<LoadCause>{LoadCause::Mismatched});
-  EXPECT_TRUE(db.cluesOfEntry(db.key(0)).empty());
-  EXPECT_EQ(db.cluesOfEntry(db.key(half - 1)).size(), whole.clues[half - 1].size());
+  EXPECT_TRUE(db.cluesOfEntry(db.key(0)).list().empty());
+  EXPECT_EQ(db.cluesOfEntry(db.key(half - 1)).list().size(), whole.clues[half - 1].size());
 
   ASSERT_EQ(truncate(cluedata().c_str(), 1 << 20), 0);
   readEverything(db);

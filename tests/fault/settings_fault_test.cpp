@@ -16,7 +16,7 @@
 #include "listing/text_sinks.h"
 #include "search/search.h"
 #include "settings/settings_file.h"
-#include "tests/fault/child_process.h"
+#include "tests/support/child_process.h"
 #include "tests/support/testutil.h"
 
 namespace {
@@ -126,7 +126,7 @@ TEST_F(SettingsFault, FullDiskKeepsThePreviousFileAndTheNewOptions) {
   for (rlim_t room : {rlim_t{0}, rlim_t{1}, rlim_t{100}, rlim_t{179}, rlim_t{180}}) {
     SCOPED_TRACE("file size limit " + std::to_string(room));
     testutil::writeFile(path, previousBytes);
-    const fault::ChildResult child = fault::runInChild([&] {
+    const testutil::ChildResult child = testutil::runInChild([&] {
       return programRun(path, [room] {
         std::signal(SIGXFSZ, SIG_IGN);
         struct rlimit limit;
@@ -148,7 +148,7 @@ TEST_F(SettingsFault, UnwritableDirectoryKeepsThePreviousFileAndTheNewOptions) {
   // Root writes into any directory; the child gives up root for an unprivileged user first.
   // The outer directory must let that user in.
   ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
-  const fault::ChildResult child = fault::runInChild([&] {
+  const testutil::ChildResult child = testutil::runInChild([&] {
     if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
       return std::string("cannot drop root");
     const std::string listings = programRun(path, [] {});

@@ -17,7 +17,7 @@
 #include "db/hit_counts.h"
 #include "db/theme_groups.h"
 #include "settings/settings_file.h"
-#include "tests/fault/child_process.h"
+#include "tests/support/child_process.h"
 #include "tests/support/testutil.h"
 
 namespace {
@@ -26,8 +26,8 @@ namespace fs = std::filesystem;
 
 // Runs `fn` in a child that SIGALRM ends after 10 seconds, with 1 GiB of address space at most
 // (not under AddressSanitizer, whose shadow memory alone reserves terabytes of it).
-fault::ChildResult limited(const std::function<std::string()>& fn) {
-  return fault::runInChild([&] {
+testutil::ChildResult limited(const std::function<std::string()>& fn) {
+  return testutil::runInChild([&] {
     alarm(10);
     if (!testutil::kAddressSanitizer) {
       const struct rlimit memory = {rlim_t{1} << 30, rlim_t{1} << 30};
@@ -55,7 +55,7 @@ TEST(SpecialFiles, SettingsThemeGroupsAndHitCountsTakeThemAsMissing) {
     testutil::TempDir dir;
     const std::string path = dir.file("file");
     s.make(path);
-    const fault::ChildResult r = limited([&] {
+    const testutil::ChildResult r = limited([&] {
       std::string seen;
       UserSettings settings = defaultSettings();
       settings.fontSize = 77;
@@ -83,7 +83,7 @@ TEST(SpecialFiles, DatabaseFilesAreNamedAsNotRegular) {
       ASSERT_TRUE(writeDatabaseFiles(dir.path(), files));
       fs::remove(dir.file(name));
       s.make(dir.file(name));
-      const fault::ChildResult r = limited([&] {
+      const testutil::ChildResult r = limited([&] {
         ClueDatabase db;
         LoadStatus status;
         testutil::inDirectory(dir.path(), [&] { status = loadDatabase(db, dir.path()); });
@@ -104,12 +104,12 @@ TEST(SpecialFiles, ThemeGroupsOfTheCurrentDirectoryLinkedToDevZeroLoadNothing) {
   ASSERT_TRUE(writeDatabaseFiles(
       dir.path(), encodeDatabase(layoutDatabase({testutil::TestRecord("OREO", "Cookie")}))));
   fs::create_symlink("/dev/zero", dir.file("longs"));
-  const fault::ChildResult r = limited([&] {
+  const testutil::ChildResult r = limited([&] {
     ClueDatabase db;
     LoadStatus status;
     testutil::inDirectory(dir.path(), [&] { status = loadDatabase(db, ""); });
     return std::string(status.ok() ? "loaded " : "failed ") +
-           std::to_string(db.themeGroups().groupsOfWord.size());
+           std::to_string(db.themeGroups().groupCount());
   });
   EXPECT_TRUE(r.exitedNormally) << "blocked or ran out of memory";
   EXPECT_EQ(r.output, "loaded 0");

@@ -153,6 +153,90 @@ TEST(IpuzReader, SaysWhatIsWrongWithTheDimensions) {
       R"(damaged ipuz "dimensions" (an array, expected an object with "width" and "height"))");
 }
 
+TEST(IpuzReader, ReadsTheMembersInAnyOrderAndLayout) {
+  const Rows owl = {"OWL|Owl", "COB|Cob"};
+  const std::string kind = R"("kind": ["http://ipuz.org/crossword#1"])";
+  const std::string dims = R"("dimensions": {"width": 3, "height": 3})";
+  const std::string puzzle = R"("puzzle": [[1, "#", 2], [3, 0, 0], [0, 0, null]])";
+  const std::string solution =
+      R"("solution": [["C", "#", "T"], ["O", "W", "L"], ["B", "E", null]])";
+  const std::string clues = R"("clues": {"Across": [[3, "Owl"]], "Down": [[1, "Cob"]]})";
+  const struct {
+    const char* layout;
+    std::string text;
+  } cases[] = {
+      {"the members the other way round",
+       "{" + clues + ", " + solution + ", " + puzzle + ", " + dims + ", " + kind + "}"},
+      {"no spaces at all",
+       R"({"kind":["http://ipuz.org/crossword#1"],"dimensions":{"width":3,"height":3},)"
+       R"("puzzle":[[1,"#",2],[3,0,0],[0,0,null]],"solution":[["C","#","T"],["O","W","L"],)"
+       R"(["B","E",null]],"clues":{"Across":[[3,"Owl"]],"Down":[[1,"Cob"]]}})"},
+      {"tabs and line ends everywhere", "{\r\n\t" + kind + "\r\n,\t" + dims + "\n\t,\n" + puzzle +
+                                            " ,\n" + solution + "\t,\r\n" + clues + "\n}\n"},
+      // Members this reader does not know, holding what looks like the ones it does.
+      {"unknown members with look-alikes inside",
+       "{" + kind +
+           R"(, "extensions": {"clues": {"Across": [[3, "Wrong"]]}, "solution": [[1]],
+              "deep": [{"a": [{"b": {"dimensions": 7}}]}]}, )" +
+           dims + ", " + puzzle +
+           R"(, "notes": "Clues: \"Across\": [[3, \"Wrong\"]] }", "styles": {"c": {"x": "{"}}, )" +
+           solution + ", " + clues + R"(, "empty2": null})"},
+      // A member given twice counts as the last one, as in a parsed tree.
+      {"members given twice", "{" + kind + ", " + dims + R"(, "clues": {"Across": [[3, "No"]]}, )" +
+                                  puzzle + R"(, "block": "X", "block": "#", )" + solution + ", " +
+                                  clues + "}"},
+      {"keys written with escapes",
+       R"({"\u006bind": ["http://ipuz.org/crossword#1"], "dimensions": {"wid\u0074h": 3, )"
+       R"("height": 3}, )" +
+           puzzle + ", " + solution +
+           R"(, "\u0063lues": {"Across": [[3, "Owl"]], "Down": [[1, "Cob"]]}})"},
+      // Squares and clues as objects with members of their own; lists of other names.
+      {"objects with more members",
+       "{" + kind + ", " + dims +
+           R"(, "puzzle": [[{"cell": 1, "style": {"shapebg": "circle", "mark": {"TL": "1"}}},
+             "#", 2], [{"style": {}, "cell": 3}, 0, 0], [0, 0, null]],
+           "solution": [[{"value": "C", "style": {"value": "X"}}, "#", "T"], ["O", "W", "L"],
+             ["B", "E", null]],
+           "clues": {"Down:Vertical": [{"number": 1, "clue": "Cob", "enumeration": "3",
+               "references": [{"number": 3, "direction": "Across"}], "x": {"clue": "No"}}],
+             "Across": [{"clue": "Owl", "continued": [], "number": 3}],
+             "Diagonal": [{"number": 1, "clue": "Not a direction"}, 17]}})"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(rows(readOk(readIpuzFile, c.text)), owl) << c.layout;
+  }
+}
+
+TEST(IpuzReader, SaysNotValidJsonWhereverTheFaultIs) {
+  puzzletest::TestPuzzle p;
+  p.rows = {"CAT", "O#R", "BEE"};
+  p.clues = {"Pet", "Corn part", "Shrub", "Buzzer", "Jab"};
+  const std::string text = puzzletest::ipuzText(p);
+  // Any shorter part of the document is no valid JSON.
+  for (size_t cut = 0; cut < text.rfind('}'); ++cut) {
+    EXPECT_NE(readError(readIpuzFile, text.substr(0, cut)).find("not valid JSON"),
+              std::string::npos)
+        << "cut at " << cut;
+  }
+  // Broken JSON in a member the reader does not use, or after a member that is wrong, is
+  // reported as broken JSON before anything else.
+  const std::string good = document(R"({"Across": [[3, "Owl"]]})");
+  const std::string broken[] = {
+      R"({"notes": [1, 2,], )" + good.substr(1),
+      R"({"notes": tru, )" + good.substr(1),
+      R"({"kind": [], "clues": {"Across": [[1 "Owl"]]}})",
+      good + " {}",
+      good.substr(0, good.size() - 1) + ",}",
+      R"({"kind": ["http://ipuz.org/crossword#1"] "x": 1})",
+      R"({"k\x": 1})",
+      R"({"kind": 1, "kind" 2})",
+  };
+  for (const std::string& text : broken) {
+    EXPECT_EQ(readError(readIpuzFile, text), "not valid JSON (damaged or truncated ipuz file)")
+        << text;
+  }
+}
+
 TEST(IpuzReader, ReadsWhatTheWriterWrites) {
   puzzletest::TestPuzzle p;
   p.rows = {"CATS", "O#RE", "BEAN", "SNOW"};

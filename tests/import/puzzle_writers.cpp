@@ -456,6 +456,42 @@ std::string acrossText(const TestPuzzle& p, const AcrossTextOptions& o) {
   return t;
 }
 
+TestPuzzle largePuzzle(int side, size_t clueBytes, unsigned seed) {
+  // A small linear congruential generator: the same puzzle on every platform.
+  uint64_t state = seed * 6364136223846793005ull + 1442695040888963407ull;
+  const auto next = [&state](uint32_t below) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<uint32_t>((state >> 33) % below);
+  };
+  TestPuzzle p;
+  const size_t n = static_cast<size_t>(side);
+  p.rows.assign(n, std::string(n, 'A'));
+  for (size_t y = 0; y <= n / 2; ++y) {
+    for (size_t x = 0; x < n; ++x) {
+      if (next(100) < 20) p.rows[y][x] = p.rows[n - 1 - y][n - 1 - x] = '#';
+    }
+  }
+  for (auto& row : p.rows) {
+    for (char& c : row) {
+      if (c != '#') c = static_cast<char>('A' + next(26));
+    }
+  }
+  const size_t words = numberedWords(p).size();
+  for (size_t i = 0; i < words; ++i) {
+    std::string clue;
+    while (clue.size() < clueBytes) {
+      if (!clue.empty()) clue += ' ';
+      const uint32_t length = 2 + next(7);
+      for (uint32_t k = 0; k < length; ++k) clue += static_cast<char>('a' + next(26));
+    }
+    clue[0] = static_cast<char>(clue[0] - 'a' + 'A');
+    p.clues.push_back(std::move(clue));
+  }
+  p.title = "Large puzzle " + std::to_string(side) + ", January 5, 2015";
+  p.author = "Setter";
+  return p;
+}
+
 std::string zipped(const std::string& name, const std::string& bytes) {
   zip_error_t error;
   zip_error_init(&error);

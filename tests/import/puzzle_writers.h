@@ -70,6 +70,12 @@ struct AcrossTextOptions {
 // letter).
 std::string acrossText(const TestPuzzle& puzzle, const AcrossTextOptions& options = {});
 
+// A crossword of `side` × `side` squares, about one in five a block (placed symmetrically), and
+// a clue of about `clueBytes` bytes (words of letters and spaces) for every word: the same one for
+// the same arguments. Large ones are the memory tests' and benchmarks' files: a 1000-square side
+// with short clues is heavy in squares and clues, a small grid with long clues in text.
+TestPuzzle largePuzzle(int side, size_t clueBytes, unsigned seed = 1);
+
 // A zip archive holding one file `name` with `bytes` (deflated).
 std::string zipped(const std::string& name, const std::string& bytes);
 

@@ -53,7 +53,7 @@ TEST_F(MergedCountsTest, TextShowsTheTrueTotalUsesAndDay) {
 
 TEST_F(MergedCountsTest, WorkingListHoldsTheWideSums) {
   const ClueFilter filter(settings, {});
-  std::vector<KeptClue> working = selectClues(db, db.cluesOfEntry("ERA"), filter);
+  std::vector<KeptClue> working = selectClues(db, db.cluesOfEntry("ERA").list(), filter);
   orderClues(db, settings, working);
   ASSERT_EQ(working.size(), 2u);
   EXPECT_EQ(db.clueText(working[1].clueIndex()), "Epoch");

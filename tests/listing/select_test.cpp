@@ -199,7 +199,7 @@ TEST(SelectClues, FiltersAndMergesInRecordOrder) {
     UserSettings settings = defaultSettings();
     c.adjust(settings);
     const ClueFilter filter(settings, {c.filters, c.required});
-    const std::vector<KeptClue> kept = selectClues(db, db.cluesOfEntry("CAT"), filter);
+    const std::vector<KeptClue> kept = selectClues(db, db.cluesOfEntry("CAT").list(), filter);
     ASSERT_EQ(kept.size(), c.kept.size());
     for (size_t i = 0; i < kept.size(); ++i) {
       SCOPED_TRACE(c.kept[i].clue);
@@ -280,7 +280,7 @@ TEST(SelectClues, RunYearBoundsKeepKnownYearsWithinThem) {
     settings.minYear = c.minYear;
     const ClueFilter filter(settings, {}, c.run);
     std::vector<std::string> kept;
-    for (const KeptClue& clue : selectClues(db, db.cluesOfEntry("CAT"), filter)) {
+    for (const KeptClue& clue : selectClues(db, db.cluesOfEntry("CAT").list(), filter)) {
       kept.emplace_back(db.clueText(clue.clueIndex()));
     }
     std::vector<std::string> expected = c.kept;
@@ -324,7 +324,7 @@ TEST(SelectClues, FoldedFiltersIgnoreAccentsCaseAndPunctuation) {
     ClueFilter filter(settings, {c.filters, c.required}, run);
     const auto keptBy = [&](const ClueFilter& f) {
       std::vector<std::string> kept;
-      for (const KeptClue& clue : selectClues(db, db.cluesOfEntry("OLDHAT"), f)) {
+      for (const KeptClue& clue : selectClues(db, db.cluesOfEntry("OLDHAT").list(), f)) {
         kept.emplace_back(db.clueText(clue.clueIndex()));
       }
       std::sort(kept.begin(), kept.end());
@@ -360,7 +360,7 @@ TEST(SelectClues, MergesLongAndShortListsAsAMapWould) {
     records.push_back(TestRecord("DOG", "t0"));  // CAT is never without a record
     ClueDatabase db;
     testutil::loadRecords(db, records);
-    const std::vector<ClueEntry>& clues = db.cluesOfEntry("CAT");
+    const std::vector<ClueEntry>& clues = db.cluesOfEntry("CAT").list();
 
     std::vector<KeptClue> expected;
     std::map<uint32_t, size_t> positionOfClue;

@@ -30,7 +30,8 @@ for program in "$@"; do
   # One line per paragraph, so that nothing is hyphenated or broken between the words sought.
   text=$(LC_ALL=C.UTF-8 MANWIDTH=1000 man -l "$page" 2>/dev/null)
 
-  # Sections, or subsections that the program's help heads "Exit status:" and the like.
+  # Sections, not subsections of another (man indents those), also those the program's help
+  # heads "Exit status:" and the like.
   required=(NAME SYNOPSIS DESCRIPTION FILES "EXIT STATUS" EXAMPLES "SEE ALSO")
   files=(longs netdata share/wordlode)
   required+=(OPTIONS)
@@ -38,7 +39,7 @@ for program in "$@"; do
     wordlode | wordlode-query) required+=("QUERY SYNTAX" "THE LISTING|COLUMNS") files+=(wordlode2.ini) ;;
   esac
   for heading in "${required[@]}"; do
-    grep -qiE "^ {0,3}($heading):?\$" <<<"$text" || fail "$name: no section $heading"
+    grep -qiE "^($heading)\$" <<<"$text" || fail "$name: no section $heading"
   done
   for file in "${files[@]}"; do
     grep -qF "$file" <<<"$text" || fail "$name: $file not named"

@@ -67,6 +67,11 @@ std::string leftOutCountsText(const ReadCounts& counts) {
   return out + leftOutText(leftOut);
 }
 
+// The bytes the build aims to stay within (--memory, else the default).
+uint64_t memoryBudgetOf(const BuildOptions& options) {
+  return options.memory != 0 ? options.memory : defaultMemoryBudget();
+}
+
 // The reading stage's part of the options.
 InputOptions inputOptionsOf(const BuildOptions& options) {
   InputOptions input;
@@ -76,6 +81,8 @@ InputOptions inputOptionsOf(const BuildOptions& options) {
   input.openDataSources = options.openDataSources;
   input.skipInvalid = options.skipInvalid;
   input.chunkBytes = options.chunkBytes;
+  // A quarter of the budget for the puzzle files being read at once.
+  input.puzzleReadingBytes = memoryBudgetOf(options) / 4;
   input.useRules.publisher = options.publisher;
   input.useRules.otherPublishers = options.otherPublishers;
   input.useRules.keepCrossReferences = options.keepCrossReferences;
@@ -170,7 +177,7 @@ bool build(const BuildOptions& options, unsigned threads, StagedOutput& staged, 
            std::ostream& err) {
   ClueInput input;
   FoldOptions fold;
-  fold.budget = options.memory != 0 ? options.memory : defaultMemoryBudget();
+  fold.budget = memoryBudgetOf(options);
   fold.minPartBytes = options.minRunBytes;
   fold.scratch = [&staged](std::string& path, std::string& error) {
     return staged.scratch(path, error);

@@ -111,6 +111,23 @@ TEST(LayoutTallies, CutsEntryBlocksBetweenEntries) {
   }
 }
 
+// The answer items of a full clue table: cluedata's last piece of clues counts its answers up
+// to clue kMaxClueTexts, one past what the items' clue field holds.
+TEST(FirstAnswerOf, FindsEveryClueUpToTheEndOfAFullClueTable) {
+  constexpr uint64_t kLast = kMaxClueTexts - 1;
+  const auto item = [](uint64_t clue, uint64_t entry) { return clue << kAnswerShift | entry << 1; };
+  const std::vector<uint64_t> answers{item(0, 4),     item(0, 9),     item(3, 0),
+                                      item(kLast, 0), item(kLast, 7), item(kLast, kMaxEntries - 1)};
+  const struct {
+    size_t clue, first;
+  } cases[] = {{0, 0}, {1, 2}, {3, 2}, {4, 3}, {kLast, 3}, {kMaxClueTexts, 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.clue);
+    EXPECT_EQ(firstAnswerOf(answers, c.clue), c.first);
+  }
+  EXPECT_EQ(firstAnswerOf({}, kMaxClueTexts), 0u);
+}
+
 // What the records must hold, worked out the plain way.
 struct ModelRecord {
   uint64_t uses = 0, known = 0, sum = 0;

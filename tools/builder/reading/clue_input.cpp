@@ -97,6 +97,7 @@ bool readClueInput(const InputOptions& options, unsigned threads, Progress& prog
     PuzzleReadOptions puzzleOptions;
     puzzleOptions.skipInvalid = options.skipInvalid;
     puzzleOptions.threads = threads;
+    puzzleOptions.readingBytes = options.puzzleReadingBytes;
     puzzleOptions.rules = options.puzzleRules;
     PuzzleReading puzzles;
     if (!readPuzzleUses(puzzleFiles, puzzleOptions, input.tables.entries, puzzles, progress,

@@ -26,6 +26,8 @@ struct InputOptions {
   size_t chunkBytes = 0;       // clue-use files read in chunks of about this size; 0: chosen
   UseLineRules useRules;       // for the lines of clue-use files
   PuzzleUseRules puzzleRules;  // for the clues of puzzle files
+  // The memory the puzzle files being read at once may take (PuzzleReadOptions); 0: no bound.
+  uint64_t puzzleReadingBytes = 0;
 };
 
 // What the reading gave: the tables of texts and the folded uses.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 
 #include "import/puzzle_file.h"
 
@@ -11,6 +13,60 @@ namespace {
 constexpr size_t kReportedBadFiles = 10;
 constexpr size_t kArenaBlock = 1 << 16;
 constexpr size_t kFilesPerTask = 48;
+constexpr uint64_t kTaskBytes = 4 << 20;
+// A thread's buffer for file contents is let go after a file larger than this, so that the
+// threads do not each keep the largest file they read.
+constexpr size_t kKeptBufferBytes = 4 << 20;
+
+// The memory the files being read at once take, within a bound: a file waits until its share
+// fits beside the others', or until nothing else is being read.
+class InFlightBytes {
+ public:
+  explicit InFlightBytes(uint64_t limit) : limit_(limit) {}
+  void acquire(uint64_t bytes) {
+    if (limit_ == 0) return;
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [&] { return held_ == 0 || held_ + bytes <= limit_; });
+    held_ += bytes;
+  }
+  void release(uint64_t bytes) {
+    if (limit_ == 0) return;
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      held_ -= bytes;
+    }
+    done_.notify_all();
+  }
+
+ private:
+  const uint64_t limit_;
+  std::mutex mutex_;
+  std::condition_variable done_;
+  uint64_t held_ = 0;
+};
+
+// A file's share of InFlightBytes, held for as long as it is read.
+class InFlightShare {
+ public:
+  InFlightShare(InFlightBytes& bytes, uint64_t share) : bytes_(bytes), share_(share) {
+    bytes_.acquire(share_);
+  }
+  ~InFlightShare() { bytes_.release(share_); }
+  InFlightShare(const InFlightShare&) = delete;
+  InFlightShare& operator=(const InFlightShare&) = delete;
+  // Takes `share` instead, when it is larger: what is held is given back first, so that two
+  // files growing at once do not wait for each other.
+  void grow(uint64_t share) {
+    if (share <= share_) return;
+    bytes_.release(share_);
+    share_ = share;
+    bytes_.acquire(share_);
+  }
+
+ private:
+  InFlightBytes& bytes_;
+  uint64_t share_;
+};
 
 // What one task (a run of consecutive files) gives.
 struct Task {
@@ -22,13 +78,22 @@ struct Task {
   bool tableFull = false;
 };
 
-// Reads one file into the task; false when the entry table is full. `bytes` is the thread's
-// buffer for the file's content.
+// Reads one file into the task, within its share of `inFlight`; false when the entry table is
+// full. `bytes` is the thread's buffer for the file's content.
 bool readOne(const PuzzleSource& source, const PuzzleReadOptions& options, StringTable& entries,
-             Task& task, Progress& progress, std::string& word, std::string& bytes) {
+             InFlightBytes& inFlight, Task& task, Progress& progress, std::string& word,
+             std::string& bytes) {
+  InFlightShare share(inFlight, source.bytes * kReadingBytesPerByte);
   std::string error;
   Puzzle puzzle;
-  if (!readPuzzleFile(source.path, bytes, puzzle, error)) {
+  bool read = readPuzzleBytes(source.path, bytes, error);
+  if (read) {
+    // A zipped file's share is that of the XML inside it.
+    share.grow(puzzleTextBytes(bytes) * kReadingBytesPerByte);
+    read = readPuzzleContent(source.path, bytes, puzzle, error);
+  }
+  if (bytes.capacity() > kKeptBufferBytes) std::string().swap(bytes);
+  if (!read) {
     ++task.badCount;
     if (task.bad.size() < kReportedBadFiles) task.bad.push_back(source.path + ": " + error);
     return true;
@@ -81,13 +146,23 @@ std::string_view TextArena::copy(std::string_view text) {
 bool readPuzzleUses(const std::vector<PuzzleSource>& sources, const PuzzleReadOptions& options,
                     StringTable& entries, PuzzleReading& reading, Progress& progress,
                     std::string& error) {
-  std::vector<Task> tasks((sources.size() + kFilesPerTask - 1) / kFilesPerTask);
-  for (size_t t = 0; t < tasks.size(); ++t) {
-    tasks[t].first = t * kFilesPerTask;
-    tasks[t].last = std::min(sources.size(), (t + 1) * kFilesPerTask);
+  // Runs of kFilesPerTask files, or of fewer that come to kTaskBytes, so that large files are
+  // read on several threads too.
+  std::vector<Task> tasks;
+  for (size_t f = 0; f < sources.size();) {
+    Task task;
+    task.first = f;
+    for (uint64_t bytes = 0; f < sources.size() && f - task.first < kFilesPerTask &&
+                             (f == task.first || bytes + sources[f].bytes <= kTaskBytes);
+         ++f) {
+      bytes += sources[f].bytes;
+    }
+    task.last = f;
+    tasks.push_back(std::move(task));
   }
   std::atomic<size_t> next{0};
   std::atomic<size_t> firstBadTask{SIZE_MAX};
+  InFlightBytes inFlight(options.readingBytes);
   const unsigned threads =
       std::max(1u, std::min<unsigned>(options.threads, static_cast<unsigned>(tasks.size())));
   const auto work = [&] {
@@ -96,7 +171,7 @@ bool readPuzzleUses(const std::vector<PuzzleSource>& sources, const PuzzleReadOp
       if (t > firstBadTask.load()) break;
       Task& task = tasks[t];
       for (size_t f = task.first; f < task.last; ++f) {
-        if (!readOne(sources[f], options, entries, task, progress, word, bytes)) break;
+        if (!readOne(sources[f], options, entries, inFlight, task, progress, word, bytes)) break;
         if (task.badCount > 0 && !options.skipInvalid) {
           size_t seen = firstBadTask.load();
           while (t < seen && !firstBadTask.compare_exchange_weak(seen, t)) {

@@ -16,8 +16,16 @@
 struct PuzzleReadOptions {
   bool skipInvalid = false;  // skip (and count) files that cannot be read instead of stopping
   unsigned threads = 1;
+  // The memory the files being read at once may take (each kReadingBytesPerByte bytes for a
+  // byte of what its reader works through, puzzleTextBytes): a large file waits until others
+  // are done, and one larger than this is read alone. 0: no bound.
+  uint64_t readingBytes = 0;
   PuzzleUseRules rules;  // the publisher and date of every use, and cross-references kept
 };
+
+// What reading a puzzle file is taken to need, for each byte its reader works through: the
+// file's bytes, and what the reader keeps (ClueBytes bounds it to three times as many).
+constexpr uint64_t kReadingBytesPerByte = 4;
 
 // Blocks of memory that clue texts are copied into; views of them stay valid for its lifetime.
 class TextArena {

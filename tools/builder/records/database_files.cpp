@@ -1,6 +1,7 @@
 #include "tools/builder/records/database_files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstring>
 
@@ -80,12 +81,8 @@ bool stageClueData(const RecordLayout& layout, const StringTable& entries, const
           bytes += 1 + storedLength(entries.textOfRank(static_cast<uint32_t>(e)));
         }
       } else if (c.kind == PieceContent::clues) {
-        c.firstAnswer = static_cast<size_t>(
-            std::lower_bound(answers.begin(), answers.end(), uint64_t{c.first} << kAnswerShift) -
-            answers.begin());
-        const size_t endAnswer = static_cast<size_t>(
-            std::lower_bound(answers.begin(), answers.end(), uint64_t{c.end} << kAnswerShift) -
-            answers.begin());
+        c.firstAnswer = firstAnswerOf(answers, c.first);
+        const size_t endAnswer = firstAnswerOf(answers, c.end);
         for (size_t j = c.first; j < c.end; ++j) {
           bytes += 1 + storedLength(clues.textOfRank(static_cast<uint32_t>(j))) + 4;
         }
@@ -117,8 +114,12 @@ bool stageClueData(const RecordLayout& layout, const StringTable& entries, const
   // The clue offset index and the clue block offsets are filled with the clues.
   std::string index(kClueOffsetsHeaderSize + (clueCount + 1) * kClueOffsetItemSize, '\0');
   std::vector<uint32_t> blockOffsets((clueCount + kClueBlockSize - 1) / kClueBlockSize);
+  // A piece filled to another size than counted would leave the next piece's bytes wrong: the
+  // build fails rather than commit such a file.
+  std::atomic<bool> miscounted{false};
   const auto fill = [&](size_t k, char* out) {
     const PieceContent& c = contents[k];
+    char* const pieceStart = out;
     if (c.kind == PieceContent::entries) {
       if (c.withCount) {
         put32(out, static_cast<uint32_t>(entryCount));
@@ -155,9 +156,14 @@ bool stageClueData(const RecordLayout& layout, const StringTable& entries, const
         encodeStoredRecord(layout.records[r], reinterpret_cast<unsigned char*>(out));
       }
     }
+    if (static_cast<size_t>(out - pieceStart) != pieces[k].size) miscounted = true;
   };
   // The entry list is what a reader maps at once.
   if (!staged.write("cluedata", size, pieces, fill, error, clueSection)) return false;
+  if (miscounted) {
+    error = "cluedata was not written as laid out (a piece of it had another size than counted)";
+    return false;
+  }
 
   std::string& clueptrs = indexes.clueptrs;
   clueptrs.clear();

@@ -83,6 +83,15 @@ uint64_t difficultySumOf(uint64_t uses, uint64_t known, uint64_t knownSum) {
   return static_cast<uint64_t>((Wide{2} * knownSum * uses + known) / twice);
 }
 
+size_t firstAnswerOf(const std::vector<uint64_t>& answers, size_t clue) {
+  // The items' clues are compared, not items with `clue` shifted in: kMaxClueTexts shifted
+  // would need 65 bits.
+  return static_cast<size_t>(
+      std::partition_point(answers.begin(), answers.end(),
+                           [clue](uint64_t a) { return (a >> kAnswerShift) < clue; }) -
+      answers.begin());
+}
+
 void storedCounts(uint64_t uses, uint64_t sum, uint16_t& useCount, uint16_t& difficultySum) {
   const uint64_t larger = std::max(uses, sum);
   if (larger <= kMaxStoredCount) {

@@ -50,6 +50,11 @@ class UseFolder;
 constexpr unsigned kAnswerShift = 40;
 constexpr uint64_t kAnswerItemMask = (uint64_t{1} << kAnswerShift) - 1;
 
+// The position in `answers` (sorted answer items, as RecordLayout::answers) of the first item of
+// clue `clue` or of a later clue: answers.size() when there is none. Any clue up to
+// kMaxClueTexts, the end of the largest clue table.
+size_t firstAnswerOf(const std::vector<uint64_t>& answers, size_t clue);
+
 // The records of a database and what its files need besides the texts, which are the ranked
 // entry and clue tables (entry index = rank, clue index = rank).
 struct RecordLayout {

@@ -1,5 +1,6 @@
 // Running a piece of a test in a forked child, where process-wide limits (file size, user id)
-// can be changed without touching the test program; the child's findings come back as text.
+// can be changed, or the memory it takes measured, without touching the test program; the
+// child's findings come back as text.
 #pragma once
 
 #include <sys/wait.h>
@@ -9,7 +10,7 @@
 #include <functional>
 #include <string>
 
-namespace fault {
+namespace testutil {
 
 struct ChildResult {
   bool exitedNormally = false;
@@ -58,4 +59,4 @@ inline ChildResult runInChild(const std::function<std::string()>& fn) {
   return result;
 }
 
-}  // namespace fault
+}  // namespace testutil
