@@ -112,6 +112,8 @@ class ClueBlocks {
     std::string_view piece;  // what its one read brought in, once fetched
   };
 
+  // Whether another clue block starts where block `block` does (never in a valid file).
+  bool sharesStart(size_t block) const;
   // The stored clue `clueIndex`, read when it has not been; null at or past count().
   const unsigned char* stored(uint32_t clueIndex);
   // The stored clue when it has been read (whole block or alone), else null.
@@ -135,12 +137,19 @@ class ClueBlocks {
                   const std::vector<const unsigned char*>& at);
   void readBlocks(const std::vector<size_t>& blocks);
   void readBlock(size_t block);
+  // Reads block `block` the plain way, its bytes fetched into `scratch`: for a block known not
+  // to be a normal one, of which only what the plain reading makes is kept.
+  void readPlainly(size_t block, std::vector<unsigned char>& scratch);
   Fetch startBlock(size_t block);
   bool fetchBlock(Fetch& fetch);
   void finishBlock(const Fetch& fetch);
   bool placeClues(size_t block, uint32_t count, const unsigned char* bytes, size_t size);
-  // The plain reading; false when the end of the file cut the `count` clues short.
-  bool readClues(size_t block, uint32_t count, uint64_t offset, std::string_view piece);
+  // What the plain reading found of a block's clues: all of them whole; cut short by the end of
+  // the file, or fewer than `count` before the next part (those read are kept either way); or a
+  // clue running into the next part at `end` (none kept).
+  enum class Reading { Whole, Cut, Short, Overrun };
+  Reading readClues(size_t block, uint32_t count, uint64_t offset, std::string_view piece,
+                    uint64_t& end);
   // `bytes` bytes of the arena for block `block`, noted as its own. Several threads may
   // allocate at once, for different blocks.
   unsigned char* allocateFor(size_t block, size_t bytes);
@@ -157,6 +166,8 @@ class ClueBlocks {
   PageBuffer blockMemory_;
   Block* blocks_ = nullptr;
   size_t blockCount_ = 0;
+  // By block: what the clues of it read one by one take, which its room bounds.
+  std::vector<uint32_t> singleBytes_;
   // Reused while reading one block, so that block reads allocate nothing but their results.
   std::string clueBytes_;
   std::vector<uint32_t> clueAt_;

@@ -27,8 +27,8 @@ constexpr unsigned kBlockChunksAhead = 1;
 // Where the entry words normally end: at the first section after them, the first offset the
 // index lists past the entry count (0 when there is none).
 uint64_t firstSectionAfterTheCount(const BlockFile& file) {
-  for (uint64_t end : file.blockEnds) {
-    if (end > 4) return end;
+  for (const Landmark& l : file.landmarks) {
+    if (l.offset > 4) return l.offset;
   }
   return 0;
 }
@@ -87,7 +87,7 @@ LoadStatus ClueDatabase::load(ByteSource& clueptrs, std::unique_ptr<ByteSource> 
   LoadStatus status;
   if (file.source) {
     file.size = file.source->size();
-    file.listBlockEnds(index);
+    file.listLandmarks(index);
     KeyOrder& keys = impl->keys;
     IndexedEntries indexed;
     if (keyindex && fitKeyIndex(*keyindex, *file.source, file.size, impl->clueptrsCheck, indexed)) {

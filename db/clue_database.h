@@ -257,9 +257,11 @@ class ClueDatabase {
   // The first problem a block read found in `cluedata` since the load, paths left empty; ok
   // while there is none. Either the change in place above (LoadCause::Changed), or what the
   // checks at load cannot see: an entry block whose first record names no entry of the block's
-  // key range (Mismatched: the block reads as absent), or a block whose records or clues the
-  // end of the file cuts short (Truncated, at the file's size: what lies whole before the cut is
-  // kept). Every other block is read as before.
+  // key range, a block that runs into the next part the index gives, or a clue block listed
+  // where another one is (Mismatched: the block reads as absent, and no block is read past the
+  // next one's start); or a block whose records or clues the end of the file cuts short, or a
+  // clue block holding fewer clues than its count before the next part (Truncated, at the
+  // file's size: what lies whole before is kept). Every other block is read as before.
   const LoadStatus& readFault() const;
   // Calls `notice` with a problem as a block read finds it: for the first damaged block, and for
   // the change in place, once each. Set after load, which starts afresh.

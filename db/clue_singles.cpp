@@ -61,7 +61,8 @@ void ClueBlocks::readWanted(const std::vector<uint32_t>& wanted) {
     const size_t block = wanted[i] / kClueBlockSize;
     size_t end = i + 1;
     while (end < wanted.size() && wanted[end] / kClueBlockSize == block) ++end;
-    if (readable && offsetIndex_.isOpen() && end - i <= kSinglesPerBlock && offsets_[block] >= 0) {
+    if (readable && offsetIndex_.isOpen() && end - i <= kSinglesPerBlock && offsets_[block] >= 0 &&
+        !sharesStart(block)) {
       SingleFetch& fetch = fetches.emplace_back();
       fetch.block = block;
       fetch.clues.assign(wanted.begin() + i, wanted.begin() + end);
@@ -106,6 +107,7 @@ void ClueBlocks::readWanted(const std::vector<uint32_t>& wanted) {
 // with one read, the bytes of clues at most kGap bytes apart with one read.
 bool ClueBlocks::fetchSingles(SingleFetch& fetch) {
   const uint64_t blockStart = static_cast<uint64_t>(offsets_[fetch.block]);
+  const uint64_t roomEnd = file_.nextLandmark(blockStart);
   const std::vector<uint32_t>& clues = fetch.clues;
   std::vector<ClueSpan> spans(clues.size());
   for (size_t i = 0; i < clues.size();) {
@@ -120,6 +122,8 @@ bool ClueBlocks::fetchSingles(SingleFetch& fetch) {
   for (size_t i = 0; i < spans.size(); ++i) {
     const ClueSpan& span = spans[i];
     if (span.offset < blockStart || span.length > kBlockPiece) return false;
+    // A clue of the block lies before the next landmark, as the whole block normally does.
+    if (span.offset + span.length > roomEnd) return false;
     if (clues[i] % kClueBlockSize == 0 && span.offset != blockStart) return false;
     // Clues are stored in the order of their indices.
     if (i > 0 && span.offset < spans[i - 1].offset + spans[i - 1].length) return false;
@@ -129,6 +133,10 @@ bool ClueBlocks::fetchSingles(SingleFetch& fetch) {
   // threads reading other blocks meanwhile take turns for it.
   size_t kept = 0;
   for (const ClueSpan& span : spans) kept += span.length;
+  // The clues of a block lie one after another before the next landmark: all its clues read one
+  // by one, these and those before, take no more than that. An index that gives several clues
+  // the bytes of one does not describe the file.
+  if (uint64_t{singleBytes_[fetch.block]} + kept > roomEnd - blockStart) return false;
   unsigned char* to = allocateFor(fetch.block, kept);
   std::vector<unsigned char> bytes;
   for (size_t i = 0; i < spans.size();) {
@@ -156,6 +164,9 @@ bool ClueBlocks::fetchSingles(SingleFetch& fetch) {
 
 void ClueBlocks::addSingles(size_t block, const std::vector<uint16_t>& places,
                             const std::vector<const unsigned char*>& at) {
+  for (const unsigned char* stored : at) {
+    singleBytes_[block] += static_cast<uint32_t>(storedLength(stored));
+  }
   Block& b = blocks_[block];
   const uint32_t had = b.singleCount;
   const uint32_t count = had + static_cast<uint32_t>(places.size());
@@ -248,9 +259,17 @@ ClueTextSelection ClueBlocks::select(const std::function<bool(std::string_view)>
       }
       return;
     }
+    // A block that shares its start with another reads as absent, which the plain way reports.
+    if (sharesStart(block)) {
+      plainBlocks.push_back(block);
+      return;
+    }
     const uint64_t offset = static_cast<uint64_t>(offsets_[block]);
     buffer.resize(file_.pieceLength(offset));
-    const size_t got = file_.source->readAt(offset, buffer.data(), buffer.size());
+    // The clues must lie before the next landmark; past it the plain reading decides.
+    const size_t got = static_cast<size_t>(
+        std::min<uint64_t>(file_.source->readAt(offset, buffer.data(), buffer.size()),
+                           file_.nextLandmark(offset) - offset));
     reads.fetch_add(1, std::memory_order_relaxed);
     // The clues as a normal block holds them, each whole in the bytes read; any other block is
     // read the plain way afterwards.
@@ -335,9 +354,10 @@ ClueTextSelection ClueBlocks::select(const std::function<bool(std::string_view)>
     testGroups(0, groups, plain[0]);
   }
   file_.reads += reads.load();
+  std::vector<unsigned char> scratch;
   for (const std::vector<size_t>& blocks : plain) {
     for (size_t block : blocks) {
-      readBlock(block);
+      readPlainly(block, scratch);
       const uint32_t first = static_cast<uint32_t>(block * kClueBlockSize);
       const Block& b = blocks_[block];
       for (uint32_t j = 0; j < std::min(kClueBlockSize, count_ - first); ++j) {

@@ -60,6 +60,14 @@ void EntryBlocks::assign(std::vector<IndexedEntryBlock> blocks) {
   listBytes_ = 0;
   blocks_.reserve(blocks.size());
   for (IndexedEntryBlock& b : blocks) blocks_.push_back({std::move(b.key), b.offset, false, {}});
+  file_.entryBlockThere = [this](uint32_t block) { return startsInRange(block); };
+}
+
+bool EntryBlocks::startsInRange(size_t block) const {
+  if (block >= blocks_.size() || blocks_[block].offset < 0 || !file_.source) return false;
+  unsigned char first[4];
+  return file_.source->readAt(static_cast<uint64_t>(blocks_[block].offset), first, 4) == 4 &&
+         !rangeOf(block).stopsAt(keys_.keyOfEntry(wire::le32(first)));
 }
 
 bool EntryBlocks::drop(size_t block, uint32_t piece) {
@@ -249,6 +257,8 @@ size_t EntryBlocks::readAheadHeld(const std::vector<std::string_view>& words, bo
   for (size_t i = 0; i < wanted.size(); ++i) {
     const size_t block = wanted[i];
     Block b{blocks_[block].key, blocks_[block].offset, true, {}};
+    // Left to readBlock, which looks at the first record before it reads the rest.
+    if (sharesStart(block)) continue;
     if (b.offset < 0 || !file_.readable()) continue;
     ++file_.reads;
     Fetch& f = fetches.emplace_back(Fetch{block, {std::move(b), spareOrNew()}, {}});
@@ -357,6 +367,21 @@ const std::vector<ClueEntry>& EntryBlocks::listOf(size_t block, std::string_view
   return it->clues;
 }
 
+bool EntryBlocks::sharesStart(size_t block) const {
+  const int32_t offset = blocks_[block].offset;
+  return offset >= 0 && file_.otherAt({static_cast<uint64_t>(offset), Landmark::EntryBlock,
+                                       static_cast<uint32_t>(block)}) != nullptr;
+}
+
+void EntryBlocks::reportStranger(size_t block, uint64_t offset) {
+  // The index gives this block a place where its records are not: the records there belong to
+  // another block or another database, so none of them is taken.
+  file_.report(loadProblem(LoadCause::Mismatched, DatabaseFile::Data,
+                           "entry block " + std::to_string(block + 1) + " at byte " +
+                               std::to_string(offset) +
+                               " starts with a record of an entry outside it"));
+}
+
 EntryBlocks::Range EntryBlocks::rangeOf(size_t block, size_t near) const {
   // Compare key positions instead of words. Only entries within the block's key range get
   // records, and the first record of any other entry ends the block: the next block's records,
@@ -383,6 +408,12 @@ void EntryBlocks::readBlock(size_t block, Block& b, std::vector<unsigned char>* 
   const Range range = rangeOf(block);
 
   const uint64_t offset = static_cast<uint64_t>(b.offset);
+  // Where another part starts too, at most one of the blocks there starts with a record of its
+  // range (the ranges do not meet): the others are refused before room is taken for them.
+  if (sharesStart(block) && !startsInRange(block)) {
+    reportStranger(block, offset);
+    return;
+  }
   // Read straight into the arena, where a normal block's records stay as they are stored.
   const size_t want = file_.pieceLength(offset);
   unsigned char* bytes;
@@ -411,16 +442,20 @@ bool EntryBlocks::fetchBlock(Block& b, unsigned char* bytes, size_t want, const 
                              size_t& got, const std::vector<uint32_t>* only) {
   const uint64_t offset = static_cast<uint64_t>(b.offset);
   got = file_.source->readAt(offset, bytes, want);
-  return keepStoredRecords(b, bytes, got, offset + got >= file_.size, range, only);
+  return keepStoredRecords(b, bytes, got, offset + got >= file_.size,
+                           file_.nextLandmark(offset, Landmark::EntryBlock) - offset, range, only);
 }
 
-// The plain reading, for any file, from the bytes of `piece` on.
+// The plain reading, for any file, from the bytes of `piece` on. A record of the block's range
+// that would run past the start of another entry block (one starting with a record of its own
+// range) shows the block out of place.
 void EntryBlocks::readPlainly(size_t block, Block& b, std::string_view piece, const Range& range) {
   const uint64_t offset = static_cast<uint64_t>(b.offset);
   BlockInput in(*file_.source, offset, piece, file_.size);
   records_.clear();
   unsigned char record[kStoredRecordSize];
-  bool cut = false;
+  bool cut = false, overrun = false;
+  uint64_t end = file_.nextLandmark(offset, Landmark::EntryBlock);
   for (uint64_t at = offset;; at += kStoredRecordSize) {
     const unsigned char* p = in.take(4);
     if (!p) {
@@ -431,6 +466,13 @@ void EntryBlocks::readPlainly(size_t block, Block& b, std::string_view piece, co
     // An entry index outside the list reads as an empty word, as entryWord gives it.
     const uint32_t k = keys_.keyOfEntry(wire::le32(record));
     if (range.stopsAt(k)) break;
+    if (at + kStoredRecordSize > end && end < file_.size) {
+      end = file_.roomEnd(end, Landmark::EntryBlock);
+      if (at + kStoredRecordSize > end && end < file_.size) {
+        overrun = true;
+        break;
+      }
+    }
     p = in.take(kStoredRecordSize - 4);
     if (!p) {
       cut = true;
@@ -439,17 +481,17 @@ void EntryBlocks::readPlainly(size_t block, Block& b, std::string_view piece, co
     std::memcpy(record + 4, p, kStoredRecordSize - 4);
     records_.emplace_back(k, makeClueEntry(record));
   }
-  const auto where = [&] {
-    return "entry block " + std::to_string(block + 1) + " at byte " + std::to_string(offset);
-  };
+  if (overrun) {
+    file_.reportOverrun({offset, Landmark::EntryBlock, static_cast<uint32_t>(block)}, end);
+    return;
+  }
   if (cut) {
     file_.report(loadProblem(LoadCause::Truncated, DatabaseFile::Data,
-                             where() + " ends inside a record", file_.size));
+                             "entry block " + std::to_string(block + 1) + " at byte " +
+                                 std::to_string(offset) + " ends inside a record",
+                             file_.size));
   } else if (records_.empty()) {
-    // The index gives this block a place where its records are not: the records there belong
-    // to another block or another database, so none of them is taken.
-    file_.report(loadProblem(LoadCause::Mismatched, DatabaseFile::Data,
-                             where() + " starts with a record of an entry outside it"));
+    reportStranger(block, offset);
     return;
   }
   // A key's records keep their file order; in a valid file they already come key by key.
@@ -475,7 +517,8 @@ void EntryBlocks::readPlainly(size_t block, Block& b, std::string_view piece, co
 // (which also reports a block that does not start with a record of its range or is cut short).
 // With `only`, just the keys in it (ascending) that have records are listed.
 bool EntryBlocks::keepStoredRecords(Block& b, const unsigned char* bytes, size_t size, bool atEnd,
-                                    const Range& range, const std::vector<uint32_t>* only) {
+                                    uint64_t room, const Range& range,
+                                    const std::vector<uint32_t>* only) {
   const auto keyAt = [&](size_t at) { return keys_.keyOfEntry(wire::le32(bytes + at)); };
   // The whole records first, then what is left after them: the key of a record cut short may
   // still stop the block, and nothing at all may be left only at the end of the file.
@@ -522,7 +565,9 @@ bool EntryBlocks::keepStoredRecords(Block& b, const unsigned char* bytes, size_t
       return false;
     }
   }
-  if (pos == 0) return false;
+  // Records running past the next entry block's start are left to the plain reading, which
+  // tells whether that block is there.
+  if (pos == 0 || pos > room) return false;
   if (only) {
     // The records ascend by key: each key's are found by bisection.
     const size_t records = pos / kStoredRecordSize;

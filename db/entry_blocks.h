@@ -107,11 +107,19 @@ class EntryBlocks {
   // With `only` (ascending key positions), just those keys' records are placed.
   bool fetchBlock(Block& b, unsigned char* bytes, size_t want, const Range& range, size_t& got,
                   const std::vector<uint32_t>* only = nullptr);
+  // `room`: the bytes from the block's offset to the next entry block's landmark.
   bool keepStoredRecords(Block& b, const unsigned char* bytes, size_t size, bool atEnd,
-                         const Range& range, const std::vector<uint32_t>* only);
+                         uint64_t room, const Range& range, const std::vector<uint32_t>* only);
   // The plain reading of block number `block`, which reports a block that does not start with a
-  // record of its range (and reads it as absent) or whose records the end of the file cuts.
+  // record of its range or whose records run into another entry block (and reads it as
+  // absent), or whose records the end of the file cuts.
   void readPlainly(size_t block, Block& b, std::string_view piece, const Range& range);
+  // Whether another part starts where block number `block` does (never in a valid file).
+  bool sharesStart(size_t block) const;
+  // Whether block number `block` starts with a record of its key range, as it must.
+  bool startsInRange(size_t block) const;
+  // Reports that block number `block` at `offset` does not start with a record of its range.
+  void reportStranger(size_t block, uint64_t offset);
 
   const KeyOrder& keys_;
   BlockFile& file_;

@@ -157,6 +157,10 @@ TEST(ClueSingles, ADamagedIndexIsLeftForTheWholeBlocks) {
   const uint32_t c = 1234;
   std::string swapped = withItem(good, c, 0, itemOf(good, c + 1, 0));
   swapped = withItem(swapped, c + 1, 0, itemOf(good, c, 0));
+  // Clue c sent to clue 2500, in the next block, with that clue's check: whole, but not c.
+  std::string elsewhere = withItem(good, c, 0, itemOf(good, 2500, 0));
+  elsewhere = withItem(elsewhere, c, 1, itemOf(good, 2500, 1));
+  elsewhere = withItem(elsewhere, c + 1, 0, itemOf(good, 2501, 0));
   struct Case {
     const char* name;
     std::string index;
@@ -168,6 +172,7 @@ TEST(ClueSingles, ADamagedIndexIsLeftForTheWholeBlocks) {
       {"a block's first clue moved into the block before",
        withItem(good, 2000, 0, itemOf(good, 1999, 0))},
       {"an offset past the data", withItem(good, c, 0, 0x7FFFFFF0)},
+      {"a clue sent past the end of its block", elsewhere},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -179,6 +184,35 @@ TEST(ClueSingles, ADamagedIndexIsLeftForTheWholeBlocks) {
     requestRandomly(indexed, plain, 9);
     expectSameClues(indexed, plain);
   }
+}
+
+// Items that give many clues of a block the bytes of one long clue, each with its check: read one
+// by one, they keep no more than the block holds before the index is left.
+TEST(ClueSingles, ManyCluesGivenOneClueKeepNoMoreThanTheirBlock) {
+  std::vector<DatabaseRecord> records;
+  // "Common" sorts first: clue 0, with 3000 answers.
+  for (int e = 0; e < 3000; ++e)
+    records.push_back(testutil::TestRecord("E" + std::to_string(e), "Common"));
+  for (int c = 0; c < 1500; ++c) {
+    records.push_back(
+        testutil::TestRecord("E" + std::to_string(c % 300), "clue " + std::to_string(1000 + c)));
+  }
+  const EncodedDatabase files = encodeDatabase(layoutDatabase(records));
+  std::string index = files.clueoffsets;
+  for (uint32_t c = 2; c < 800; c += 2) {
+    index = withItem(index, c, 0, itemOf(files.clueoffsets, 0, 0));
+    index = withItem(index, c, 1, itemOf(files.clueoffsets, 0, 1));
+    index = withItem(index, c + 1, 0, itemOf(files.clueoffsets, 1, 0));
+  }
+  ClueDatabase plain, indexed;
+  testutil::loadFromMemory(plain, files);
+  indexed.setBlockCacheBound(64 << 10);
+  ASSERT_TRUE(loadIndexed(indexed, files, index));
+  ASSERT_EQ(plain.clueAnswers(0).size(), 3000u);
+  const uint64_t block = itemOf(files.clueoffsets, 1000, 0) - itemOf(files.clueoffsets, 0, 0);
+  for (uint32_t c = 2; c < 800; c += 2) indexed.clueText(c);
+  EXPECT_FALSE(indexed.usesClueOffsets());
+  EXPECT_LE(indexed.cachedBlockBytes(), 4 * block);
 }
 
 TEST(ClueSingles, AStaleIndexIsNotTaken) {
