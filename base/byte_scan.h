@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -19,6 +21,25 @@ struct ByteMasks {
   uint64_t equal = 0;  // the byte equals `value`
 };
 
+// A run of bytes looked for, each place taking one of two bytes (a letter in either case, or one
+// byte given twice): place i takes first[i] or second[i], the two strings being of one length.
+struct EitherRun {
+  std::string first, second;
+
+  size_t size() const { return first.size(); }
+  bool empty() const { return first.empty(); }
+  // True when the size() bytes at `p`, which must all be there, are the run.
+  bool at(const unsigned char* p) const {
+    for (size_t i = 0; i < first.size(); ++i) {
+      if (p[i] != static_cast<unsigned char>(first[i]) &&
+          p[i] != static_cast<unsigned char>(second[i])) {
+        return false;
+      }
+    }
+    return true;
+  }
+};
+
 namespace scalar {
 
 // Which of the `n` bytes at `p` (at most 64) lie below `limit`, and which equal `value`.
@@ -28,6 +49,17 @@ inline ByteMasks classify(const unsigned char* p, size_t n, unsigned char limit,
   for (size_t i = 0; i < n; ++i) {
     m.below |= uint64_t{p[i] < limit} << i;
     m.equal |= uint64_t{p[i] == value} << i;
+  }
+  return m;
+}
+
+// The same, `equal` marking the bytes that equal `value` or `other`.
+inline ByteMasks classifyEither(const unsigned char* p, size_t n, unsigned char limit,
+                                unsigned char value, unsigned char other) {
+  ByteMasks m;
+  for (size_t i = 0; i < n; ++i) {
+    m.below |= uint64_t{p[i] < limit} << i;
+    m.equal |= uint64_t{p[i] == value || p[i] == other} << i;
   }
   return m;
 }
@@ -47,6 +79,16 @@ inline size_t findEither(const unsigned char* text, size_t from, size_t last, un
     if (text[from] == a || text[from] == b) return from;
   }
   return SIZE_MAX;
+}
+
+// Calls found(i), ascending, for each place i of the `n` bytes at `text` where the run begins and
+// lies whole in them. Nothing for an empty run.
+template <typename Found>
+inline void forEachRun(const unsigned char* text, size_t n, const EitherRun& run, Found found) {
+  if (run.empty() || n < run.size()) return;
+  for (size_t i = 0; i + run.size() <= n; ++i) {
+    if (run.at(text + i)) found(i);
+  }
 }
 
 }  // namespace scalar
@@ -71,6 +113,25 @@ inline ByteMasks classify(const unsigned char* p, size_t n, unsigned char limit,
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
     const auto low = static_cast<uint16_t>(~atLeastMask(x, least));
     const auto same = static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, wanted)));
+    m.below |= uint64_t{low} << (16 * k);
+    m.equal |= uint64_t{same} << (16 * k);
+  }
+  return m;
+}
+
+// As scalar::classifyEither, in the same four loads.
+inline ByteMasks classifyEither(const unsigned char* p, size_t n, unsigned char limit,
+                                unsigned char value, unsigned char other) {
+  if (n != 64) return scalar::classifyEither(p, n, limit, value, other);
+  ByteMasks m;
+  const __m128i least = _mm_set1_epi8(static_cast<char>(limit));
+  const __m128i wanted = _mm_set1_epi8(static_cast<char>(value));
+  const __m128i alsoWanted = _mm_set1_epi8(static_cast<char>(other));
+  for (unsigned k = 0; k < 4; ++k) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    const auto low = static_cast<uint16_t>(~atLeastMask(x, least));
+    const auto same = static_cast<uint16_t>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, wanted), _mm_cmpeq_epi8(x, alsoWanted))));
     m.below |= uint64_t{low} << (16 * k);
     m.equal |= uint64_t{same} << (16 * k);
   }
@@ -123,6 +184,32 @@ inline size_t findEither(const unsigned char* text, size_t from, size_t last, un
   return scalar::findEither(text, from, last, a, b);
 }
 
+// As scalar::forEachRun: sixteen places at a time are kept where both the run's first and its
+// last byte are, and only those are compared whole.
+template <typename Found>
+inline void forEachRun(const unsigned char* text, size_t n, const EitherRun& run, Found found) {
+  if (run.empty() || n < run.size()) return;
+  const size_t last = run.size() - 1;
+  const auto either = [](char a, char b) { return std::pair{_mm_set1_epi8(a), _mm_set1_epi8(b)}; };
+  const auto [a0, b0] = either(run.first.front(), run.second.front());
+  const auto [a1, b1] = either(run.first.back(), run.second.back());
+  size_t i = 0;
+  for (; i + last + 16 <= n; i += 16) {
+    const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + last));
+    auto bits = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(head, a0), _mm_cmpeq_epi8(head, b0)),
+                      _mm_or_si128(_mm_cmpeq_epi8(tail, a1), _mm_cmpeq_epi8(tail, b1)))));
+    for (; bits != 0; bits &= bits - 1) {
+      const size_t at = i + static_cast<size_t>(__builtin_ctz(bits));
+      if (run.at(text + at)) found(at);
+    }
+  }
+  for (; i + run.size() <= n; ++i) {
+    if (run.at(text + i)) found(i);
+  }
+}
+
 }  // namespace sse2
 namespace fastest = sse2;
 #else
@@ -133,12 +220,21 @@ inline ByteMasks classify(const unsigned char* p, size_t n, unsigned char limit,
                           unsigned char value) {
   return fastest::classify(p, n, limit, value);
 }
+inline ByteMasks classifyEither(const unsigned char* p, size_t n, unsigned char limit,
+                                unsigned char value, unsigned char other) {
+  return fastest::classifyEither(p, n, limit, value, other);
+}
 inline size_t countBelow(const unsigned char* p, size_t n, unsigned char limit) {
   return fastest::countBelow(p, n, limit);
 }
 inline size_t findEither(const unsigned char* text, size_t from, size_t last, unsigned char a,
                          unsigned char b) {
   return fastest::findEither(text, from, last, a, b);
+}
+
+template <typename Found>
+inline void forEachRun(const unsigned char* text, size_t n, const EitherRun& run, Found found) {
+  fastest::forEachRun(text, n, run, found);
 }
 
 }  // namespace bytescan

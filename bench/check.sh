@@ -8,9 +8,9 @@
 # Both commands write to a pipe that is read to the end. They run interleaved, one after the
 # other in turn (A B, B A, ...), and the times are the medians of each; they run in an empty
 # directory, so that no settings file and no longs of the current directory is read. They run twice: on the
-# database as bench/make_big_database.sh builds it, whose longs beside it the listing reads at
-# every start (the check reads no theme groups), and on the same files without that longs,
-# where both do only their own work.
+# database as bench/make_big_database.sh builds it, with its longs beside it (which only a
+# listing of theme conflicts reads; the check opens no theme groups), and on the same files
+# without that longs, where both do only their own work.
 #
 # Prints one Markdown table. BIGDIR is made first with bench/make_big_database.sh when it holds
 # no database yet.

@@ -12,6 +12,9 @@ namespace {
 
 // Each clue needs at least its length byte and its 4-byte answer count.
 constexpr uint64_t kMinClueBytes = 5;
+// What a block read as absent holds: every clue empty.
+const unsigned char kNoClue[kMinClueBytes] = {};
+const uint32_t kNoClueAt[kClueBlockSize] = {};
 // Waking a thread costs about as much as reading a few dozen blocks, and threads that fill
 // fresh memory at the same time slow each other down, so only this many blocks or more are
 // handed to each thread.
@@ -33,7 +36,18 @@ bool ClueBlocks::drop(size_t block, uint32_t piece) {
   Block& b = blocks_[block];
   if (b.since == 0 || b.since > piece) return false;
   b = Block{};
+  singleBytes_[block] = 0;
+  passed_.clear();
+  passedBefore_.clear();
+  passedAt_.clear();
   return true;
+}
+
+bool ClueBlocks::sharesStart(size_t block) const {
+  const int32_t offset = offsets_[block];
+  return offset >= 0 && file_.otherAt({static_cast<uint64_t>(offset), Landmark::ClueBlock,
+                                       static_cast<uint32_t>(block)},
+                                      Landmark::ClueBlock) != nullptr;
 }
 
 void ClueBlocks::readCount(int32_t clueSectionOffset, const std::vector<int32_t>& blockOffsets) {
@@ -47,6 +61,7 @@ void ClueBlocks::readCount(int32_t clueSectionOffset, const std::vector<int32_t>
   count_ = static_cast<uint32_t>(std::min<uint64_t>(wire::le32(bytes), file_.size / kMinClueBytes));
   const size_t blocks = (uint64_t{count_} + kClueBlockSize - 1) / kClueBlockSize;
   blockCount_ = std::min(blocks, offsets_.size());
+  singleBytes_.assign(blockCount_, 0);
   if (blockCount_ > 0) {
     blockMemory_ = PageBuffer(blockCount_ * sizeof(Block));
     blocks_ = reinterpret_cast<Block*>(blockMemory_.data());
@@ -61,14 +76,16 @@ const unsigned char* ClueBlocks::stored(uint32_t clueIndex) {
 }
 
 const unsigned char* ClueBlocks::readAlready(uint32_t clueIndex) const {
+  // A clue kept by the last selection is the same bytes wherever else it is kept too.
+  if (const unsigned char* kept = keptByRank(clueIndex)) return kept;
   const Block& b = blocks_[clueIndex / kClueBlockSize];
   const uint32_t place = clueIndex % kClueBlockSize;
   if (b.clueAt) return b.base + b.clueAt[place];
   if (b.singleCount == 0) return nullptr;
-  const uint16_t* first = b.singlePlace;
-  const uint16_t* end = first + b.singleCount;
-  const uint16_t* it = std::lower_bound(first, end, place);
-  return it != end && *it == place ? b.singleAt[it - first] : nullptr;
+  const uint64_t word = b.singles->marked[place / 64];
+  const uint64_t bit = uint64_t{1} << (place % 64);
+  if (!(word & bit)) return nullptr;
+  return b.singleAt[b.singles->before[place / 64] + __builtin_popcountll(word & (bit - 1))];
 }
 
 ClueView ClueBlocks::clue(uint32_t clueIndex) {
@@ -94,6 +111,16 @@ void ClueBlocks::readBlock(size_t block) {
   if (!fetch.readable || !fetchBlock(fetch)) finishBlock(fetch);
 }
 
+void ClueBlocks::readPlainly(size_t block, std::vector<unsigned char>& scratch) {
+  Fetch fetch = startBlock(block);
+  if (fetch.readable) {
+    scratch.resize(file_.pieceLength(fetch.offset));
+    const size_t got = file_.source->readAt(fetch.offset, scratch.data(), scratch.size());
+    fetch.piece = std::string_view(reinterpret_cast<const char*>(scratch.data()), got);
+  }
+  finishBlock(fetch);
+}
+
 // A clue block is read in up to three steps, so that the middle one, the read itself and the
 // placing of a normal block's clues, can run on any thread: the first and last use what only
 // one thread may (the read count, the scratch lists of the plain reading).
@@ -104,6 +131,16 @@ ClueBlocks::Fetch ClueBlocks::startBlock(size_t block) {
   fetch.count = std::min(kClueBlockSize, count_ - first);
   const int32_t offset = offsets_[block];
   if (offset < 0 || !file_.readable()) return fetch;
+  // Two clue blocks cannot both start here, and which of them the clues there are is not known:
+  // both read as absent.
+  const Landmark self{static_cast<uint64_t>(offset), Landmark::ClueBlock,
+                      static_cast<uint32_t>(block)};
+  if (const Landmark* other = file_.otherAt(self, Landmark::ClueBlock)) {
+    file_.report(loadProblem(LoadCause::Mismatched, DatabaseFile::Data,
+                             BlockFile::nameOf(self) + " at byte " + std::to_string(offset) +
+                                 " lies on " + BlockFile::nameOf(*other)));
+    return fetch;
+  }
   ++file_.reads;
   fetch.readable = true;
   fetch.offset = static_cast<uint64_t>(offset);
@@ -119,11 +156,19 @@ bool ClueBlocks::fetchBlock(Fetch& fetch) {
   unsigned char* bytes = allocateFor(fetch.block, want);
   const size_t got = file_.source->readAt(fetch.offset, bytes, want);
   fetch.piece = std::string_view(reinterpret_cast<const char*>(bytes), got);
-  return placeClues(fetch.block, fetch.count, bytes, got);
+  // The clues must lie before the next landmark; past it the plain reading decides.
+  const uint64_t room = file_.nextLandmark(fetch.offset) - fetch.offset;
+  return placeClues(fetch.block, fetch.count, bytes,
+                    static_cast<size_t>(std::min<uint64_t>(got, room)));
 }
 
 void ClueBlocks::finishBlock(const Fetch& fetch) {
-  if (readClues(fetch.block, fetch.count, fetch.offset, fetch.piece) || !fetch.readable) {
+  uint64_t end = 0;
+  const Reading reading = readClues(fetch.block, fetch.count, fetch.offset, fetch.piece, end);
+  if (reading == Reading::Whole || !fetch.readable) return;
+  if (reading == Reading::Overrun) {
+    file_.reportOverrun({fetch.offset, Landmark::ClueBlock, static_cast<uint32_t>(fetch.block)},
+                        end);
     return;
   }
   file_.report(loadProblem(LoadCause::Truncated, DatabaseFile::Data,
@@ -188,22 +233,43 @@ bool ClueBlocks::placeClues(size_t block, uint32_t count, const unsigned char* b
 }
 
 // The plain reading of a clue block, one field after the other, for any file: a clue ends the
-// block when its text, count or items cannot be read, and a count is trusted only as far as
-// the rest of the file could hold it. The clues read are stored as the file stores them, each
-// with the number of answers actually read; clues not read get an empty text and list.
-bool ClueBlocks::readClues(size_t block, uint32_t count, uint64_t offset, std::string_view piece) {
+// block when its text, count or items cannot be read, and a count is trusted only as far as the
+// rest of the block's room could hold it. The clues read are stored as the file stores them,
+// each with the number of answers actually read; clues not read get an empty text and list. A
+// block with a clue running past its room is not where the index says: it reads as absent,
+// every clue empty.
+ClueBlocks::Reading ClueBlocks::readClues(size_t block, uint32_t count, uint64_t offset,
+                                          std::string_view piece, uint64_t& end) {
   // First an empty clue, for the clues not read.
   clueBytes_.assign(kMinClueBytes, '\0');
   clueAt_.assign(count, 0);
   ByteSource* data = file_.source.get();
+  end = file_.nextLandmark(offset);
+  // Whether the bytes up to `to` run past the block's room into another part: past the next
+  // landmark where a part starts (not an entry block that the index gives where its records
+  // are not). At the end of the file the reading goes on until a read fails, as for any file
+  // cut short.
+  const auto pastRoom = [&](uint64_t to) {
+    if (to > end && end < file_.size) end = file_.roomEnd(end);
+    return to > end && end < file_.size;
+  };
   uint32_t whole = 0;  // clues read with all their answers
+  Reading reading = Reading::Cut;
   if (data && !piece.empty()) {
     BlockInput in(*data, offset, piece, file_.size);
     uint64_t position = offset;
     for (uint32_t j = 0; j < count; ++j) {
+      if (pastRoom(position + 1)) {
+        reading = Reading::Short;
+        break;
+      }
       const unsigned char* p = in.take(1);
       if (!p) break;
       const size_t length = *p;
+      if (pastRoom(position + 1 + length + 4)) {
+        reading = Reading::Overrun;
+        break;
+      }
       p = in.take(length);
       if (!p) break;
       clueAt_[j] = static_cast<uint32_t>(clueBytes_.size());
@@ -216,7 +282,11 @@ bool ClueBlocks::readClues(size_t block, uint32_t count, uint64_t offset, std::s
       uint32_t n;
       if (!in.readLe32(n)) break;
       position += 4;
-      const uint64_t fits = position < file_.size ? (file_.size - position) / 4 : 0;
+      if (pastRoom(position + 4 * uint64_t{n})) {
+        reading = Reading::Overrun;
+        break;
+      }
+      const uint64_t fits = position < end ? (end - position) / 4 : 0;
       uint64_t left = std::min<uint64_t>(n, fits);
       uint32_t got = 0;
       while (left > 0) {
@@ -233,12 +303,18 @@ bool ClueBlocks::readClues(size_t block, uint32_t count, uint64_t offset, std::s
       ++whole;
     }
   }
+  if (whole == count) reading = Reading::Whole;
+  Block& b = blocks_[block];
+  if (reading == Reading::Overrun || clueBytes_.size() == kMinClueBytes) {
+    b.base = kNoClue;
+    b.clueAt = kNoClueAt;
+    return reading;
+  }
   unsigned char* base = allocateFor(block, clueBytes_.size());
   std::memcpy(base, clueBytes_.data(), clueBytes_.size());
   auto* clueAt = allocateArrayFor<uint32_t>(block, clueAt_.size());
   if (!clueAt_.empty()) std::memcpy(clueAt, clueAt_.data(), clueAt_.size() * sizeof(uint32_t));
-  Block& b = blocks_[block];
   b.base = base;
   b.clueAt = clueAt;
-  return whole == count;
+  return reading;
 }

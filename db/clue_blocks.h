@@ -15,9 +15,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/byte_scan.h"
 #include "base/page_buffer.h"
 #include "db/answer_list.h"
 #include "db/block_file.h"
+#include "db/clue_entry.h"
 #include "db/clue_offsets.h"
 #include "db/clue_selection.h"
 
@@ -56,8 +58,11 @@ class ClueBlocks {
   // Tests the text of every clue below count() with `test`, which must be safe to call from
   // several threads at once, and says which passed; the text tested is the one text() gives. The
   // clues that pass are kept as if read one by one; the rest of what is read for the test is not
-  // kept. Several threads read the clue section, a group of blocks each.
-  ClueTextSelection select(const std::function<bool(std::string_view)>& test);
+  // kept. Several threads read the clue section, a group of blocks each. With `run`, which
+  // every text passing `test` must hold, a block read in the pass has only the texts tested in
+  // which a search of its bytes finds the run (test("") passing, the run is not used).
+  ClueTextSelection select(const std::function<bool(std::string_view)>& test,
+                           const bytescan::EitherRun& run = {});
 
   // Forgets what was read of block `block` when some of it lies in the arena's piece `piece`,
   // which is being dropped (see BlockArena::dropOldest): the block then reads as not read.
@@ -65,17 +70,25 @@ class ClueBlocks {
   bool drop(size_t block, uint32_t piece);
 
  private:
+  // Which places of a block have clues read one by one: a bit for each, and for each 64-bit
+  // word of them how many are marked in the words before it (the rank of its first bit).
+  static constexpr size_t kPlaceWords = (kClueBlockSize + 63) / 64;
+  struct SinglePlaces {
+    uint64_t marked[kPlaceWords];
+    uint16_t before[kPlaceWords];
+  };
   // The clues of one block as the file stores them, held in the arena. Both null until the
   // block is read.
   struct Block {
     const unsigned char* base;
     const uint32_t* clueAt;  // clue j is stored at base + clueAt[j]
     // Before the whole block is read, the clues of it read one by one: `singleCount` of them
-    // (0 for none), ascending by their place in the block (clue index modulo kClueBlockSize),
-    // each with where it is kept as the file stores it, in arrays with room for
-    // `singleCapacity`. Kept here rather than behind a pointer, and in 40 bytes with the rest:
-    // a listing of many entries looks up millions of them.
-    uint16_t* singlePlace;
+    // (0 for none), their places in the block (clue index modulo kClueBlockSize) marked in
+    // `singles`, each with where it is kept as the file stores it, in place order in an array
+    // with room for `singleCapacity`. Kept here rather than behind a pointer, and in 40 bytes
+    // with the rest: a listing of many entries looks up millions of them, each with a bit test
+    // and a count of the bits before it instead of a search.
+    SinglePlaces* singles;
     const unsigned char** singleAt;
     uint16_t singleCount;
     uint16_t singleCapacity;
@@ -99,10 +112,22 @@ class ClueBlocks {
     std::string_view piece;  // what its one read brought in, once fetched
   };
 
+  // Whether another clue block starts where block `block` does (never in a valid file).
+  bool sharesStart(size_t block) const;
   // The stored clue `clueIndex`, read when it has not been; null at or past count().
   const unsigned char* stored(uint32_t clueIndex);
   // The stored clue when it has been read (whole block or alone), else null.
   const unsigned char* readAlready(uint32_t clueIndex) const;
+  // The stored clue where the last select() kept it, or null when it did not pass or is kept no
+  // more.
+  const unsigned char* keptByRank(uint32_t clueIndex) const {
+    const size_t w = clueIndex / 64;
+    if (w >= passed_.size()) return nullptr;
+    const uint64_t bit = uint64_t{1} << (clueIndex % 64);
+    if (!(passed_[w] & bit)) return nullptr;
+    return passedAt_[passedBefore_[w] +
+                     static_cast<size_t>(__builtin_popcountll(passed_[w] & (bit - 1)))];
+  }
   // Reads the clues of the blocks of `wanted` (ascending, none read yet): one by one where the
   // index allows and a block has few wanted, else whole blocks.
   void readWanted(const std::vector<uint32_t>& wanted);
@@ -112,12 +137,19 @@ class ClueBlocks {
                   const std::vector<const unsigned char*>& at);
   void readBlocks(const std::vector<size_t>& blocks);
   void readBlock(size_t block);
+  // Reads block `block` the plain way, its bytes fetched into `scratch`: for a block known not
+  // to be a normal one, of which only what the plain reading makes is kept.
+  void readPlainly(size_t block, std::vector<unsigned char>& scratch);
   Fetch startBlock(size_t block);
   bool fetchBlock(Fetch& fetch);
   void finishBlock(const Fetch& fetch);
   bool placeClues(size_t block, uint32_t count, const unsigned char* bytes, size_t size);
-  // The plain reading; false when the end of the file cut the `count` clues short.
-  bool readClues(size_t block, uint32_t count, uint64_t offset, std::string_view piece);
+  // What the plain reading found of a block's clues: all of them whole; cut short by the end of
+  // the file, or fewer than `count` before the next part (those read are kept either way); or a
+  // clue running into the next part at `end` (none kept).
+  enum class Reading { Whole, Cut, Short, Overrun };
+  Reading readClues(size_t block, uint32_t count, uint64_t offset, std::string_view piece,
+                    uint64_t& end);
   // `bytes` bytes of the arena for block `block`, noted as its own. Several threads may
   // allocate at once, for different blocks.
   unsigned char* allocateFor(size_t block, size_t bytes);
@@ -134,9 +166,19 @@ class ClueBlocks {
   PageBuffer blockMemory_;
   Block* blocks_ = nullptr;
   size_t blockCount_ = 0;
+  // By block: what the clues of it read one by one take, which its room bounds.
+  std::vector<uint32_t> singleBytes_;
   // Reused while reading one block, so that block reads allocate nothing but their results.
   std::string clueBytes_;
   std::vector<uint32_t> clueAt_;
   ClueOffsets offsetIndex_;
   uint64_t singleReads_ = 0;
+  // The clues the last select() passed, found by their rank among them rather than through their
+  // blocks: a listing of many entries looks each of them up several times, and this way takes
+  // one memory read fewer. The marks of the selection, for each 64-bit word of them how many are
+  // marked before it, and where each passed clue is stored (null for one that reads as empty),
+  // in index order. Emptied when any block is dropped, since the clues may lie in it.
+  std::vector<uint64_t> passed_;
+  std::vector<uint32_t> passedBefore_;
+  std::vector<const unsigned char*> passedAt_;
 };

@@ -27,8 +27,8 @@ constexpr unsigned kBlockChunksAhead = 1;
 // Where the entry words normally end: at the first section after them, the first offset the
 // index lists past the entry count (0 when there is none).
 uint64_t firstSectionAfterTheCount(const BlockFile& file) {
-  for (uint64_t end : file.blockEnds) {
-    if (end > 4) return end;
+  for (const Landmark& l : file.landmarks) {
+    if (l.offset > 4) return l.offset;
   }
   return 0;
 }
@@ -41,7 +41,7 @@ struct ClueDatabase::Impl {
   EntryBlocks entryBlocks{keys, file};
   ClueBlocks clueBlocks{file};
   std::set<uint32_t> publishers;
-  ThemeGroups themeGroups;
+  ThemeGroupIndex themeGroups;
   int32_t clueSectionOffset = -1;
   uint32_t clueptrsCheck = 0;            // of the whole index file, which a clue offset index names
   std::vector<uint8_t> entryLengths;     // by entry index, once a length table was made
@@ -71,7 +71,7 @@ ClueDatabase::ClueDatabase() : impl_(std::make_unique<Impl>()) {}
 ClueDatabase::~ClueDatabase() = default;
 
 LoadStatus ClueDatabase::load(ByteSource& clueptrs, std::unique_ptr<ByteSource> cluedata,
-                              ThemeGroups themeGroups, std::unique_ptr<ByteSource> keyindex) {
+                              ThemeGroupIndex themeGroups, std::unique_ptr<ByteSource> keyindex) {
   // The threads that walk the entry list start while the index is read. A key index spares the
   // walk, and a query through it seldom needs the threads at all.
   if (!keyindex) prepareParallel();
@@ -87,7 +87,7 @@ LoadStatus ClueDatabase::load(ByteSource& clueptrs, std::unique_ptr<ByteSource> 
   LoadStatus status;
   if (file.source) {
     file.size = file.source->size();
-    file.listBlockEnds(index);
+    file.listLandmarks(index);
     KeyOrder& keys = impl->keys;
     IndexedEntries indexed;
     if (keyindex && fitKeyIndex(*keyindex, *file.source, file.size, impl->clueptrsCheck, indexed)) {
@@ -249,6 +249,16 @@ bool ClueDatabase::forEachKeyOfLength(size_t first, size_t end, size_t length, K
                                         length, visit, context);
 }
 
+bool ClueDatabase::forEachKeyEndingWith(size_t first, size_t end, const bytescan::EitherRun& tail,
+                                        KeyVisitor visit, void* context) const {
+  const KeyOrder& keys = impl_->keys;
+  if (!keys.identityKeys()) return false;
+  end = std::min(end, keys.keyCount());
+  first = std::min(first, end);
+  return keys.entries().forEachEndingWith(static_cast<uint32_t>(first), static_cast<uint32_t>(end),
+                                          tail, visit, context);
+}
+
 StoredClues ClueDatabase::cluesOfEntry(std::string_view word, const ReadOptions& options) {
   EntryBlocks& blocks = impl_->entryBlocks;
   switch (options.lifetime) {
@@ -284,17 +294,22 @@ bool ClueDatabase::isPunny(const ClueEntry& clue) {
   return !text.empty() && text.back() == '?';
 }
 
-ClueTextSelection ClueDatabase::selectClueTexts(const std::function<bool(std::string_view)>& test) {
-  return impl_->clueBlocks.select(test);
+ClueTextSelection ClueDatabase::selectClueTexts(const std::function<bool(std::string_view)>& test,
+                                                const bytescan::EitherRun& run) {
+  return impl_->clueBlocks.select(test, run);
 }
 
-void ClueDatabase::prefetch(const ReadAhead& ahead) {
+size_t ClueDatabase::prefetch(const ReadAhead& ahead) {
   Impl& d = *impl_;
   d.prepareKeyWalk(ahead.walkFirst, ahead.walkEnd);
   if (ahead.lengthTable) d.makeLengthTable();
   if (ahead.wordLookups > 0) d.prepareWordLookups(ahead.wordLookups);
-  if (ahead.heldEntries) d.entryBlocks.readAheadHeld(*ahead.heldEntries);
+  size_t recordsOnly = 0;
+  if (ahead.heldEntries) {
+    recordsOnly = d.entryBlocks.readAheadHeld(*ahead.heldEntries, ahead.heldRecordsOnly);
+  }
   if (ahead.clues) d.clueBlocks.ensureAll(*ahead.clues);
+  return recordsOnly;
 }
 
 void ClueDatabase::trimBlocks() {
@@ -326,7 +341,7 @@ uint64_t ClueDatabase::droppedBlocks() const {
 const std::set<uint32_t>& ClueDatabase::databasePublishers() const {
   return impl_->publishers;
 }
-const ThemeGroups& ClueDatabase::themeGroups() const {
+const ThemeGroupIndex& ClueDatabase::themeGroups() const {
   return impl_->themeGroups;
 }
 bool ClueDatabase::dataChanged() const {

@@ -27,12 +27,13 @@
 #include <string_view>
 #include <vector>
 
+#include "base/byte_scan.h"
 #include "db/answer_list.h"
 #include "db/byte_source.h"
 #include "db/clue_entry.h"
 #include "db/clue_selection.h"
 #include "db/load_status.h"
-#include "db/theme_groups.h"
+#include "db/theme_group_index.h"
 
 class ClueDatabase;
 
@@ -86,6 +87,9 @@ struct ReadAhead {
   // entry blocks those reads would read are read now, on several threads where the source
   // allows, for them to take. The same blocks are read, as often.
   const std::vector<std::string_view>* heldEntries = nullptr;
+  // With heldEntries (for words spread thinly over the blocks): each block read for them holds
+  // only the records of those words, copied out of it, and its bytes go back at once.
+  bool heldRecordsOnly = false;
   // Clue indices whose texts or answers are read next: the blocks of those not read yet are
   // read now (with a clue offset index, just the clues where a block has few wanted), at the
   // same time on several threads where the source allows.
@@ -136,7 +140,7 @@ class ClueDatabase {
   // touches only the words it looks at. A key index that is null, stale or damaged is dropped
   // and the list walked. Every call answers the same either way.
   LoadStatus load(ByteSource& clueptrs, std::unique_ptr<ByteSource> cluedata,
-                  ThemeGroups themeGroups, std::unique_ptr<ByteSource> keyindex = nullptr);
+                  ThemeGroupIndex themeGroups, std::unique_ptr<ByteSource> keyindex = nullptr);
   // Whether the last load took the entry list from a key index, and how many entry words it
   // walked instead (0 when it took them from the index).
   bool usesKeyIndex() const;
@@ -189,6 +193,10 @@ class ClueDatabase {
   using KeyVisitor = void (*)(void* context, uint32_t position, std::string_view key);
   bool forEachKeyOfLength(size_t first, size_t end, size_t length, KeyVisitor visit,
                           void* context) const;
+  // The same for each key that ends with the run `tail` (its last tail.size() bytes are the
+  // run's, see bytescan::EitherRun): the same keys as a walk testing every key's ending.
+  bool forEachKeyEndingWith(size_t first, size_t end, const bytescan::EitherRun& tail,
+                            KeyVisitor visit, void* context) const;
 
   // --- Reading ---
 
@@ -215,13 +223,17 @@ class ClueDatabase {
   // once), the text being the one clueText gives, on several threads in one pass over the clue
   // section, and says which passed. The clues that pass are kept as if read, so that their texts
   // and answers need no further reading until the next trimBlocks; the rest of what the pass
-  // reads is not kept.
-  ClueTextSelection selectClueTexts(const std::function<bool(std::string_view)>& test);
+  // reads is not kept. With `run` given, a run of bytes that every text passing `test` holds
+  // (bytescan::EitherRun, none by default), only the texts of the blocks read whole in the pass
+  // that hold it are tested; the others fail. The same clues pass either way.
+  ClueTextSelection selectClueTexts(const std::function<bool(std::string_view)>& test,
+                                    const bytescan::EitherRun& run = {});
 
   // Reads beforehand what `ahead` names, in the order ReadAhead lists it: afterwards every call
   // answers as it would have, having read the same blocks. May run on several threads; not
-  // from a task of runInParallel (base/parallel.h).
-  void prefetch(const ReadAhead& ahead);
+  // from a task of runInParallel (base/parallel.h). Returns how many entry blocks were read
+  // holding only the records of heldEntries (heldRecordsOnly), else 0.
+  size_t prefetch(const ReadAhead& ahead);
 
   // --- The block cache ---
 
@@ -241,7 +253,8 @@ class ClueDatabase {
 
   // Publisher indices listed by the index file, ascending.
   const std::set<uint32_t>& databasePublishers() const;
-  const ThemeGroups& themeGroups() const;
+  // The theme groups the load was given: tables, or the file read when first asked.
+  const ThemeGroupIndex& themeGroups() const;
 
   // --- Faults found while reading ---
 
@@ -252,9 +265,11 @@ class ClueDatabase {
   // The first problem a block read found in `cluedata` since the load, paths left empty; ok
   // while there is none. Either the change in place above (LoadCause::Changed), or what the
   // checks at load cannot see: an entry block whose first record names no entry of the block's
-  // key range (Mismatched: the block reads as absent), or a block whose records or clues the
-  // end of the file cuts short (Truncated, at the file's size: what lies whole before the cut is
-  // kept). Every other block is read as before.
+  // key range, a block that runs into the next part the index gives, or a clue block listed
+  // where another one is (Mismatched: the block reads as absent, and no block is read past the
+  // next one's start); or a block whose records or clues the end of the file cuts short, or a
+  // clue block holding fewer clues than its count before the next part (Truncated, at the
+  // file's size: what lies whole before is kept). Every other block is read as before.
   const LoadStatus& readFault() const;
   // Calls `notice` with a problem as a block read finds it: for the first damaged block, and for
   // the change in place, once each. Set after load, which starts afresh.

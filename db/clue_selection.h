@@ -22,6 +22,8 @@ class ClueTextSelection {
     return (bits_[clueIndex >> 6] >> (clueIndex & 63)) & 1;
   }
   uint32_t count() const { return count_; }
+  // The marks of indices 64w to 64w + 63 (bit i for index 64w + i), w below (count() + 63) / 64.
+  uint64_t word(size_t w) const { return bits_[w]; }
 
  private:
   std::vector<uint64_t> bits_;

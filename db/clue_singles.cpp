@@ -63,7 +63,8 @@ void ClueBlocks::readWanted(const std::vector<uint32_t>& wanted) {
     const size_t block = wanted[i] / kClueBlockSize;
     size_t end = i + 1;
     while (end < wanted.size() && wanted[end] / kClueBlockSize == block) ++end;
-    if (readable && offsetIndex_.isOpen() && end - i <= kSinglesPerBlock && offsets_[block] >= 0) {
+    if (readable && offsetIndex_.isOpen() && end - i <= kSinglesPerBlock && offsets_[block] >= 0 &&
+        !sharesStart(block)) {
       SingleFetch& fetch = fetches.emplace_back();
       fetch.block = block;
       fetch.clues.assign(wanted.begin() + i, wanted.begin() + end);
@@ -116,6 +117,7 @@ void ClueBlocks::readWanted(const std::vector<uint32_t>& wanted) {
 // with one read, the bytes of clues at most kGap bytes apart with one read.
 bool ClueBlocks::fetchSingles(SingleFetch& fetch) {
   const uint64_t blockStart = static_cast<uint64_t>(offsets_[fetch.block]);
+  const uint64_t roomEnd = file_.nextLandmark(blockStart);
   const std::vector<uint32_t>& clues = fetch.clues;
   // Kept for the thread's next fetch: a heavy entry's listing makes thousands.
   thread_local std::vector<ClueSpan> spans, run;
@@ -133,6 +135,8 @@ bool ClueBlocks::fetchSingles(SingleFetch& fetch) {
   for (size_t i = 0; i < spans.size(); ++i) {
     const ClueSpan& span = spans[i];
     if (span.offset < blockStart || span.length > kBlockPiece) return false;
+    // A clue of the block lies before the next landmark, as the whole block normally does.
+    if (span.offset + span.length > roomEnd) return false;
     if (clues[i] % kClueBlockSize == 0 && span.offset != blockStart) return false;
     // Clues are stored in the order of their indices.
     if (i > 0 && span.offset < spans[i - 1].offset + spans[i - 1].length) return false;
@@ -142,6 +146,10 @@ bool ClueBlocks::fetchSingles(SingleFetch& fetch) {
   // threads reading other blocks meanwhile take turns for it.
   size_t kept = 0;
   for (const ClueSpan& span : spans) kept += span.length;
+  // The clues of a block lie one after another before the next landmark: all its clues read one
+  // by one, these and those before, take no more than that. An index that gives several clues
+  // the bytes of one does not describe the file.
+  if (uint64_t{singleBytes_[fetch.block]} + kept > roomEnd - blockStart) return false;
   unsigned char* to = allocateFor(fetch.block, kept);
   for (size_t i = 0; i < spans.size();) {
     size_t end = i + 1;
@@ -170,43 +178,59 @@ bool ClueBlocks::fetchSingles(SingleFetch& fetch) {
 
 void ClueBlocks::addSingles(size_t block, const std::vector<uint16_t>& places,
                             const std::vector<const unsigned char*>& at) {
+  for (const unsigned char* stored : at) {
+    singleBytes_[block] += static_cast<uint32_t>(storedLength(stored));
+  }
   Block& b = blocks_[block];
   const uint32_t had = b.singleCount;
   const uint32_t count = had + static_cast<uint32_t>(places.size());
+  // The arena's memory comes zero-filled: no place marked.
+  if (!b.singles) b.singles = allocateArrayFor<SinglePlaces>(block, 1);
   if (count > b.singleCapacity) {
     // Room to grow by half as much again, so that a block whose clues are read a few at a time,
-    // query after query, takes new arrays only now and then.
+    // query after query, takes a new array only now and then.
     const uint32_t capacity =
         std::min<uint32_t>(kClueBlockSize, std::max<uint32_t>(count + count / 2, 8));
-    auto* place = allocateArrayFor<uint16_t>(block, capacity);
     auto* where = allocateArrayFor<const unsigned char*>(block, capacity);
-    if (had > 0) {
-      std::copy(b.singlePlace, b.singlePlace + had, place);
-      std::copy(b.singleAt, b.singleAt + had, where);
-    }
-    b.singlePlace = place;
+    if (had > 0) std::copy(b.singleAt, b.singleAt + had, where);
     b.singleAt = where;
     b.singleCapacity = static_cast<uint16_t>(capacity);
   }
-  // Both lists are ascending and share no place: merge them from the back, in place.
+  SinglePlaces& singles = *b.singles;
+  // Both lists are in place order and share no place: merge them from the back, in place, the
+  // places of the kept ones walked from the last marked bit down.
+  size_t word = kPlaceWords;
+  uint64_t left = 0;  // the marked bits of `word` not yet walked
+  const auto lastKept = [&]() -> size_t {
+    while (left == 0) left = singles.marked[--word];
+    return word * 64 + 63 - static_cast<size_t>(__builtin_clzll(left));
+  };
   size_t i = had, j = places.size(), k = count;
   while (j > 0) {
     --k;
-    if (i > 0 && b.singlePlace[i - 1] > places[j - 1]) {
+    if (i > 0 && lastKept() > places[j - 1]) {
       --i;
-      b.singlePlace[k] = b.singlePlace[i];
+      left &= ~(uint64_t{1} << (63 - __builtin_clzll(left)));
       b.singleAt[k] = b.singleAt[i];
     } else {
       --j;
-      b.singlePlace[k] = places[j];
       b.singleAt[k] = at[j];
     }
+  }
+  for (uint16_t place : places) singles.marked[place / 64] |= uint64_t{1} << (place % 64);
+  uint16_t before = 0;
+  for (size_t w = 0; w < kPlaceWords; ++w) {
+    singles.before[w] = before;
+    before = static_cast<uint16_t>(before + __builtin_popcountll(singles.marked[w]));
   }
   b.singleCount = static_cast<uint16_t>(count);
 }
 
-ClueTextSelection ClueBlocks::select(const std::function<bool(std::string_view)>& test) {
+ClueTextSelection ClueBlocks::select(const std::function<bool(std::string_view)>& test,
+                                     const bytescan::EitherRun& givenRun) {
   const bool emptyPasses = test(std::string_view());
+  // An empty text holds no run: one that passes shows that the run is not required.
+  const bytescan::EitherRun run = emptyPasses ? bytescan::EitherRun() : givenRun;
   ClueTextSelection selection(count_, emptyPasses);
   // Clues beyond the blocks the index lists read as empty.
   if (emptyPasses) {
@@ -221,15 +245,23 @@ ClueTextSelection ClueBlocks::select(const std::function<bool(std::string_view)>
   const bool readable = file_.readable();
   std::vector<std::vector<size_t>> plain(parallel ? parts : 1);  // blocks to read the plain way
   std::atomic<uint64_t> reads{0};
+  // Where each block's clues that pass are stored, in index order (null: read as empty).
+  passed_.clear();
+  passedBefore_.clear();
+  passedAt_.clear();
+  std::vector<std::vector<const unsigned char*>> passedOf(blockCount_);
 
   const auto testBlock = [&](size_t block, std::vector<unsigned char>& buffer,
                              std::vector<size_t>& plainBlocks) {
     const uint32_t first = static_cast<uint32_t>(block * kClueBlockSize);
     const uint32_t count = std::min(kClueBlockSize, count_ - first);
     const Block& b = blocks_[block];
+    std::vector<const unsigned char*>& passedAt = passedOf[block];
     if (b.clueAt) {
       for (uint32_t j = 0; j < count; ++j) {
-        if (test(textOf(b.base + b.clueAt[j]))) selection.mark(first + j);
+        if (!test(textOf(b.base + b.clueAt[j]))) continue;
+        selection.mark(first + j);
+        passedAt.push_back(b.base + b.clueAt[j]);
       }
       return;
     }
@@ -237,12 +269,21 @@ ClueTextSelection ClueBlocks::select(const std::function<bool(std::string_view)>
       // The block reads as empty clues.
       if (emptyPasses) {
         for (uint32_t j = 0; j < count; ++j) selection.mark(first + j);
+        passedAt.assign(count, nullptr);
       }
+      return;
+    }
+    // A block that shares its start with another reads as absent, which the plain way reports.
+    if (sharesStart(block)) {
+      plainBlocks.push_back(block);
       return;
     }
     const uint64_t offset = static_cast<uint64_t>(offsets_[block]);
     buffer.resize(file_.pieceLength(offset));
-    const size_t got = file_.source->readAt(offset, buffer.data(), buffer.size());
+    // The clues must lie before the next landmark; past it the plain reading decides.
+    const size_t got = static_cast<size_t>(
+        std::min<uint64_t>(file_.source->readAt(offset, buffer.data(), buffer.size()),
+                           file_.nextLandmark(offset) - offset));
     reads.fetch_add(1, std::memory_order_relaxed);
     // The clues as a normal block holds them, each whole in the bytes read; any other block is
     // read the plain way afterwards.
@@ -264,16 +305,38 @@ ClueTextSelection ClueBlocks::select(const std::function<bool(std::string_view)>
     }
     std::vector<uint16_t> places;
     size_t keptBytes = 0;
-    for (uint32_t j = 0; j < count; ++j) {
+    // The clues that pass and were not read before, beside those that were (which stay where
+    // they are kept): for the places of both in passedAt.
+    std::vector<uint32_t> passed;
+    const auto testClue = [&](uint32_t j) {
       const unsigned char* stored = buffer.data() + starts[j];
-      if (!test(textOf(stored))) continue;
+      if (!test(textOf(stored))) return;
       selection.mark(first + j);
+      passed.push_back(j);
       if (!readAlready(first + j)) {
         places.push_back(static_cast<uint16_t>(j));
         keptBytes += storedLength(stored);
       }
+    };
+    if (run.empty()) {
+      for (uint32_t j = 0; j < count; ++j) testClue(j);
+    } else {
+      // The places where the run lies, ascending, each in the clue that starts last before it;
+      // a clue is tested when one lies whole within its text, once.
+      uint32_t j = 0;
+      uint32_t tested = count;
+      bytescan::forEachRun(buffer.data(), pos, run, [&](size_t at) {
+        while (j + 1 < count && starts[j + 1] <= at) ++j;
+        const size_t text = starts[j] + 1;
+        if (j == tested || at < text || at + run.size() > text + buffer[starts[j]]) return;
+        tested = j;
+        testClue(j);
+      });
     }
-    if (places.empty()) return;
+    if (places.empty()) {
+      for (uint32_t j : passed) passedAt.push_back(readAlready(first + j));
+      return;
+    }
     unsigned char* kept = allocateFor(block, keptBytes);
     std::vector<const unsigned char*> at;
     at.reserve(places.size());
@@ -285,6 +348,7 @@ ClueTextSelection ClueBlocks::select(const std::function<bool(std::string_view)>
       kept += length;
     }
     addSingles(block, places, at);
+    for (uint32_t j : passed) passedAt.push_back(readAlready(first + j));
   };
 
   const auto testGroups = [&](size_t from, size_t to, std::vector<size_t>& plainBlocks) {
@@ -304,15 +368,32 @@ ClueTextSelection ClueBlocks::select(const std::function<bool(std::string_view)>
     testGroups(0, groups, plain[0]);
   }
   file_.reads += reads.load();
+  std::vector<unsigned char> scratch;
   for (const std::vector<size_t>& blocks : plain) {
     for (size_t block : blocks) {
-      readBlock(block);
+      readPlainly(block, scratch);
       const uint32_t first = static_cast<uint32_t>(block * kClueBlockSize);
       const Block& b = blocks_[block];
       for (uint32_t j = 0; j < std::min(kClueBlockSize, count_ - first); ++j) {
-        if (test(textOf(b.base + b.clueAt[j]))) selection.mark(first + j);
+        if (!test(textOf(b.base + b.clueAt[j]))) continue;
+        selection.mark(first + j);
+        passedOf[block].push_back(b.base + b.clueAt[j]);
       }
     }
   }
+  // The clues that passed by rank. Those of indices past the blocks the index lists read as
+  // empty, and are not kept.
+  const size_t words = (size_t{count_} + 63) / 64;
+  passed_.resize(words);
+  passedBefore_.resize(words);
+  uint32_t before = 0;
+  for (size_t w = 0; w < words; ++w) {
+    passed_[w] = selection.word(w);
+    passedBefore_[w] = before;
+    before += static_cast<uint32_t>(__builtin_popcountll(passed_[w]));
+  }
+  passedAt_.reserve(before);
+  for (const auto& at : passedOf) passedAt_.insert(passedAt_.end(), at.begin(), at.end());
+  passedAt_.resize(before, nullptr);
   return selection;
 }

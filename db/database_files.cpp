@@ -98,10 +98,15 @@ LoadStatus loadDatabase(ClueDatabase& db, const std::string& dir, EntryListMemor
   } else if (set[3] >= 0) {
     close(set[3]);
   }
-  LoadStatus found = db.load(
-      *index, std::move(data),
-      themes == ThemeGroupsLoad::Read ? readThemeGroups(themeGroupsPath(dir)) : ThemeGroups{},
-      std::move(keyIndex));
+  // The theme groups' file is only opened (mapped with the entry list): it is read when a
+  // listing first shows theme conflicts, most queries never.
+  ThemeGroupIndex groups;
+  if (themes == ThemeGroupsLoad::Read) {
+    const std::string groupsPath = themeGroupsPath(dir);
+    groups = ThemeGroupIndex(memory == EntryListMemory::Mapped ? openMappedFileSource(groupsPath)
+                                                               : openFileSource(groupsPath));
+  }
+  LoadStatus found = db.load(*index, std::move(data), std::move(groups), std::move(keyIndex));
   // The clue offset index is optional: one that is missing or not this database's is left out.
   if (withData && set[2] >= 0) {
     db.useClueOffsets(fileSourceOf(set[2]));

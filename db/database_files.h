@@ -27,8 +27,8 @@ std::string pathBytes(const std::wstring& path);
 // one query on the command line, which must guard its mapped views).
 enum class EntryListMemory { Copied, Mapped };
 
-// Whether a load reads the theme groups: a run that never lists theme conflicts (a puzzle's
-// freshness check) spares their reading, a tenth of a second on the largest databases.
+// Whether a load takes the theme groups: a run that never lists theme conflicts (a puzzle's
+// freshness check) need not even open their file.
 enum class ThemeGroupsLoad { Read, Skipped };
 
 // The start-up load: opens `clueptrs` and `cluedata` in `dir` (with `clueoffsets` and, for a
@@ -37,7 +37,9 @@ enum class ThemeGroupsLoad { Read, Skipped };
 // problem that the checks of db/database_check.h find. When `clueptrs` cannot be opened nothing
 // is loaded and `db` is left as it was; otherwise the database is loaded as far as the files
 // allow (from the index alone when `cluedata` cannot be opened). Never ends the process and
-// writes nothing.
+// writes nothing. `longs` is only opened here, so that the file found at start-up is the one
+// read, and read when first asked for (db/theme_group_index.h): lent from a mapping with a
+// mapped entry list, else copied.
 LoadStatus loadDatabase(ClueDatabase& db, const std::string& dir,
                         EntryListMemory memory = EntryListMemory::Copied,
                         ThemeGroupsLoad themes = ThemeGroupsLoad::Read);

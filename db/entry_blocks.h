@@ -40,8 +40,11 @@ class EntryBlocks {
   bool holding() const { return holding_; }
   // Before heldCluesOf is asked for `words` in this order: reads beforehand, on several threads
   // where the source allows, the blocks those calls would read, for them to take. The same
-  // blocks are read, as often, and every call answers the same.
-  void readAheadHeld(const std::vector<std::string_view>& words);
+  // blocks are read, as often, and every call answers the same. With `listedOnly`, a block read
+  // so holds just the records of the words that take it (copied out of its bytes, which go back
+  // at once), for words spread thinly over many blocks; a word asked for later that it does not
+  // hold has its block read again, whole. Returns how many blocks were read so.
+  size_t readAheadHeld(const std::vector<std::string_view>& words, bool listedOnly = false);
 
   // Forgets what was read of kept block `block` when its records lie in the arena's piece
   // `piece`, which is being dropped (see BlockArena::dropOldest): the block then reads as not
@@ -69,6 +72,10 @@ class EntryBlocks {
     std::vector<KeyClues> lists;
     uint32_t since = 0;    // the arena piece holding its records, 0 for none
     size_t listBytes = 0;  // what `lists` takes
+    // Read ahead for some words only (readAheadHeld's listedOnly): the key positions of those of
+    // them that are entries, ascending; `lists` holds theirs, and no other key is known.
+    bool partial = false;
+    std::vector<uint32_t> covered{};
   };
 
   // Which records a block takes: those of the keys [low, high), its key range, up to the first
@@ -90,17 +97,29 @@ class EntryBlocks {
   // Reads block number `block` into `b`: into the arena, or with `scratch` into that.
   void readBlock(size_t block, Block& b, std::vector<unsigned char>* scratch = nullptr);
   // The records block number `block` takes.
-  Range rangeOf(size_t block) const;
+  // `near`, when given, is a key position near the block's range (its keys are then found by
+  // galloping from it).
+  Range rangeOf(size_t block, size_t near = SIZE_MAX) const;
   // Reads up to `want` bytes of the block `b` (from its offset) into `bytes`, `got` of them, and
   // places the records of a normal block; false when the block needs the plain reading instead,
   // from those bytes. May run on several threads at once, for different blocks, when the source
   // reads in parallel.
-  bool fetchBlock(Block& b, unsigned char* bytes, size_t want, const Range& range, size_t& got);
+  // With `only` (ascending key positions), just those keys' records are placed.
+  bool fetchBlock(Block& b, unsigned char* bytes, size_t want, const Range& range, size_t& got,
+                  const std::vector<uint32_t>* only = nullptr);
+  // `room`: the bytes from the block's offset to the next entry block's landmark.
   bool keepStoredRecords(Block& b, const unsigned char* bytes, size_t size, bool atEnd,
-                         const Range& range);
+                         uint64_t room, const Range& range, const std::vector<uint32_t>* only);
   // The plain reading of block number `block`, which reports a block that does not start with a
-  // record of its range (and reads it as absent) or whose records the end of the file cuts.
+  // record of its range or whose records run into another entry block (and reads it as
+  // absent), or whose records the end of the file cuts.
   void readPlainly(size_t block, Block& b, std::string_view piece, const Range& range);
+  // Whether another part starts where block number `block` does (never in a valid file).
+  bool sharesStart(size_t block) const;
+  // Whether block number `block` starts with a record of its key range, as it must.
+  bool startsInRange(size_t block) const;
+  // Reports that block number `block` at `offset` does not start with a record of its range.
+  void reportStranger(size_t block, uint64_t offset);
 
   const KeyOrder& keys_;
   BlockFile& file_;
@@ -129,6 +148,11 @@ class EntryBlocks {
   size_t blockOf(std::string_view word, size_t near) const;
   // blockOf(word), found at once when the word lies in the passing block.
   size_t walkedBlockOf(std::string_view word) const;
+  // Makes `b`, read whole, hold only the records of the keys `covered` (ascending), copied into
+  // `bytes` where they lie in its stored bytes.
+  void keepOnly(Block& b, std::vector<uint32_t> covered, std::vector<unsigned char>& bytes);
+  // False when `b` is partial and `word` is an entry whose records it does not hold.
+  bool holds(const Block& b, std::string_view word) const;
   // The block read ahead as number `block`, or ahead_.end().
   std::vector<std::pair<size_t, HeldBlock>>::iterator aheadOf(size_t block);
   // The records of `word` in block number `block` (not a kept one), read as the passing block

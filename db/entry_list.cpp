@@ -685,7 +685,97 @@ __attribute__((target("popcnt"))) void pickWordsWithPopcnt(const unsigned char* 
 }
 #endif
 
+// Whether the bytes before `end` are `tail`, compared from the last: most words that end with
+// its last byte differ from it in the byte before.
+inline bool endsWith(const unsigned char* end, const bytescan::EitherRun& tail) {
+  const unsigned char* p = end - tail.size();
+  for (size_t i = tail.size(); i-- > 0;) {
+    if (p[i] != static_cast<unsigned char>(tail.first[i]) &&
+        p[i] != static_cast<unsigned char>(tail.second[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The words in bytes[at, stop) (`stop` being where a word starts, or the end of the words) that
+// end with `tail`, the first of them word `index`: 64 bytes at a time, a word ends before each
+// byte below the least word byte and at `stop`; those ends where the run's last byte lies are
+// compared whole. `lastStart` is the start of the word before `at` (where a word in the first
+// bytes began), unused when `at` starts one.
+__attribute__((always_inline)) inline void pickEndings(const unsigned char* bytes, size_t at,
+                                                       size_t stop, uint32_t index,
+                                                       const bytescan::EitherRun& tail,
+                                                       EntryList::WordVisitor visit,
+                                                       void* context) {
+  const auto lastA = static_cast<unsigned char>(tail.first.back());
+  const auto lastB = static_cast<unsigned char>(tail.second.back());
+  const size_t length = tail.size();
+  size_t lastStart = at;
+  for (size_t pos = at; pos < stop;) {
+    const size_t n = std::min<size_t>(64, stop - pos);
+    const bytescan::ByteMasks masks =
+        bytescan::classifyEither(bytes + pos, n, kLeastWordByte, lastA, lastB);
+    const uint64_t starts = masks.below;
+    // Byte i ends a word when a word starts at i + 1, or i + 1 is the stop.
+    uint64_t ends = starts >> 1;
+    if (pos + n == stop) {
+      ends |= uint64_t{1} << (n - 1);
+    } else if (bytes[pos + n] < kLeastWordByte) {
+      ends |= uint64_t{1} << 63;
+    }
+    for (uint64_t hits = masks.equal & ends; hits != 0; hits &= hits - 1) {
+      const size_t e = static_cast<unsigned>(__builtin_ctzll(hits));
+      // The run lies at or after the first byte of the range's first word, and whole in one
+      // word: none of its bytes is a length byte.
+      if (pos + e < at + length || !endsWith(bytes + pos + e + 1, tail)) continue;
+      const uint64_t upTo = e == 63 ? starts : starts & ((uint64_t{2} << e) - 1);
+      const size_t start =
+          upTo != 0 ? pos + 63 - static_cast<size_t>(__builtin_clzll(upTo)) : lastStart;
+      visit(context, index + popcount64(upTo) - 1,
+            std::string_view(reinterpret_cast<const char*>(bytes + start + 1), bytes[start]));
+    }
+    if (starts != 0) lastStart = pos + 63 - static_cast<size_t>(__builtin_clzll(starts));
+    index += popcount64(starts);
+    pos += n;
+  }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("popcnt"))) void pickEndingsWithPopcnt(const unsigned char* bytes, size_t at,
+                                                             size_t stop, uint32_t index,
+                                                             const bytescan::EitherRun& tail,
+                                                             EntryList::WordVisitor visit,
+                                                             void* context) {
+  pickEndings(bytes, at, stop, index, tail, visit, context);
+}
+#endif
+
 }  // namespace
+
+bool EntryList::forEachEndingWith(uint32_t first, uint32_t end, const bytescan::EitherRun& tail,
+                                  WordVisitor visit, void* context) const {
+  if (tail.empty() || !bytesTellWords()) return false;
+  for (const std::string* bytes : {&tail.first, &tail.second}) {
+    for (const char c : *bytes) {
+      if (static_cast<unsigned char>(c) < kLeastWordByte) return false;
+    }
+  }
+  end = std::min(end, size());
+  if (first >= end) return true;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(words_);
+  const size_t at = offsetOf(first);
+  const size_t stop = end < size() ? offsetOf(end) : scan_.end;
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool hasPopcnt = __builtin_cpu_supports("popcnt");
+  if (hasPopcnt) {
+    pickEndingsWithPopcnt(bytes, at, stop, first, tail, visit, context);
+    return true;
+  }
+#endif
+  pickEndings(bytes, at, stop, first, tail, visit, context);
+  return true;
+}
 
 bool EntryList::forEachOfLength(uint32_t first, uint32_t end, size_t length, WordVisitor visit,
                                 void* context) const {

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/byte_scan.h"
 #include "base/page_buffer.h"
 #include "db/byte_source.h"
 #include "db/sparse_copy.h"
@@ -167,6 +168,12 @@ class EntryList {
   using WordVisitor = void (*)(void* context, uint32_t index, std::string_view word);
   bool forEachOfLength(uint32_t first, uint32_t end, size_t length, WordVisitor visit,
                        void* context) const;
+  // The same for each word that ends with the run `tail` (bytescan::EitherRun: the word's last
+  // tail.size() bytes are the run's), found with vector compares of the stored bytes, ascending;
+  // false at once, having called nothing, when words cannot be told apart by their bytes or a
+  // byte of the run lies below kLeastWordByte (or the run is empty).
+  bool forEachEndingWith(uint32_t first, uint32_t end, const bytescan::EitherRun& tail,
+                         WordVisitor visit, void* context) const;
 
  private:
   // Whether every byte below kLeastWordByte is a length byte.

@@ -9,46 +9,10 @@
 
 namespace {
 
-constexpr uint64_t kMaxGroupId = kThemeGroupLimit;
-
-bool isSpace(char c) {
-  return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
 struct Pair {
   std::string_view word;  // into the file's text
   uint32_t id;
 };
-
-// The pairs of `text` in file order, up to the first that does not parse; pairs with an id
-// taken as damage are skipped.
-std::vector<Pair> readPairs(const std::string& text) {
-  std::vector<Pair> pairs;
-  size_t pos = 0;
-  const auto skipSpace = [&] {
-    while (pos < text.size() && isSpace(text[pos])) ++pos;
-  };
-  for (;;) {
-    // As with stream extraction: the number ends at its first non-digit, which may begin the
-    // word without white space between them.
-    skipSpace();
-    const size_t digits = pos;
-    uint64_t id = 0;
-    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
-      if (id < kMaxGroupId) id = id * 10 + static_cast<uint64_t>(text[pos] - '0');
-      ++pos;
-    }
-    if (pos == digits) break;
-    skipSpace();
-    const size_t wordStart = pos;
-    while (pos < text.size() && !isSpace(text[pos])) ++pos;
-    if (pos == wordStart) break;
-    if (id >= kMaxGroupId) continue;
-    pairs.push_back(
-        {std::string_view(text).substr(wordStart, pos - wordStart), static_cast<uint32_t>(id)});
-  }
-  return pairs;
-}
 
 // The first 8 bytes of `word` as a big-endian number, zero past its end: numbers compare as
 // the words do wherever they differ within those bytes.
@@ -68,13 +32,17 @@ struct Key {
 }  // namespace
 
 ThemeGroups readThemeGroups(const std::string& name) {
-  ThemeGroups groups;
   // A regular file only, read up to the size it had when opened: a FIFO, a device (a link to
   // /dev/zero never ends) or a directory counts as missing.
   const std::unique_ptr<ByteSource> file = openFileSource(name);
-  if (!file) return groups;
-  const std::string text = readWhole(*file);
-  const std::vector<Pair> pairs = readPairs(text);
+  if (!file) return {};
+  return themeGroupsOf(readWhole(*file));
+}
+
+ThemeGroups themeGroupsOf(std::string_view text) {
+  ThemeGroups groups;
+  std::vector<Pair> pairs;
+  forEachThemePair(text, [&](uint32_t id, std::string_view word) { pairs.push_back({word, id}); });
   if (pairs.empty()) return groups;
 
   // Every group's list sized once and filled in file order.

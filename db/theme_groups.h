@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "db/theme_pairs.h"
 
 struct ThemeGroups {
   // Word to the ids of the groups that hold it, in file order, repeats kept.
@@ -13,11 +16,10 @@ struct ThemeGroups {
   std::vector<std::vector<std::string>> wordsOfGroup;
 };
 
-// Group ids from this value on are taken as damage and their pairs skipped: the table of groups
-// would cost hundreds of megabytes for one stray line. Far more puzzles than any corpus has.
-constexpr uint64_t kThemeGroupLimit = uint64_t{1} << 21;
-
 // Reads pairs "id word" separated by white space until end of file or a pair that does not
-// parse; pairs read before that are kept. A file that cannot be opened, or is no regular file
-// (a FIFO, a device, a directory), gives empty tables.
+// parse; pairs read before that are kept (see forEachThemePair). A file that cannot be opened,
+// or is no regular file (a FIFO, a device, a directory), gives empty tables.
 ThemeGroups readThemeGroups(const std::string& name);
+
+// The same tables from a file's text.
+ThemeGroups themeGroupsOf(std::string_view text);

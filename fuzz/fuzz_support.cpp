@@ -1,5 +1,6 @@
 #include "fuzz/fuzz_support.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -135,24 +136,50 @@ EncodedDatabase sampleDatabase() {
 
 std::string loaderInput(const EncodedDatabase& files) {
   const size_t n = files.clueptrs.size();
-  if (n > 0xFFFF) std::abort();
+  if (n >= 0x8000) std::abort();
   std::string input;
   input += static_cast<char>(n & 0xFF);
   input += static_cast<char>(n >> 8);
   return input + files.clueptrs + files.cluedata;
 }
 
+std::string loaderInputWithClueOffsets(const EncodedDatabase& files) {
+  const size_t n = files.clueptrs.size(), m = files.clueoffsets.size();
+  if (n >= 0x8000 || m > 0xFFFF) std::abort();
+  std::string input;
+  input += static_cast<char>(n & 0xFF);
+  input += static_cast<char>((n >> 8) | 0x80);
+  input += static_cast<char>(m & 0xFF);
+  input += static_cast<char>(m >> 8);
+  return input + files.clueptrs + files.clueoffsets + files.cluedata;
+}
+
 void splitLoaderInput(const uint8_t* data, size_t size, std::string& clueptrs,
-                      std::string& cluedata) {
+                      std::string& cluedata, std::string& clueoffsets) {
   clueptrs.clear();
   cluedata.clear();
+  clueoffsets.clear();
+  const auto length = [&]() -> size_t {
+    if (size < 2) return 0;
+    const size_t v = static_cast<size_t>(data[0]) | (static_cast<size_t>(data[1]) << 8);
+    data += 2;
+    size -= 2;
+    return v;
+  };
+  const auto take = [&](std::string& out, size_t n) {
+    n = std::min(n, size);
+    out.assign(reinterpret_cast<const char*>(data), n);
+    data += n;
+    size -= n;
+  };
   if (size < 2) return;
-  size_t n = static_cast<size_t>(data[0]) | (static_cast<size_t>(data[1]) << 8);
-  data += 2;
-  size -= 2;
-  if (n > size) n = size;
-  clueptrs.assign(reinterpret_cast<const char*>(data), n);
-  cluedata.assign(reinterpret_cast<const char*>(data + n), size - n);
+  size_t n = length();
+  const bool withOffsets = (n & 0x8000) != 0;
+  n &= 0x7FFF;
+  const size_t m = withOffsets ? length() : 0;
+  take(clueptrs, n);
+  take(clueoffsets, m);
+  take(cluedata, size);
 }
 
 }  // namespace fuzzing

@@ -38,12 +38,16 @@ ThemeGroups sampleThemeGroups();
 // The sample database, laid out with small entry blocks so that it has several of them.
 EncodedDatabase sampleDatabase();
 
-// A fuzz input for the loader target: the clueptrs length (2 bytes, little-endian), clueptrs,
-// then cluedata.
+// A fuzz input for the loader target: the clueptrs length (2 bytes, little-endian, below
+// 0x8000), clueptrs, then cluedata.
 std::string loaderInput(const EncodedDatabase& files);
+// The same with the clue offset index of `files`: the clueptrs length with bit 15 set, the
+// clueoffsets length (2 bytes), clueptrs, clueoffsets, then cluedata.
+std::string loaderInputWithClueOffsets(const EncodedDatabase& files);
 
-// Splits a loader input; a length past the end gives all the rest to clueptrs.
+// Splits a loader input, either form; a length past the end gives all the rest to that file.
+// `clueoffsets` is empty for an input of the first form.
 void splitLoaderInput(const uint8_t* data, size_t size, std::string& clueptrs,
-                      std::string& cluedata);
+                      std::string& cluedata, std::string& clueoffsets);
 
 }  // namespace fuzzing

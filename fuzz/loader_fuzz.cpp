@@ -1,9 +1,10 @@
-// The database loader over any pair of index and data files: every entry's clues, every clue's
-// text and answers, then a few searches with different settings. Beyond the sanitizers it traps
-// on broken promises: keys not strictly ascending or a cursor that disagrees with them, a record
-// filed under another word, a list that changes or a block read twice, a refused pair without
-// its cause, or a pair passed by the checks whose entry list is short of its count; and loaded
-// with its key index, any answer that differs from the walked list's.
+// The database loader over any pair of index and data files, with a clue offset index beside
+// them when the input holds one: every entry's clues, every clue's text and answers, then a few
+// searches with different settings. Beyond the sanitizers it traps on broken promises: keys not
+// strictly ascending or a cursor that disagrees with them, a record filed under another word, a
+// list that changes or a block read twice, a refused pair without its cause, or a pair passed by
+// the checks whose entry list is short of its count; and loaded with its key index, any answer
+// that differs from the walked list's.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "base/wire.h"
 #include "db/clue_database.h"
+#include "db/clue_offsets.h"
 #include "db/key_index.h"
 #include "db/load_status.h"
 #include "fuzz/fuzz_support.h"
@@ -21,6 +23,24 @@ namespace {
 
 void check(bool ok) {
   if (!ok) __builtin_trap();
+}
+
+// The clue offset index `items` with the header of the loaded files and as many items as their
+// clue count needs, so that the loader takes it whatever the items say: a mutated header would
+// only ever be refused.
+std::string fittedClueOffsets(const std::string& items, const ClueDatabase& db,
+                              const std::string& clueptrs, const std::string& cluedata) {
+  std::string index(kClueOffsetsMagic);
+  const auto put = [&index](uint32_t v) { wire::putLe32(index, v); };
+  put(db.clueCount());
+  put(clueptrs.size() >= 4 ? wire::le32(reinterpret_cast<const unsigned char*>(clueptrs.data()))
+                           : 0);
+  put(static_cast<uint32_t>(cluedata.size()));
+  put(byteCheck(clueptrs.data(), clueptrs.size()));
+  const size_t size = (size_t{db.clueCount()} + 1) * kClueOffsetItemSize;
+  index += items.size() > kClueOffsetsHeaderSize ? items.substr(kClueOffsetsHeaderSize, size) : "";
+  index.resize(kClueOffsetsHeaderSize + size, '\0');
+  return index;
 }
 
 struct Seen {
@@ -69,8 +89,8 @@ void walk(ClueDatabase& db, std::vector<Seen>& seen) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string clueptrs, cluedata;
-  fuzzing::splitLoaderInput(data, size, clueptrs, cluedata);
+  std::string clueptrs, cluedata, clueoffsets;
+  fuzzing::splitLoaderInput(data, size, clueptrs, cluedata, clueoffsets);
 
   Session session;
   RecordingSink sink;
@@ -85,6 +105,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (status.ok() && cluedata.size() >= 4) {
     const auto* d = reinterpret_cast<const unsigned char*>(cluedata.data());
     check(session.db.entryCount() == wire::le32(d));
+  }
+  if (!clueoffsets.empty() && !cluedata.empty()) {
+    const bool taken = session.db.useClueOffsets(
+        memorySource(fittedClueOffsets(clueoffsets, session.db, clueptrs, cluedata)));
+    // Refused only for an index without a clue section offset that can be one.
+    const auto* p = reinterpret_cast<const unsigned char*>(clueptrs.data());
+    check(taken == (clueptrs.size() >= 4 && static_cast<int32_t>(wire::le32(p)) >= 0));
   }
 
   std::vector<Seen> seen;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/wire.h"
+#include "db/clue_offsets.h"
 #include "db/commit_journal.h"
 #include "db/database_writer.h"
 #include "fuzz/fuzz_support.h"
@@ -76,6 +78,52 @@ DatabaseLayout oddLayout() {
   return layout;
 }
 
+uint32_t le32At(const std::string& bytes, size_t at) {
+  return wire::le32(reinterpret_cast<const unsigned char*>(bytes.data() + at));
+}
+void putLe32At(std::string& bytes, size_t at, uint32_t v) {
+  std::string le;
+  wire::putLe32(le, v);
+  bytes.replace(at, 4, le);
+}
+
+// Two clue blocks of 1003 short texts, few of them used: with its clue offset index, a database
+// well within the longest input.
+DatabaseLayout compactClueBlocks() {
+  DatabaseLayout layout = twoClueBlocks();
+  for (std::vector<int32_t>& answers : layout.clueAnswers) answers.clear();
+  for (const StoredRecord& r : layout.records) {
+    layout.clueAnswers[r.clueIndex] = {static_cast<int32_t>(r.entryIndex << 1)};
+  }
+  return layout;
+}
+
+// The files of `layout` as a faulty build leaves them: the clue section ends `short_` bytes
+// before the second clue block, the records follow at once and the index lists the entry blocks
+// where they now lie, but the clue blocks where they were, the second among the records; the
+// clue offset index is the sound one, its end moved to the cut.
+EncodedDatabase clueSectionCut(const DatabaseLayout& layout, uint32_t short_) {
+  EncodedDatabase d = encodeDatabase(layout);
+  std::string& index = d.clueptrs;
+  size_t at = 8;
+  at += 4 + 4 * size_t{le32At(index, at)};
+  const uint32_t clueBlocks = le32At(index, at);
+  const uint32_t secondClueBlock = le32At(index, at + 8);
+  at += 4 + 4 * size_t{clueBlocks};
+  const uint32_t entryBlocks = le32At(index, at);
+  at += 4;
+  const uint32_t records = le32At(index, at + 1 + static_cast<unsigned char>(index[at]));
+  const uint32_t end = secondClueBlock - short_;
+  for (uint32_t k = 0; k < entryBlocks; ++k) {
+    at += 1 + static_cast<unsigned char>(index[at]);
+    putLe32At(index, at, le32At(index, at) - (records - end));
+    at += 4;
+  }
+  d.cluedata = d.cluedata.substr(0, end) + d.cluedata.substr(records);
+  putLe32At(d.clueoffsets, d.clueoffsets.size() - kClueOffsetItemSize, end);
+  return d;
+}
+
 void loaderSeeds() {
   seed("loader", "sample", fuzzing::loaderInput(fuzzing::sampleDatabase()));
   seed("loader", "one-block",
@@ -93,6 +141,16 @@ void loaderSeeds() {
   EncodedDatabase indexOnly = fuzzing::sampleDatabase();
   indexOnly.cluedata.clear();
   seed("loader", "index-only", fuzzing::loaderInput(indexOnly));
+
+  // With a clue offset index: sound, beside a cluedata cut inside its records, and beside the
+  // clue section cut short with the records moved up behind the cut.
+  const EncodedDatabase compact = encodeDatabase(compactClueBlocks());
+  seed("loader", "clue-offsets", fuzzing::loaderInputWithClueOffsets(compact));
+  EncodedDatabase truncated = compact;
+  truncated.cluedata.resize(truncated.cluedata.size() - 21);
+  seed("loader", "truncated-with-clue-offsets", fuzzing::loaderInputWithClueOffsets(truncated));
+  seed("loader", "clue-section-cut",
+       fuzzing::loaderInputWithClueOffsets(clueSectionCut(compactClueBlocks(), 60)));
 }
 
 std::string settingsFile(const UserSettings& s, int64_t notice) {

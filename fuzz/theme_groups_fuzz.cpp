@@ -1,11 +1,14 @@
 // The theme-group file `longs` with any content: the two tables read from it must agree with
-// each other, and listings with theme conflicts shown must cope with whatever groups it held.
+// each other, the index the database reads on first need must answer as they do, and listings
+// with theme conflicts shown must cope with whatever groups it held.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "db/byte_source.h"
+#include "db/theme_group_index.h"
 #include "db/theme_groups.h"
 #include "fuzz/fuzz_support.h"
 #include "listing/list_entry.h"
@@ -45,14 +48,17 @@ void checkTables(const ThemeGroups& groups) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = fuzzing::scratchFile("longs");
-  fuzzing::writeWhole(path, std::string_view(reinterpret_cast<const char*>(data), size));
-  ThemeGroups groups = readThemeGroups(path);
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  fuzzing::writeWhole(path, text);
+  const ThemeGroups groups = readThemeGroups(path);
   checkTables(groups);
 
+  // The database reads the same file on first need: it must answer as the tables do.
   Session session;
   const EncodedDatabase files = fuzzing::sampleDatabase();
   auto index = memorySource(files.clueptrs);
-  session.db.load(*index, memorySource(files.cluedata), std::move(groups));
+  session.db.load(*index, memorySource(files.cluedata),
+                  ThemeGroupIndex(memorySource(std::string(text))));
   session.saveEnabled = false;
   session.settings.showThemeConflicts = true;
   RecordingSink sink;
@@ -61,10 +67,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sink.clear();
     runQuery(session, q);
   }
+  const ThemeGroupIndex& read = session.db.themeGroups();
+  check(read.groupCount() == groups.wordsOfGroup.size());
+  for (uint32_t g = 0; g < groups.wordsOfGroup.size() && g < 64; ++g) {
+    const std::vector<std::string_view> members = read.membersOf(g);
+    check(std::equal(members.begin(), members.end(), groups.wordsOfGroup[g].begin(),
+                     groups.wordsOfGroup[g].end()));
+  }
 
   size_t tried = 0;
-  for (const auto& entry : session.db.themeGroups().groupsOfWord) {
+  for (const auto& entry : groups.groupsOfWord) {
     if (++tried > 64) break;
+    check(read.groupsOf(entry.first) == entry.second);
     const std::vector<std::string> words = themeConflictWords(session.db, entry.first);
     check(!words.empty() && words.front() == entry.first);
     check(std::is_sorted(words.begin() + 1, words.end()));

@@ -185,20 +185,20 @@ void selectClueTextsAhead(ListingContext& context, const ClueTextFilters& filter
   ReadAhead lengths;
   lengths.lengthTable = true;
   context.db.prefetch(lengths);
+  const bytescan::EitherRun run =
+      context.plan.searchTextRuns ? filter.requiredRun() : bytescan::EitherRun();
   filter.useSelection(context.db.selectClueTexts(
-      [&filter](std::string_view text) { return filter.textPasses(text); }));
+      [&filter](std::string_view text) { return filter.textPasses(text); }, run));
   ++context.counted.textSelections;
+  if (!run.empty()) ++context.counted.textRunSearches;
 }
 
 std::vector<std::string> themeConflictWords(const ClueDatabase& db, std::string_view word) {
   std::vector<std::string> words{std::string(word)};
-  const ThemeGroups& groups = db.themeGroups();
-  const auto found = groups.groupsOfWord.find(words.front());
-  if (found == groups.groupsOfWord.end()) return words;
-  for (uint32_t group : found->second) {
-    if (group >= groups.wordsOfGroup.size()) continue;
-    for (const std::string& member : groups.wordsOfGroup[group]) {
-      if (member != word) words.push_back(member);
+  const ThemeGroupIndex& groups = db.themeGroups();
+  for (uint32_t group : groups.groupsOf(word)) {
+    for (std::string_view member : groups.membersOf(group)) {
+      if (member != word) words.emplace_back(member);
     }
   }
   // std::string compares its chars as unsigned bytes, so this is the byte order.
@@ -301,7 +301,8 @@ void prepareListings(ListingContext& context, const std::vector<std::string_view
     for (const Step& s : steps) heldWords.push_back(s.word->word);
     ReadAhead ahead;
     ahead.heldEntries = &heldWords;
-    db.prefetch(ahead);
+    ahead.heldRecordsOnly = plan.holdListedRecordsOnly;
+    counted.blocksListedOnly += db.prefetch(ahead);
     options.lifetime = RecordLifetime::kHeld;
     for (Step& s : steps) s.held = db.cluesOfEntry(s.word->word, options);
     counted.wordsHeld += steps.size();

@@ -26,7 +26,9 @@ bool listEntryClues(ListingContext& context, std::string_view word,
 // text of the database against them once, in one pass over the clue section on several threads
 // that keeps only the clues that pass, so that the listings that follow with these filters read
 // no clue text to filter their records, and need no other clue read to write them. They list as
-// they would have otherwise. Does nothing when no filter reads a clue text (readsClueText).
+// they would have otherwise. Does nothing when no filter reads a clue text (readsClueText). Under
+// a plan that searches for text runs, only the texts holding the filters' required run are
+// tested (see ClueFilter::requiredRun).
 void selectClueTextsAhead(ListingContext& context, const ClueTextFilters& filters);
 
 // One matched entry's listing made ready to write: the words it lists (the entry, then its

@@ -28,6 +28,10 @@ struct ListingPlan {
   // clue-text filters (selectClueTextsAhead), the texts that pass kept, so that the listing
   // reads no clue block after that pass. Does nothing when no filter reads a clue text.
   bool selectTextsAhead = false;
+  // With selectTextsAhead: the pass looks for a run of bytes that every passing text holds (see
+  // ClueFilter::requiredRun) through the bytes of each clue block at once, and tests only the
+  // texts it lies in. Does nothing without such a run.
+  bool searchTextRuns = false;
 
   // --- Read by the listing (prepareListings, writeListings) ---
 
@@ -44,6 +48,11 @@ struct ListingPlan {
   // none is kept. The clue texts the filters read are then not read ahead (the records are not
   // known before that step).
   bool holdEntryBlocks = false;
+  // With holdEntryBlocks: each entry block read ahead holds only the records of the batch's
+  // words in it, copied out of its bytes, which go back at once (ReadAhead's heldRecordsOnly),
+  // for words spread thinly over the blocks, each of
+  // which would otherwise be held whole for a word or two.
+  bool holdListedRecordsOnly = false;
   // The sink takes words only (ResultSink::wordsOnly): the listing neither orders the clues nor
   // writes their runs. Requires a sink whose wordsOnly() is true; with it off such a sink gets
   // the whole listing and writes the same.
@@ -69,18 +78,20 @@ struct ListingPlan {
 // plan's paths ran (the database's own counters tell how much they read). Only the thread that
 // lists counts.
 struct ListingCounters {
-  uint64_t parts = 0;            // parts of a listing written (search driver)
-  uint64_t batches = 0;          // batches made ready
-  uint64_t cluesWanted = 0;      // clue indices a batch's steps will read, as they predict
-  uint64_t cluesReadAhead = 0;   // of those, the ones handed to the database to read at once
-  uint64_t wordsCopied = 0;      // listed words whose records were copied, the block not kept
-  uint64_t wordsHeld = 0;        // listed words whose records came from held entry blocks
-  uint64_t textSelections = 0;   // passes testing every clue text beforehand
-  uint64_t wordsOnlyWords = 0;   // listed words made for a words-only sink, unordered
-  uint64_t threadedBatches = 0;  // batches whose words were worked on several threads
-  uint64_t threadedWrites = 0;   // batches of listings written on several threads
-  uint64_t wordsOrdered = 0;     // listed words whose kept clues were ordered
-  uint64_t wordsGathered = 0;    // of those, the ones whose answers were gathered
+  uint64_t parts = 0;             // parts of a listing written (search driver)
+  uint64_t batches = 0;           // batches made ready
+  uint64_t cluesWanted = 0;       // clue indices a batch's steps will read, as they predict
+  uint64_t cluesReadAhead = 0;    // of those, the ones handed to the database to read at once
+  uint64_t wordsCopied = 0;       // listed words whose records were copied, the block not kept
+  uint64_t wordsHeld = 0;         // listed words whose records came from held entry blocks
+  uint64_t blocksListedOnly = 0;  // entry blocks read ahead holding the listed records only
+  uint64_t textSelections = 0;    // passes testing every clue text beforehand
+  uint64_t textRunSearches = 0;   // of those, the ones that searched the blocks for a run
+  uint64_t wordsOnlyWords = 0;    // listed words made for a words-only sink, unordered
+  uint64_t threadedBatches = 0;   // batches whose words were worked on several threads
+  uint64_t threadedWrites = 0;    // batches of listings written on several threads
+  uint64_t wordsOrdered = 0;      // listed words whose kept clues were ordered
+  uint64_t wordsGathered = 0;     // of those, the ones whose answers were gathered
 
   ListingCounters& operator+=(const ListingCounters& other) {
     parts += other.parts;
@@ -89,7 +100,9 @@ struct ListingCounters {
     cluesReadAhead += other.cluesReadAhead;
     wordsCopied += other.wordsCopied;
     wordsHeld += other.wordsHeld;
+    blocksListedOnly += other.blocksListedOnly;
     textSelections += other.textSelections;
+    textRunSearches += other.textRunSearches;
     wordsOnlyWords += other.wordsOnlyWords;
     threadedBatches += other.threadedBatches;
     threadedWrites += other.threadedWrites;

@@ -69,6 +69,17 @@ bool ClueFilter::patternsPass(std::string_view text) const {
   return true;
 }
 
+bytescan::EitherRun ClueFilter::requiredRun() const {
+  bytescan::EitherRun longest;
+  if (fold_) return longest;
+  for (size_t i = 0; i < patterns_.size(); ++i) {
+    if (!required_[i]) continue;
+    bytescan::EitherRun run = patterns_[i].longestRun();
+    if (run.size() > longest.size()) longest = std::move(run);
+  }
+  return longest;
+}
+
 // Follows passes() test by test: a text is read where passes() would read it.
 std::vector<uint32_t> ClueFilter::textsRead(const std::vector<ClueEntry>& clues) const {
   std::vector<uint32_t> read;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/byte_scan.h"
 #include "db/clue_database.h"
 #include "db/clue_selection.h"
 #include "listing/kept_clue.h"
@@ -58,6 +59,11 @@ class ClueFilter {
   // True when a clue of text `text` passes the tests that read it (puns, patterns) under the
   // current settings. Safe to call from several threads at once.
   bool textPasses(std::string_view text) const;
+  // A run of bytes that every text passing textPasses holds (the longest run of a required
+  // pattern, see CompiledPattern::longestRun), so that a search for it can rule texts out
+  // without testing them; empty when there is none, as when texts are folded before they are
+  // tested.
+  bytescan::EitherRun requiredRun() const;
   // Takes `selection`, the texts that pass textPasses under the current settings, tested
   // beforehand for every clue of the database: from then on, while the puns option stays as it
   // is, passes() tests the selection instead of the text and textsRead() names no text. The

@@ -226,6 +226,46 @@ CompiledPattern::CompiledPattern(std::string_view pattern) {
   }
 }
 
+bool CompiledPattern::appendElement(uint32_t i, bytescan::EitherRun& run) const {
+  unsigned char taken[2] = {0, 0};
+  unsigned count = 0;
+  for (unsigned c = 0; c < 256 && count <= 2; ++c) {
+    if (!rowTakes(rows_[i], static_cast<unsigned char>(c))) continue;
+    if (count < 2) taken[count] = static_cast<unsigned char>(c);
+    ++count;
+  }
+  if (count == 0 || count > 2) return false;
+  run.first.push_back(static_cast<char>(taken[0]));
+  run.second.push_back(static_cast<char>(taken[count - 1]));
+  return true;
+}
+
+bytescan::EitherRun CompiledPattern::longestRun() const {
+  bytescan::EitherRun best;
+  if (neverMatches_ || !longPattern_.empty()) return best;
+  for (const Segment& seg : segments_) {
+    bytescan::EitherRun run;
+    for (uint32_t i = 0; i <= seg.count; ++i) {
+      if (i < seg.count && appendElement(seg.first + i, run)) continue;
+      if (run.size() > best.size()) best = run;
+      run = {};
+    }
+  }
+  return best;
+}
+
+bytescan::EitherRun CompiledPattern::suffixRun() const {
+  bytescan::EitherRun run;
+  if (neverMatches_ || !longPattern_.empty() || segments_.size() != 2 || segments_[0].count != 0) {
+    return run;
+  }
+  const Segment& tail = segments_[1];
+  for (uint32_t i = 0; i < tail.count; ++i) {
+    if (!appendElement(tail.first + i, run)) return {};
+  }
+  return run;
+}
+
 bool CompiledPattern::runMatches(const Segment& seg, std::string_view text, size_t at) const {
   const Row* row = rows_.data() + seg.first;
   const unsigned char* s = reinterpret_cast<const unsigned char*>(text.data()) + at;

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/byte_scan.h"
+
 // True when the whole `text` matches the whole `pattern`. Work is bounded by
 // O(text length x pattern length) whatever the number of stars.
 bool matchPattern(std::string_view text, std::string_view pattern);
@@ -28,6 +30,13 @@ class CompiledPattern {
   // True when no text of at most kLongestText bytes can match: an unclosed "[", an empty "[]",
   // or more one-character elements than such a text has bytes.
   bool matchesNothing() const { return neverMatches_ || !longPattern_.empty(); }
+  // The longest run of consecutive one-character elements between the same two stars of which
+  // each takes one or two bytes (an ASCII letter takes its two cases): every text the pattern
+  // matches holds it somewhere. The first of the longest; empty when there is none.
+  bytescan::EitherRun longestRun() const;
+  // For a pattern that is one star followed by such a run (`*ANE`), the run: the pattern then
+  // matches exactly the texts that end with it. Empty for any other pattern.
+  bytescan::EitherRun suffixRun() const;
 
  private:
   // Which bytes one element takes: bit c of the 256.
@@ -42,9 +51,10 @@ class CompiledPattern {
     unsigned char probe[2] = {0, 0};
   };
   bool runMatches(const Segment& seg, std::string_view text, size_t at) const;
+  // Appends to `run` the one or two bytes element `i` takes; false when it takes more.
+  bool appendElement(uint32_t i, bytescan::EitherRun& run) const;
   // The first place in [from, last] where `seg` may start, by its probes; SIZE_MAX for none.
-  static size_t nextStart(const Segment& seg, const unsigned char* text, size_t from,
-                          size_t last);
+  static size_t nextStart(const Segment& seg, const unsigned char* text, size_t from, size_t last);
 
   // 32 bytes per element, so memory stays a small multiple of the pattern; a compiled pattern
   // has at most kLongestText elements (a longer one is kept as text in longPattern_).

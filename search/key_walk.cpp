@@ -44,6 +44,37 @@ bool pickPiece(const ClueDatabase& db, size_t first, size_t end, const Matcher& 
   return db.forEachKeyOfLength(first, end, pattern.exactLength(), visit, &walk);
 }
 
+// Picks the keys that end with the pattern's run (`*ANE`) in [first, end) out of the stored
+// bytes; false, having found nothing, when the pattern is not a star and a run, or the database
+// cannot pick them so.
+template <typename Matcher>
+bool pickEndings(const ClueDatabase&, size_t, size_t, const Matcher&, const bytescan::EitherRun&,
+                 std::vector<uint32_t>&) {
+  return false;
+}
+bool pickEndings(const ClueDatabase& db, size_t first, size_t end, const CompiledPattern& pattern,
+                 const bytescan::EitherRun& tail, std::vector<uint32_t>& out) {
+  if (tail.empty()) return false;
+  struct Walk {
+    const CompiledPattern& pattern;
+    std::vector<uint32_t>& found;
+  } walk{pattern, out};
+  const auto visit = [](void* context, uint32_t position, std::string_view key) {
+    auto& w = *static_cast<Walk*>(context);
+    if (w.pattern.matches(key)) w.found.push_back(position);
+  };
+  return db.forEachKeyEndingWith(first, end, tail, visit, &walk);
+}
+
+// The run a pattern that is a star and a run ends with; none for the other matchers.
+template <typename Matcher>
+bytescan::EitherRun suffixOf(const Matcher&) {
+  return {};
+}
+bytescan::EitherRun suffixOf(const CompiledPattern& pattern) {
+  return pattern.suffixRun();
+}
+
 // The matcher one piece of a walk uses: the pattern itself, or for a regular expression a copy
 // of its own (see RegexPattern::recompiled), kept in `own`.
 template <typename Matcher>
@@ -69,7 +100,13 @@ std::vector<uint32_t> matchingKeysOf(ClueDatabase& db, size_t first, size_t end,
   // can depends on the database and the length alone, so every piece agrees.
   const bool pick = pattern.exactLength() != kAnyLength &&
                     db.forEachKeyOfLength(first, first, pattern.exactLength(), nullptr, nullptr);
+  // A star and a run (`*ANE`): the keys that end with the run, picked out of the stored bytes
+  // where the words' ends show in them, as they do where lengths can be picked.
+  const bytescan::EitherRun tail = suffixOf(pattern);
+  const bool pickTail =
+      !tail.empty() && db.forEachKeyEndingWith(first, first, tail, nullptr, nullptr);
   const auto walk = [&](size_t from, size_t to, const Matcher& m, std::vector<uint32_t>& out) {
+    if (pickTail && pickEndings(db, from, to, m, tail, out)) return;
     if (!pick || !pickPiece(db, from, to, m, out)) walkPiece(db, from, to, m, out);
   };
   parts = static_cast<unsigned>(std::max<size_t>(1, std::min<size_t>(parts, end - first)));

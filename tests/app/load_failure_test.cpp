@@ -11,6 +11,7 @@
 #include <wx/app.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -20,6 +21,8 @@
 #include "app/message_box.h"
 #include "app/my_frame.h"
 #include "app/startup.h"
+#include "base/wire.h"
+#include "db/clue_entry.h"
 #include "db/database_files.h"
 #include "db/load_status.h"
 #include "search/search.h"
@@ -211,6 +214,78 @@ TEST(LoadFailure, ADamagedBlockIsLoggedOnceAndReadsAsAbsent) {
   EXPECT_EQ(result.GetValue().Find("damaged"), wxNOT_FOUND) << result.GetValue();
   windowtest::submit("oddtext");
   wxTheApp->ProcessPendingEvents();
+  EXPECT_EQ(result.GetValue().Find("damaged"), wxNOT_FOUND) << result.GetValue();
+  EXPECT_EQ(session.db.readFault().cause, LoadCause::Mismatched);
+
+  const std::string original = pathBytes(startupProbe().dataDir.ToStdWstring());
+  ASSERT_TRUE(loadDatabase(session.db, original).ok());
+  logReadFaults(session.db, original + "/cluedata");
+  windowtest::resetWindow();
+}
+
+// The index's clue blocks past a cut in the clue section start where records now lie, as a
+// faulty build leaves them: the one read reports it, its clues are left out, the others list.
+TEST(LoadFailure, AClueBlockOutOfPlaceIsLoggedOnceAndReadsAsAbsent) {
+  std::vector<DatabaseRecord> records = windowtest::testRecords();
+  for (int c = 0; c < 2600; ++c) {
+    records.push_back(testutil::TestRecord("ZZCLUES", "Z clue " + std::to_string(1000 + c))
+                          .year(static_cast<int16_t>(1990 + c % 30)));
+  }
+  const DatabaseLayout layout = layoutDatabase(records, LayoutOptions{4});
+  ASSERT_EQ((layout.clueTexts.size() + kClueBlockSize - 1) / kClueBlockSize, 3u);
+  const auto rank = [&](const std::string& text) {
+    return std::find(layout.clueTexts.begin(), layout.clueTexts.end(), text) -
+           layout.clueTexts.begin();
+  };
+  const std::string kept = "Z clue 1100", lost = "Z clue 3500";
+  ASSERT_LT(rank(kept), 1000);
+  ASSERT_GE(rank(lost), 2000);
+  EncodedDatabase files = encodeDatabase(layout);
+  files.clueoffsets.clear();
+  files.keyindex.clear();
+  // Where clue block 3 and the records start, read from the index.
+  std::string& index = files.clueptrs;
+  const auto le32At = [&](size_t at) {
+    return wire::le32(reinterpret_cast<const unsigned char*>(index.data() + at));
+  };
+  const size_t clueBlocksAt = 12 + 4 * size_t{le32At(8)} + 4;
+  const uint32_t third = le32At(clueBlocksAt + 8);
+  const size_t entryBlocksAt = clueBlocksAt + 4 * 3 + 4;
+  const uint32_t records0 =
+      le32At(entryBlocksAt + 1 + static_cast<unsigned char>(index[entryBlocksAt]));
+  const uint32_t cut = third + 301;
+  files.cluedata = files.cluedata.substr(0, cut) + files.cluedata.substr(records0);
+  for (size_t at = entryBlocksAt, k = 0; k < le32At(entryBlocksAt - 4); ++k) {
+    at += 1 + static_cast<unsigned char>(index[at]);
+    std::string offset;
+    wire::putLe32(offset, le32At(at) - (records0 - cut));
+    index.replace(at, 4, offset);
+    at += 4;
+  }
+  testutil::TempDir copy;
+  ASSERT_TRUE(writeDatabaseFiles(copy.path(), files));
+  Session& session = windowtest::session();
+  ASSERT_TRUE(loadDatabase(session.db, copy.path()).ok());
+  logReadFaults(session.db, copy.file("cluedata"));
+  wxTextCtrl& result = *windowtest::resultCtrl();
+
+  const wxString message = "wordlode: " + wxString::FromUTF8(copy.file("cluedata")) +
+                           ": damaged database, clueptrs and cluedata do not belong together "
+                           "(clue block 3 at byte " +
+                           wxString::Format("%u runs into entry block 1 at byte %u)", third, cut);
+  windowtest::submit("zzclues");
+  windowtest::waitForResultArea();
+  wxTheApp->ProcessPendingEvents();
+  const wxString listed = result.GetValue();
+  EXPECT_NE(listed.Find(kept), wxNOT_FOUND);
+  EXPECT_EQ(listed.Find(lost), wxNOT_FOUND);
+  EXPECT_NE(listed.Find(message), wxNOT_FOUND) << listed.Right(2000);
+  EXPECT_EQ(listed.find(message), listed.rfind(message));
+  // Other entries list as before; the damage is not told again.
+  windowtest::submit("cafe");
+  windowtest::waitForResultArea();
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_NE(result.GetValue().Find("au lait"), wxNOT_FOUND) << result.GetValue();
   EXPECT_EQ(result.GetValue().Find("damaged"), wxNOT_FOUND) << result.GetValue();
   EXPECT_EQ(session.db.readFault().cause, LoadCause::Mismatched);
 

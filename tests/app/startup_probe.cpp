@@ -35,6 +35,9 @@ void probeStartupAtUpdateCheck(MyFrame& frame) {
 }
 
 void probeEntryLine(MyFrame& frame) {
+  const ThemeGroupIndex& groups = frame.session().db.themeGroups();
+  startupProbe().themeGroupsOnFirstNeed = groups.readsOnFirstNeed();
+  startupProbe().themeGroupPairsRead = groups.pairsRead();
   StartupProbe::Entry& entry = startupProbe().entry;
   const MyPanel& panel = frame.panel();
   MyTextCtrl* entryCtrl = panel.entryCtrl;

@@ -19,6 +19,10 @@ struct StartupProbe {
   uintmax_t settingsFileSize = 0;
   size_t entriesLoaded = 0;
   bool resultAreaEmpty = false;
+  // Right after start-up: the theme groups held as a file read on first need, and the pairs
+  // of it read by then.
+  bool themeGroupsOnFirstNeed = false;
+  uint64_t themeGroupPairsRead = UINT64_MAX;
 
   // The entry line and buttons right after start-up, before any test touched them.
   struct Entry {

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/command_ids.h"
 #include "app/data_dirs.h"
 #include "app/my_text_ctrl.h"
 #include "search/search.h"
@@ -54,6 +55,22 @@ TEST(Startup, UpdateCheckRunsWithTheWindowShownBeforeTheDatabaseLoads) {
   EXPECT_TRUE(probe.resultAreaEmpty);
   // And after start-up the database is there.
   EXPECT_GT(session().db.keyCount(), 0u);
+}
+
+// Start-up opens `longs` and reads none of it; the first listing that shows theme conflicts
+// reads it and lists the matched entry's group with it.
+TEST(Startup, ReadsTheThemeGroupsWhenAListingFirstShowsThemeConflicts) {
+  const StartupProbe& probe = startupProbe();
+  EXPECT_TRUE(probe.themeGroupsOnFirstNeed);
+  EXPECT_EQ(probe.themeGroupPairsRead, 0u);
+  windowtest::resetWindow();
+  windowtest::toggle(idShowThemeConflicts);
+  windowtest::submit("lion");
+  windowtest::waitForResultArea();
+  EXPECT_NE(windowtest::shownText(*resultCtrl()).Find("Mare or stallion"), wxNOT_FOUND);
+  windowtest::expectShows(*resultCtrl(), windowtest::expectedListing("lion"));
+  EXPECT_EQ(session().db.themeGroups().pairsRead(), 2u);
+  windowtest::resetWindow();
 }
 
 TEST(Startup, FrameHasItsTitleGeometryAndMenus) {

@@ -22,10 +22,35 @@ TEST(ByteScanScalar, GivesTheResultsWrittenOut) {
   const bytescan::ByteMasks m = bytescan::scalar::classify(b.data(), b.size(), '0', 3);
   EXPECT_EQ(m.below, 0b01000010001u);
   EXPECT_EQ(m.equal, 0b00000010000u);
+  const bytescan::ByteMasks e = bytescan::scalar::classifyEither(b.data(), b.size(), '0', 3, 'O');
+  EXPECT_EQ(e.below, 0b01000010001u);
+  EXPECT_EQ(e.equal, 0b00001010000u);
   EXPECT_EQ(bytescan::scalar::findEither(b.data(), 0, 10, 'O', 'T'), 3u);
   EXPECT_EQ(bytescan::scalar::findEither(b.data(), 4, 10, 'O', 'T'), 6u);
   EXPECT_EQ(bytescan::scalar::findEither(b.data(), 4, 5, 'O', 'T'), SIZE_MAX);
   EXPECT_EQ(bytescan::scalar::findEither(b.data(), 0, 10, 0xff, 0xff), 10u);
+}
+
+// The places scalar::forEachRun reports for `run` in `text`.
+std::vector<size_t> runPlaces(const std::string& text, const bytescan::EitherRun& run) {
+  std::vector<size_t> places;
+  bytescan::scalar::forEachRun(reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                               run, [&](size_t at) { places.push_back(at); });
+  return places;
+}
+
+TEST(ByteScanScalar, FindsRunsOfEitherByte) {
+  const bytescan::EitherRun river{"RIVER", "river"};
+  // Each place its byte or the other, overlapping runs, and one cut short by the end.
+  EXPECT_EQ(runPlaces("RiVeR river rIVEr RIVERIVER rive", river),
+            (std::vector<size_t>{0, 6, 12, 18, 22}));
+  EXPECT_EQ(runPlaces("riverr", river), std::vector<size_t>{0});
+  EXPECT_EQ(runPlaces("rive", river), std::vector<size_t>{});
+  const bytescan::EitherRun aa{"aa", "aa"};
+  EXPECT_EQ(runPlaces("aaaa", aa), (std::vector<size_t>{0, 1, 2}));
+  EXPECT_EQ(runPlaces("aaaa", bytescan::EitherRun{}), std::vector<size_t>{});
+  const bytescan::EitherRun zero{std::string("\0\xff", 2), std::string("\0\0", 2)};
+  EXPECT_EQ(runPlaces(std::string("\0\0\xff\0", 4), zero), (std::vector<size_t>{0, 1}));
 }
 
 #if defined(__SSE2__)
@@ -102,6 +127,13 @@ TEST(ByteScanVector, ClassifiesAsTheScalarTwin) {
                 bytescan::scalar::classify(b.data() + at, n, limit, value);
             ASSERT_EQ(v.below, s.below) << "limit " << int{limit} << " at " << at << " n " << n;
             ASSERT_EQ(v.equal, s.equal) << "limit " << int{limit} << " at " << at << " n " << n;
+            const unsigned char other = b[(at * 7) % b.size()];
+            const bytescan::ByteMasks ve =
+                bytescan::sse2::classifyEither(b.data() + at, n, limit, value, other);
+            const bytescan::ByteMasks se =
+                bytescan::scalar::classifyEither(b.data() + at, n, limit, value, other);
+            ASSERT_EQ(ve.below, se.below) << "limit " << int{limit} << " at " << at << " n " << n;
+            ASSERT_EQ(ve.equal, se.equal) << "limit " << int{limit} << " at " << at << " n " << n;
           }
         }
       }
@@ -140,6 +172,37 @@ TEST(ByteScanVector, FindsAsTheScalarTwin) {
       ASSERT_EQ(bytescan::sse2::findEither(text.data(), from, last, '!', '?'),
                 bytescan::scalar::findEither(text.data(), from, last, '!', '?'))
           << "[" << from << ", " << last << "]";
+    }
+  }
+}
+
+TEST(ByteScanVector, FindsRunsAsTheScalarTwin) {
+  std::mt19937 random(17);
+  // Runs of one to seven places over few bytes, so that they are often there, some of them
+  // planted at the start, the end and across each load; texts of every length around the loads.
+  const std::string letters = "abAB\x01";
+  for (size_t length = 1; length <= 7; ++length) {
+    for (int round = 0; round < 20; ++round) {
+      bytescan::EitherRun run;
+      for (size_t i = 0; i < length; ++i) {
+        run.first.push_back(letters[random() % letters.size()]);
+        run.second.push_back(random() % 3 == 0 ? run.first.back()
+                                               : letters[random() % letters.size()]);
+      }
+      for (size_t n = 0; n < 70; ++n) {
+        std::string text;
+        for (size_t i = 0; i < n; ++i) text.push_back(letters[random() % letters.size()]);
+        for (const size_t at : {size_t{0}, n / 2, size_t{15}, n - std::min(n, length)}) {
+          if (at + length > n) continue;
+          for (size_t i = 0; i < length; ++i) {
+            text[at + i] = random() % 2 ? run.first[i] : run.second[i];
+          }
+        }
+        std::vector<size_t> vector;
+        bytescan::sse2::forEachRun(reinterpret_cast<const unsigned char*>(text.data()), n, run,
+                                   [&](size_t at) { vector.push_back(at); });
+        ASSERT_EQ(vector, runPlaces(text, run)) << "run of " << length << " in " << n << " bytes";
+      }
     }
   }
 }

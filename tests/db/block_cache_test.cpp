@@ -1,7 +1,7 @@
-// The block cache: a database trimmed to a small bound between rounds of requests gives every
-// clue list, text and answer list a database keeping everything gives, reading dropped blocks
-// again; what it keeps after each trim stays within the bound; held blocks and a changed file
-// keep what they hold.
+// The block cache: a database trimmed to a small bound between rounds of requests (and passes
+// over every clue text) gives every clue list, text and answer list a database keeping
+// everything gives, reading dropped blocks again; what it keeps after each trim stays within the
+// bound; held blocks and a changed file keep what they hold.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -95,6 +95,18 @@ TEST(BlockCache, TrimmedToABoundItAnswersAsKeepingEverything) {
         for (uint32_t c : wanted) ASSERT_EQ(clueOf(bounded, c), clueOf(all, c)) << c;
         // What was handed out in this round stays as it was until the trim.
         ASSERT_EQ(recordsOf(kept), recordsOf(all.cluesOfEntry(word).list()));
+      }
+      // Now and then a pass testing every text, whose clues stay kept until a trim drops them.
+      if (round % 40 == 20) {
+        const auto holds7 = [](std::string_view t) {
+          return t.find('7') != std::string_view::npos;
+        };
+        const ClueTextSelection selection = bounded.selectClueTexts(holds7, {"7", "7"});
+        for (uint32_t c = 0; c < all.clueCount(); c += 7) {
+          if (selection.passes(c)) {
+            ASSERT_EQ(clueOf(bounded, c), clueOf(all, c)) << c;
+          }
+        }
       }
       bounded.trimBlocks();
       all.trimBlocks();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_scan.h"
 #include "base/wire.h"
 #include "db/clue_database.h"
 #include "db/clue_offsets.h"
@@ -156,6 +157,10 @@ TEST(ClueSingles, ADamagedIndexIsLeftForTheWholeBlocks) {
   const uint32_t c = 1234;
   std::string swapped = withItem(good, c, 0, itemOf(good, c + 1, 0));
   swapped = withItem(swapped, c + 1, 0, itemOf(good, c, 0));
+  // Clue c sent to clue 2500, in the next block, with that clue's check: whole, but not c.
+  std::string elsewhere = withItem(good, c, 0, itemOf(good, 2500, 0));
+  elsewhere = withItem(elsewhere, c, 1, itemOf(good, 2500, 1));
+  elsewhere = withItem(elsewhere, c + 1, 0, itemOf(good, 2501, 0));
   struct Case {
     const char* name;
     std::string index;
@@ -167,6 +172,7 @@ TEST(ClueSingles, ADamagedIndexIsLeftForTheWholeBlocks) {
       {"a block's first clue moved into the block before",
        withItem(good, 2000, 0, itemOf(good, 1999, 0))},
       {"an offset past the data", withItem(good, c, 0, 0x7FFFFFF0)},
+      {"a clue sent past the end of its block", elsewhere},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -178,6 +184,35 @@ TEST(ClueSingles, ADamagedIndexIsLeftForTheWholeBlocks) {
     requestRandomly(indexed, plain, 9);
     expectSameClues(indexed, plain);
   }
+}
+
+// Items that give many clues of a block the bytes of one long clue, each with its check: read one
+// by one, they keep no more than the block holds before the index is left.
+TEST(ClueSingles, ManyCluesGivenOneClueKeepNoMoreThanTheirBlock) {
+  std::vector<DatabaseRecord> records;
+  // "Common" sorts first: clue 0, with 3000 answers.
+  for (int e = 0; e < 3000; ++e)
+    records.push_back(testutil::TestRecord("E" + std::to_string(e), "Common"));
+  for (int c = 0; c < 1500; ++c) {
+    records.push_back(
+        testutil::TestRecord("E" + std::to_string(c % 300), "clue " + std::to_string(1000 + c)));
+  }
+  const EncodedDatabase files = encodeDatabase(layoutDatabase(records));
+  std::string index = files.clueoffsets;
+  for (uint32_t c = 2; c < 800; c += 2) {
+    index = withItem(index, c, 0, itemOf(files.clueoffsets, 0, 0));
+    index = withItem(index, c, 1, itemOf(files.clueoffsets, 0, 1));
+    index = withItem(index, c + 1, 0, itemOf(files.clueoffsets, 1, 0));
+  }
+  ClueDatabase plain, indexed;
+  testutil::loadFromMemory(plain, files);
+  indexed.setBlockCacheBound(64 << 10);
+  ASSERT_TRUE(loadIndexed(indexed, files, index));
+  ASSERT_EQ(plain.clueAnswers(0).size(), 3000u);
+  const uint64_t block = itemOf(files.clueoffsets, 1000, 0) - itemOf(files.clueoffsets, 0, 0);
+  for (uint32_t c = 2; c < 800; c += 2) indexed.clueText(c);
+  EXPECT_FALSE(indexed.usesClueOffsets());
+  EXPECT_LE(indexed.cachedBlockBytes(), 4 * block);
 }
 
 TEST(ClueSingles, AStaleIndexIsNotTaken) {
@@ -240,16 +275,38 @@ std::vector<std::pair<std::string, EncodedDatabase>> damagedDatabases() {
   return out;
 }
 
+// Whether `text` holds `run` (bytescan::EitherRun) somewhere.
+bool holds(std::string_view text, const bytescan::EitherRun& run) {
+  bool found = false;
+  bytescan::scalar::forEachRun(reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                               run, [&](size_t) { found = true; });
+  return found;
+}
+
 TEST(SelectClueTexts, EachTextTestedAsClueTextGivesIt) {
-  const std::vector<std::pair<const char*, std::function<bool(std::string_view)>>> tests = {
-      {"holds a 7", [](std::string_view t) { return t.find('7') != std::string_view::npos; }},
-      {"ends with ?", [](std::string_view t) { return !t.empty() && t.back() == '?'; }},
-      {"empty or short", [](std::string_view t) { return t.size() < 3; }},
-      {"every text", [](std::string_view) { return true; }},
-      {"none", [](std::string_view) { return false; }},
+  struct Test {
+    const char* name;
+    std::function<bool(std::string_view)> test;
+    bytescan::EitherRun run;  // one every passing text holds, searched for through the blocks
+  };
+  const bytescan::EitherRun seven{"7", "7"}, colon{"3:", "3:"}, aB{"AB", "ab"};
+  const std::vector<Test> tests = {
+      {"holds a 7", [](std::string_view t) { return t.find('7') != std::string_view::npos; }, {}},
+      {"ends with ?", [](std::string_view t) { return !t.empty() && t.back() == '?'; }, {}},
+      {"empty or short", [](std::string_view t) { return t.size() < 3; }, {}},
+      {"every text", [](std::string_view) { return true; }, {}},
+      {"none", [](std::string_view) { return false; }, {}},
+      // Found by a search for the run, which lies in most texts, in a few, or in answers too.
+      {"holds a 7, searched", [=](std::string_view t) { return holds(t, seven); }, seven},
+      {"holds 3:, searched", [=](std::string_view t) { return holds(t, colon); }, colon},
+      {"holds ab either case, searched", [=](std::string_view t) { return holds(t, aB); }, aB},
+      {"holds 3: and is short, searched",
+       [=](std::string_view t) { return holds(t, colon) && t.size() < 10; }, colon},
+      // A run the empty text does not hold, which then is not required.
+      {"every text, a run given", [](std::string_view) { return true; }, seven},
   };
   for (const auto& [name, files] : damagedDatabases()) {
-    for (const auto& [testName, test] : tests) {
+    for (const auto& [testName, test, run] : tests) {
       for (bool readBefore : {false, true}) {
         SCOPED_TRACE(name + std::string(" / ") + testName + (readBefore ? " / some read" : ""));
         ClueDatabase plain, db;
@@ -261,7 +318,7 @@ TEST(SelectClueTexts, EachTextTestedAsClueTextGivesIt) {
           prefetchClues(db, {10});
           prefetchClues(db, {1001, 1500, 2999, 3100});
         }
-        const ClueTextSelection selection = db.selectClueTexts(test);
+        const ClueTextSelection selection = db.selectClueTexts(test, run);
         const uint64_t reads = db.blockReads() + db.singleClueReads();
         for (uint32_t c = 0; c < plain.clueCount() + 3; ++c) {
           ASSERT_EQ(selection.passes(c), test(plain.clueText(c))) << c;

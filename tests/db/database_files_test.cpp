@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "db/clue_database.h"
@@ -68,7 +69,7 @@ TEST(LoadDatabase, ReadsTheDataDirectoryAndLongsFromTheCurrentDirectory) {
   EXPECT_TRUE(db.isPunny(db.cluesOfEntry("OREO").list()[0]));
   EXPECT_EQ(db.databasePublishers(), (std::set<uint32_t>{10}));
   // Only the `longs` of the current directory counts.
-  EXPECT_EQ(db.themeGroups().groupsOfWord.at("OREO"), (std::vector<uint32_t>{2}));
+  EXPECT_EQ(db.themeGroups().groupsOf("OREO"), (std::vector<uint32_t>{2}));
 }
 
 // A load that skips the theme groups reads the same database without them.
@@ -79,10 +80,12 @@ TEST(LoadDatabase, SkipsTheThemeGroupsWhenAsked) {
   ClueDatabase db;
   ASSERT_TRUE(
       loadDatabase(db, data.path(), EntryListMemory::Copied, ThemeGroupsLoad::Skipped).ok());
-  EXPECT_TRUE(db.themeGroups().groupsOfWord.empty());
+  EXPECT_FALSE(db.themeGroups().readsOnFirstNeed());
+  EXPECT_EQ(db.themeGroups().groupCount(), 0u);
+  EXPECT_TRUE(db.themeGroups().groupsOf("OREO").empty());
   ASSERT_EQ(db.cluesOfEntry("OREO").list().size(), 1u);
   ASSERT_TRUE(loadDatabase(db, data.path(), EntryListMemory::Copied, ThemeGroupsLoad::Read).ok());
-  EXPECT_EQ(db.themeGroups().groupsOfWord.at("OREO"), (std::vector<uint32_t>{7}));
+  EXPECT_EQ(db.themeGroups().groupsOf("OREO"), (std::vector<uint32_t>{7}));
 }
 
 // Without a `longs` file in the current directory, the one beside the database is read; a
@@ -110,9 +113,33 @@ TEST(LoadDatabase, LongsBesideTheDatabaseWhenTheCurrentDirectoryHasNone) {
     c.prepare(work.path());
     ClueDatabase db;
     testutil::inDirectory(work.path(), [&] { EXPECT_TRUE(loadDatabase(db, data.path()).ok()); });
-    const auto& groupsOfWord = db.themeGroups().groupsOfWord;
-    const auto found = groupsOfWord.find("OREO");
-    EXPECT_EQ(found == groupsOfWord.end() ? std::vector<uint32_t>{} : found->second, c.groups);
+    EXPECT_EQ(db.themeGroups().groupsOf("OREO"), c.groups);
+  }
+}
+
+// The load opens the `longs` it finds and reads none of it; the first question reads that file,
+// laid out in any way the format allows, even when it is gone from its directory by then.
+TEST(LoadDatabase, ReadsTheThemeGroupsItOpenedWhenFirstAsked) {
+  for (EntryListMemory memory : {EntryListMemory::Copied, EntryListMemory::Mapped}) {
+    SCOPED_TRACE(memory == EntryListMemory::Mapped ? "mapped" : "copied");
+    testutil::TempDir data, work;
+    const std::string groups = "\r\n5\tOREO\r\n\r\n 2 AHOY  5 OREO\f0 ERA";
+    ASSERT_TRUE(writeDatabaseFiles(data.path(), smallDatabase(), &groups));
+    ClueDatabase db;
+    testutil::inDirectory(work.path(),
+                          [&] { EXPECT_TRUE(loadDatabase(db, data.path(), memory).ok()); });
+    EXPECT_TRUE(db.themeGroups().readsOnFirstNeed());
+    ASSERT_EQ(db.cluesOfEntry("OREO").list().size(), 1u);
+    EXPECT_EQ(db.themeGroups().pairsRead(), 0u);
+    ASSERT_EQ(unlink(data.file("longs").c_str()), 0);
+    testutil::writeFile(work.file("longs"), "1 OREO\n");
+    testutil::inDirectory(work.path(), [&] {
+      EXPECT_EQ(db.themeGroups().groupsOf("OREO"), (std::vector<uint32_t>{5, 5}));
+    });
+    EXPECT_EQ(db.themeGroups().pairsRead(), 4u);
+    EXPECT_EQ(db.themeGroups().membersOf(5), (std::vector<std::string_view>{"OREO", "OREO"}));
+    EXPECT_EQ(db.themeGroups().membersOf(2), (std::vector<std::string_view>{"AHOY"}));
+    EXPECT_EQ(db.themeGroups().groupCount(), 6u);
   }
 }
 
@@ -123,7 +150,7 @@ TEST(LoadDatabase, EmptyDirectoryOpensTheBareNames) {
   testutil::inDirectory(work.path(), [&] { EXPECT_TRUE(loadDatabase(db, "").ok()); });
   EXPECT_EQ(db.key(0), "OREO");
   EXPECT_EQ(db.cluesOfEntry("OREO").list().size(), 1u);
-  EXPECT_TRUE(db.themeGroups().wordsOfGroup.empty());
+  EXPECT_EQ(db.themeGroups().groupCount(), 0u);
 }
 
 TEST(LoadDatabase, MissingClueDataLeavesNoEntriesAndNoClues) {

@@ -368,6 +368,72 @@ TEST(EntryList, PicksWordsOfOneLengthAsTheWalkFindsThem) {
   }
 }
 
+// The plain way: every word of [first, end) whose last bytes are the run.
+std::vector<std::pair<uint32_t, std::string>> wordsEndingWith(const EntryList& list, uint32_t first,
+                                                              uint32_t end,
+                                                              const bytescan::EitherRun& tail) {
+  std::vector<std::pair<uint32_t, std::string>> found;
+  for (uint32_t i = first; i < end; ++i) {
+    const std::string_view w = list.word(i);
+    if (w.size() >= tail.size() &&
+        tail.at(reinterpret_cast<const unsigned char*>(w.data() + w.size() - tail.size()))) {
+      found.emplace_back(i, std::string(w));
+    }
+  }
+  return found;
+}
+
+std::vector<std::pair<uint32_t, std::string>> pickedEndings(const EntryList& list, uint32_t first,
+                                                            uint32_t end,
+                                                            const bytescan::EitherRun& tail,
+                                                            bool& done) {
+  std::vector<std::pair<uint32_t, std::string>> found;
+  done = list.forEachEndingWith(
+      first, end, tail,
+      [](void* context, uint32_t i, std::string_view word) {
+        static_cast<std::vector<std::pair<uint32_t, std::string>>*>(context)->emplace_back(
+            i, std::string(word));
+      },
+      &found);
+  return found;
+}
+
+TEST(EntryList, PicksWordsEndingWithARunAsTheWalkFindsThem) {
+  // Words of 0 to 47 bytes over a few letters, so that runs end many of them, some words longer
+  // than 64 bytes' worth of the vector compares together, at every place of a load.
+  auto words = randomWords(20000, 13, "0ABCab", 0, 47);
+  std::sort(words.begin(), words.end());
+  words.erase(std::unique(words.begin(), words.end()), words.end());
+  const std::string stored = encode(words);
+  const auto n = static_cast<uint32_t>(words.size());
+  const struct {
+    uint32_t first, end;
+  } ranges[] = {{0, n}, {1, n - 1}, {7, 9}, {n / 2, n / 2 + 300}, {n - 1, n}, {n, n}, {5, 3}};
+  const bytescan::EitherRun tails[] = {{"A", "A"},
+                                       {"A", "a"},
+                                       {"BA", "ba"},
+                                       {"0A", "0b"},
+                                       {"CAB", "cab"},
+                                       {"AAAAAAA", "aAaAaAa"},
+                                       {std::string(47, 'B'), std::string(47, 'b')},
+                                       {std::string(48, 'A'), std::string(48, 'a')}};
+  for (bool lends : {true, false}) {
+    TestSource source(stored, lends, true);
+    EntryList list;
+    list.read(source, 0, n, stored.size(), stored.size());
+    for (const auto& r : ranges) {
+      for (const bytescan::EitherRun& tail : tails) {
+        SCOPED_TRACE(std::string(lends ? "lent" : "read") + " [" + std::to_string(r.first) + ", " +
+                     std::to_string(r.end) + ") ending " + tail.first + "/" + tail.second);
+        bool done = false;
+        const auto got = pickedEndings(list, r.first, r.end, tail, done);
+        EXPECT_TRUE(done);
+        EXPECT_EQ(got, wordsEndingWith(list, r.first, std::max(r.first, r.end), tail));
+      }
+    }
+  }
+}
+
 TEST(EntryList, LeavesPickingToTheWalkWhereBytesDoNotTellWords) {
   const struct {
     const char* name;
@@ -388,6 +454,20 @@ TEST(EntryList, LeavesPickingToTheWalkWhereBytesDoNotTellWords) {
     ASSERT_EQ(list.size(), c.words.size());
     bool done = true;
     EXPECT_TRUE(picked(list, 0, list.size(), c.length, done).empty());
+    EXPECT_FALSE(done);
+    if (c.length < 48) {
+      EXPECT_TRUE(pickedEndings(list, 0, list.size(), {"D", "D"}, done).empty());
+      EXPECT_FALSE(done);
+    }
+  }
+  // Runs no word can end with: empty, or holding a byte below "0".
+  const std::string stored = encode({"ABC", "ABD"});
+  TestSource source(stored, true, true);
+  EntryList list;
+  list.read(source, 0, 2, stored.size(), stored.size());
+  for (const bytescan::EitherRun& tail : {bytescan::EitherRun{}, bytescan::EitherRun{"C", "-"}}) {
+    bool done = true;
+    EXPECT_TRUE(pickedEndings(list, 0, list.size(), tail, done).empty());
     EXPECT_FALSE(done);
   }
 }

@@ -22,39 +22,62 @@ std::vector<ClueEntry> made(const StoredClues& held) {
   return out;
 }
 
-// Walks `words` in two batches on two databases loaded from `files`, one reading each entry
-// block as the walk comes to it, the other reading the batch's blocks beforehand: the same
-// records for every word, and the same count of block reads after each batch. The second batch
-// starts one past the middle, so that it may start in the block the first ended in.
+// The records of two lists of entries, the same.
+void expectSameLists(const std::vector<std::vector<ClueEntry>>& lists,
+                     const std::vector<std::vector<ClueEntry>>& plainLists,
+                     const std::vector<std::string_view>& words) {
+  ASSERT_EQ(lists.size(), plainLists.size());
+  for (size_t i = 0; i < words.size(); ++i) {
+    SCOPED_TRACE(std::string(words[i]));
+    ASSERT_EQ(lists[i].size(), plainLists[i].size());
+    for (size_t r = 0; r < plainLists[i].size(); ++r) {
+      EXPECT_EQ(lists[i][r].clueIndex(), plainLists[i][r].clueIndex());
+      EXPECT_EQ(lists[i][r].useCount(), plainLists[i][r].useCount());
+      EXPECT_EQ(lists[i][r].entryIndex(), plainLists[i][r].entryIndex());
+    }
+  }
+}
+
+// Walks `words` in two batches on databases loaded from `files`, one reading each entry block as
+// the walk comes to it, the others reading the batch's blocks beforehand, whole or keeping only
+// the walk's records: the same records for every word, and the same count of block reads after
+// each batch; keeping only the walk's records, the block a batch starts in, which the batch
+// before left, may be read once more. The second batch starts one past the middle, so that it
+// may start in the block the first ended in.
 void expectTheWalksRecordsAndReads(const EncodedDatabase& files,
                                    const std::vector<std::string>& words) {
-  ClueDatabase plain, ahead;
+  ClueDatabase plain, ahead, listed;
   testutil::loadFromMemory(plain, files);
   testutil::loadFromMemory(ahead, files);
+  testutil::loadFromMemory(listed, files);
   const size_t half = std::min(words.size(), words.size() / 2 + 1);
+  uint64_t startsAgain = 0;  // batches that may read their first block again
   for (const auto& [from, to] : {std::pair<size_t, size_t>{0, half}, {half, words.size()}}) {
     const std::vector<std::string_view> batch(words.begin() + from, words.begin() + to);
-    std::vector<std::vector<ClueEntry>> plainLists, aheadLists;
+    std::vector<std::vector<ClueEntry>> plainLists, aheadLists, listedLists;
     ReadOptions held;
     held.lifetime = RecordLifetime::kHeld;
     for (std::string_view word : batch) plainLists.push_back(made(plain.cluesOfEntry(word, held)));
+    const uint64_t before = listed.blockReads();
     ReadAhead blocks;
     blocks.heldEntries = &batch;
-    ahead.prefetch(blocks);
-    for (std::string_view word : batch) aheadLists.push_back(made(ahead.cluesOfEntry(word, held)));
-    EXPECT_EQ(ahead.blockReads(), plain.blockReads());
-    ASSERT_EQ(aheadLists.size(), plainLists.size());
-    for (size_t i = 0; i < batch.size(); ++i) {
-      SCOPED_TRACE(std::string(batch[i]));
-      ASSERT_EQ(aheadLists[i].size(), plainLists[i].size());
-      for (size_t r = 0; r < plainLists[i].size(); ++r) {
-        EXPECT_EQ(aheadLists[i][r].clueIndex(), plainLists[i][r].clueIndex());
-        EXPECT_EQ(aheadLists[i][r].useCount(), plainLists[i][r].useCount());
-        EXPECT_EQ(aheadLists[i][r].entryIndex(), plainLists[i][r].entryIndex());
-      }
+    EXPECT_EQ(ahead.prefetch(blocks), 0u);
+    blocks.heldRecordsOnly = true;
+    const size_t readListed = listed.prefetch(blocks);
+    EXPECT_EQ(readListed, listed.blockReads() - before);
+    for (std::string_view word : batch) {
+      aheadLists.push_back(made(ahead.cluesOfEntry(word, held)));
+      listedLists.push_back(made(listed.cluesOfEntry(word, held)));
     }
+    EXPECT_EQ(ahead.blockReads(), plain.blockReads());
+    EXPECT_GE(listed.blockReads(), plain.blockReads());
+    EXPECT_LE(listed.blockReads(), plain.blockReads() + startsAgain);
+    startsAgain += 1;
+    expectSameLists(listedLists, plainLists, batch);
+    expectSameLists(aheadLists, plainLists, batch);
     plain.releaseHeldEntryBlocks();
     ahead.releaseHeldEntryBlocks();
+    listed.releaseHeldEntryBlocks();
   }
   if (!words.empty()) {
     EXPECT_GT(plain.blockReads(), 0u);
@@ -108,6 +131,44 @@ TEST(HeldEntries, BlocksReadAheadGiveTheRecordsAndReadsOfTheWalk) {
     SCOPED_TRACE(walk.name);
     expectTheWalksRecordsAndReads(files, walk.words);
   }
+}
+
+// A block read ahead for some of its words only holds just theirs: another word of it asked for
+// afterwards has the block read again, and gets its records all the same.
+TEST(HeldEntries, AWordABlockWasNotReadForReadsItAgain) {
+  std::vector<DatabaseRecord> records;
+  for (int e = 0; e < 40; ++e) {
+    const std::string word = "W" + std::to_string(10 + e);
+    for (int r = 0; r <= e % 3; ++r) {
+      records.push_back(TestRecord(word, "clue " + std::to_string(e + r)).uses(1 + r));
+    }
+  }
+  LayoutOptions options;
+  options.recordsPerBlock = 20;
+  const EncodedDatabase files = encodeDatabase(layoutDatabase(records, options));
+  ClueDatabase plain, listed;
+  testutil::loadFromMemory(plain, files);
+  testutil::loadFromMemory(listed, files);
+  const std::vector<std::string_view> readFor = {"W11", "W30"}, asked = {"W11", "W12", "W30"};
+  ReadAhead ahead;
+  ahead.heldEntries = &readFor;
+  ahead.heldRecordsOnly = true;
+  EXPECT_EQ(listed.prefetch(ahead), 2u);
+  EXPECT_EQ(listed.blockReads(), 2u);
+  ReadOptions held;
+  held.lifetime = RecordLifetime::kHeld;
+  std::vector<std::vector<ClueEntry>> lists, plainLists;
+  for (std::string_view word : asked) {
+    lists.push_back(made(listed.cluesOfEntry(word, held)));
+    plainLists.push_back(made(plain.cluesOfEntry(word, held)));
+  }
+  expectSameLists(lists, plainLists, asked);
+  EXPECT_EQ(lists[1].size(), 3u);
+  // W12's block read again, whole, and W30's read ahead.
+  EXPECT_EQ(listed.blockReads(), 3u);
+  EXPECT_EQ(plain.blockReads(), 2u);
+  listed.releaseHeldEntryBlocks();
+  plain.releaseHeldEntryBlocks();
 }
 
 // A block whose records do not come entry by entry (C, D, then C again) is read the plain way,

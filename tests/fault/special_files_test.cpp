@@ -109,7 +109,7 @@ TEST(SpecialFiles, ThemeGroupsOfTheCurrentDirectoryLinkedToDevZeroLoadNothing) {
     LoadStatus status;
     testutil::inDirectory(dir.path(), [&] { status = loadDatabase(db, ""); });
     return std::string(status.ok() ? "loaded " : "failed ") +
-           std::to_string(db.themeGroups().groupsOfWord.size());
+           std::to_string(db.themeGroups().groupCount());
   });
   EXPECT_TRUE(r.exitedNormally) << "blocked or ran out of memory";
   EXPECT_EQ(r.output, "loaded 0");

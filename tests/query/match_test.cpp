@@ -205,8 +205,8 @@ TEST(MatchPattern, AgreesWithRecursiveSearchOnRandomCases) {
 // a run's first element takes one byte or a letter's two cases: at every offset, across and at
 // the ends of those sixteen places, found or not, the answer of the plain matcher.
 TEST(CompiledPattern, RunsBetweenStarsAreFoundAnywhereInLongTexts) {
-  const char* const patterns[] = {"*ab*", "*a*", "*A?b*", "*[ab]c*", "*b*b*", "a*bb*ba",
-                                  "*?b*",  "*1*", "*[-a]b*", "*ba*a?", "*@b*"};
+  const char* const patterns[] = {"*ab*", "*a*", "*A?b*",   "*[ab]c*", "*b*b*", "a*bb*ba",
+                                  "*?b*", "*1*", "*[-a]b*", "*ba*a?",  "*@b*"};
   std::mt19937 rng(9);
   int matched = 0;
   for (const char* pattern : patterns) {
@@ -225,6 +225,68 @@ TEST(CompiledPattern, RunsBetweenStarsAreFoundAnywhereInLongTexts) {
     }
   }
   EXPECT_GT(matched, 5000);
+}
+
+// A clue filter's longest run of one- or two-byte elements, which a search for it through whole
+// blocks of texts relies on: every text the pattern matches holds it; and the run a pattern of a
+// star and such a run ends with, which a walk picks out of the stored words.
+TEST(CompiledPattern, LongestRunIsHeldByEveryMatchingText) {
+  const struct {
+    const char* pattern;
+    const char* first;
+    const char* second;
+  } cases[] = {
+      {"*river*", "RIVER", "river"},
+      {"*ri?er*", "RI", "ri"},
+      {"*a*bcd", "BCD", "bcd"},
+      {"*[12]x*", "1X", "2x"},
+      {"*1-*", "1-", "1-"},
+      {"*a*", "A", "a"},
+      {"RIVER", "RIVER", "river"},
+      {"*@*", "", ""},
+      {"*[abc]*", "", ""},
+      {"*", "", ""},
+      {"??", "", ""},
+      {"[ab", "", ""},
+  };
+  for (const auto& c : cases) {
+    const bytescan::EitherRun run = CompiledPattern(c.pattern).longestRun();
+    EXPECT_EQ(run.first, c.first) << c.pattern;
+    EXPECT_EQ(run.second, c.second) << c.pattern;
+  }
+  // One star and such a run: the pattern matches the texts that end with the run.
+  const struct {
+    const char* pattern;
+    const char* first;
+    const char* second;
+  } suffixes[] = {
+      {"*ANE", "ANE", "ane"}, {"*[12]", "1", "2"}, {"*A?E", "", ""},   {"ANE", "", ""},
+      {"*ANE*", "", ""},      {"A*NE", "", ""},    {"*[AB]E", "", ""}, {"*", "", ""},
+  };
+  for (const auto& c : suffixes) {
+    const bytescan::EitherRun run = CompiledPattern(c.pattern).suffixRun();
+    EXPECT_EQ(run.first, c.first) << c.pattern;
+    EXPECT_EQ(run.second, c.second) << c.pattern;
+  }
+  std::mt19937 rng(31);
+  // Brackets are left to the table: drawn at random, most would be left open.
+  const std::string patternAlphabet = "aAb1-***?@#";
+  const std::string textAlphabet = "aAbB1-";
+  int held = 0;
+  for (int i = 0; i < 20000; ++i) {
+    std::string pattern(1 + rng() % 6, ' '), text(rng() % 10, ' ');
+    for (char& ch : pattern) ch = patternAlphabet[rng() % patternAlphabet.size()];
+    for (char& ch : text) ch = textAlphabet[rng() % textAlphabet.size()];
+    const CompiledPattern compiled(pattern);
+    const bytescan::EitherRun run = compiled.longestRun();
+    if (run.empty() || !compiled.matches(text)) continue;
+    size_t found = 0;
+    bytescan::scalar::forEachRun(reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                                 run, [&](size_t) { ++found; });
+    ASSERT_GT(found, 0u) << "pattern \"" << pattern << "\" text \"" << text << "\"";
+    ++held;
+  }
+  EXPECT_GT(held, 1000);
 }
 
 }  // namespace

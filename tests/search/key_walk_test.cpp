@@ -1,5 +1,6 @@
 // The driver's walk split over threads against the plain walk: for many patterns and ranges,
-// the positions found in pieces are those a loop testing every key with matchPattern finds.
+// the positions found in pieces (keys of one length, or ending with a run, picked out of the
+// stored bytes where they can be) are those a loop testing every key with matchPattern finds.
 #include "search/key_walk.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,11 @@ void checkAgainstPlainWalk(ClueDatabase& db) {
                             "MA?ED",
                             "*",
                             "*D",
+                            "*AND",
+                            "*nd",
+                            "*[AE]D",
+                            "*A?D",
+                            "*DZZZZZZZZZ",
                             "A*",
                             "*M*N*",
                             "?",

@@ -35,6 +35,8 @@ struct Planned {
   bool wordsOnly;
   bool workOnThreads;
   bool writeOnThreads;
+  bool searchTextRuns = false;
+  bool holdListedRecordsOnly = false;
 };
 
 TEST(PlanListing, PicksThePlanFromTheMatchesTheFiltersAndTheSink) {
@@ -48,8 +50,11 @@ TEST(PlanListing, PicksThePlanFromTheMatchesTheFiltersAndTheSink) {
   // Few entries: batches of 64, entry blocks kept. Many (1,024 on): batches of 4,096, entry
   // blocks not kept; with a clue-text filter and one entry for every 256 clue texts (1,172 of
   // 300,000), every text tested beforehand, the records made from held entry blocks, and the
-  // working and writing on several threads. Words only without a text filter work on threads
-  // and hold the entry blocks of many entries, whatever their number.
+  // working and writing on several threads; the pass searches the clue blocks for the filters'
+  // required run where it is two bytes long or more. Words only without a text filter work on
+  // threads and hold the entry blocks of many entries, whatever their number, and of entries
+  // at most one for every 64 of the database's (312 of its 20,000), of which they hold the
+  // listed records only, in batches of 4,096.
   const Case cases[] = {
       {1, "MANED", false, false, {64, true, false, false, false, false, false}},
       {1023, "* : a", false, false, {64, true, false, false, false, false, false}},
@@ -65,16 +70,28 @@ TEST(PlanListing, PicksThePlanFromTheMatchesTheFiltersAndTheSink) {
       {1172, "* : a", true, false, {4096, false, true, true, true, true, true}},
       {1172, "*", false, false, {4096, false, false, false, false, false, false}},
       {50000, "* : a", false, false, {4096, false, true, true, false, true, true}},
+      {1171, "* : ab", false, false, {4096, false, false, false, false, false, false}},
+      {1172, "* : ab & -cd", false, false, {4096, false, true, true, false, true, true, true}},
+      {1172, "* : a?b & -cd", false, false, {4096, false, true, true, false, true, true}},
+      {1172, "* : -cd", false, false, {4096, false, true, true, false, true, true}},
+      {1172, "* : river", true, true, {4096, false, true, true, true, true, true, true}},
+      {312, "*", true, false, {4096, false, false, true, true, true, false, false, true}},
+      {313, "*", true, false, {64, true, false, false, true, true, false}},
+      {312, "* : a", true, false, {64, true, false, false, true, false, false}},
+      {312, "*", false, false, {64, true, false, false, false, false, false}},
+      {1024, "*", true, false, {4096, false, false, true, true, true, false}},
   };
   // planListing reads the session's database (its clue count), settings, sink and parts.
   Session session;
   session.saveEnabled = false;
   std::vector<DatabaseRecord> records;
   for (int k = 0; k < 300000; ++k) {
-    records.push_back(testutil::TestRecord("E" + std::to_string(k % 10), "t" + std::to_string(k)));
+    records.push_back(
+        testutil::TestRecord("E" + std::to_string(k % 20000), "t" + std::to_string(k)));
   }
   testutil::loadRecords(session.db, records);
   ASSERT_EQ(session.db.clueCount(), 300000u);
+  ASSERT_EQ(session.db.entryCount(), 20000u);
   session.parts = {3, 5};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.matches << " entries, query \"" << c.query << "\""
@@ -95,9 +112,17 @@ TEST(PlanListing, PicksThePlanFromTheMatchesTheFiltersAndTheSink) {
     EXPECT_EQ(plan.wordsOnly, c.plan.wordsOnly);
     EXPECT_EQ(plan.workOnThreads, c.plan.workOnThreads);
     EXPECT_EQ(plan.writeOnThreads, c.plan.writeOnThreads);
+    EXPECT_EQ(plan.searchTextRuns, c.plan.searchTextRuns);
+    EXPECT_EQ(plan.holdListedRecordsOnly, c.plan.holdListedRecordsOnly);
     // Whatever the query: the answers of a word of 64 kept clues or more are gathered.
     EXPECT_EQ(plan.gatherAnswersFrom, 64u);
   }
+  // Texts folded before they are tested need not hold the run as stored.
+  session.sink = nullptr;
+  session.settings.punsOnly = false;
+  session.runFilters.foldAccents = true;
+  EXPECT_TRUE(planListing(session, parseQuery("* : ab"), 1172).selectTextsAhead);
+  EXPECT_FALSE(planListing(session, parseQuery("* : ab"), 1172).searchTextRuns);
 }
 
 // A search run under its own plan gathers the answers of a word with 64 kept clues, and looks
@@ -154,17 +179,22 @@ TEST(PlanListing, PlannedRunTakesItsFastPaths) {
   const EncodedDatabase files = encodeDatabase(layoutDatabase(records));
   const auto ceilDiv = [](uint64_t a, uint64_t b) { return (a + b - 1) / b; };
   // The paths a planned run takes: entry blocks kept, few entries; not kept, the records copied;
-  // or the records made from held entry blocks, on several threads.
-  enum Path { kKept, kCopied, kHeld };
+  // or the records made from held entry blocks, on several threads; or of a few entries spread
+  // thinly (at most one in 64 of the 2,047) the listed records held, in one batch.
+  enum Path { kKept, kCopied, kHeld, kHeldListed };
   struct Case {
     const char* query;
     bool words;
     size_t matches;
     Path path;
+    bool runSearched = false;  // the selection pass searched for the filter's run
   };
   const Case cases[] = {
-      {"W* : *a*", false, 1024, kHeld}, {"W*", true, 1024, kHeld},  {"W*", false, 1024, kCopied},
-      {"X* : *a*", false, 1023, kKept}, {"X*", false, 1023, kKept}, {"X01??", false, 100, kKept},
+      {"W* : *a*", false, 1024, kHeld}, {"W* : 00", false, 1024, kHeld, true},
+      {"W*", true, 1024, kHeld},        {"W*", false, 1024, kCopied},
+      {"X* : *a*", false, 1023, kKept}, {"X*", false, 1023, kKept},
+      {"X01??", false, 100, kKept},     {"X01??", true, 100, kKept},
+      {"X00[0123]?", true, 40, kKept},  {"X00[012]?", true, 30, kHeldListed},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "query \"" << c.query << "\"" << (c.words ? ", words" : ""));
@@ -191,7 +221,10 @@ TEST(PlanListing, PlannedRunTakesItsFastPaths) {
     EXPECT_EQ(counted.threadedBatches, threadedParts);
     EXPECT_EQ(counted.threadedWrites, c.words ? 0 : threadedParts);
     EXPECT_EQ(counted.textSelections, c.path == kHeld && !c.words ? 1u : 0u);
-    EXPECT_EQ(counted.wordsHeld, c.path == kHeld ? matched : 0u);
+    EXPECT_EQ(counted.textRunSearches, c.runSearched ? 1u : 0u);
+    const bool held = c.path == kHeld || c.path == kHeldListed;
+    EXPECT_EQ(counted.wordsHeld, held ? matched : 0u);
+    EXPECT_EQ(counted.blocksListedOnly > 0, c.path == kHeldListed);
     EXPECT_EQ(counted.wordsCopied, c.path == kCopied ? matched : 0u);
     EXPECT_EQ(counted.wordsOnlyWords, c.words ? matched : 0u);
     if (c.path == kKept) {
@@ -230,7 +263,7 @@ SearchCase searchCase(std::string name, std::string query, Format format,
   SearchCase c;
   c.name = std::move(name);
   c.files = smallBlocks();
-  c.groups = testutil::randomDatabaseGroups();
+  c.longs = testutil::randomDatabaseLongs();
   c.query = std::move(query);
   c.format = format;
   c.change = change;
@@ -259,7 +292,7 @@ TEST(PlanTester, HeavyEntriesListAsThePlainPlanUnderEveryPlan) {
   };
   for (SearchCase& c : cases) {
     c.files = heavyEntries();
-    c.groups = {};
+    c.longs.clear();
     const plantest::PlanRun plain = checkEveryPlan(c);
     EXPECT_GT(plain.counted.wordsOrdered, 0u);
   }
@@ -275,6 +308,7 @@ TEST(PlanTester, HeavyEntriesListAsThePlainPlanUnderEveryPlan) {
 TEST(PlanTester, ClueTextFiltersListAsThePlainPlanUnderEveryPlan) {
   std::vector<SearchCase> cases = {
       searchCase("every entry, a pattern", "E* : *a*", Format::kText),
+      searchCase("every entry, runs between stars", "E* : *Ra*t?n*", Format::kText),
       searchCase("every entry, excluded and required patterns", "E* : -*s* & *e*",
                  Format::kJsonRuns),
       searchCase("some entries, records", "E1?? : *n*", Format::kRecords),
@@ -285,7 +319,7 @@ TEST(PlanTester, ClueTextFiltersListAsThePlainPlanUnderEveryPlan) {
   };
   SearchCase large = searchCase("large blocks", "E* : *r*", Format::kRecords);
   large.files = largeBlocks();
-  large.groups = {};
+  large.longs = "";
   cases.push_back(large);
   for (const SearchCase& c : cases) checkEveryPlan(c);
 }
@@ -304,7 +338,7 @@ TEST(PlanTester, WordFormatsListAsThePlainPlanUnderEveryPlan) {
   cases.push_back(bounded);
   SearchCase large = searchCase("large blocks, word list", "E*", Format::kWordList);
   large.files = largeBlocks();
-  large.groups = {};
+  large.longs = "";
   cases.push_back(large);
   for (const SearchCase& c : cases) checkEveryPlan(c);
 }
@@ -313,6 +347,13 @@ TEST(PlanTester, SettingsListAsThePlainPlanUnderEveryPlan) {
   const SearchCase cases[] = {
       searchCase("theme conflicts, records", "E1*", Format::kRecords,
                  [](UserSettings& s) { s.showThemeConflicts = true; }),
+      searchCase("theme conflicts, text", "E*", Format::kText,
+                 [](UserSettings& s) { s.showThemeConflicts = true; }),
+      searchCase("theme conflicts, theme entries hidden", "E3*", Format::kJsonRuns,
+                 [](UserSettings& s) {
+                   s.showThemeConflicts = true;
+                   s.hideThemeEntries = true;
+                 }),
       searchCase("two clues, theme entries hidden, publishers off", "E3* : *e*", Format::kJsonRuns,
                  [](UserSettings& s) {
                    s.maxCluesPerWord = 2;

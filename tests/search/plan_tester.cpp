@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "db/byte_source.h"
+#include "db/theme_group_index.h"
+#include "db/theme_groups.h"
 #include "listing/record_sinks.h"
 #include "listing/select.h"
 #include "listing/text_sinks.h"
@@ -73,10 +75,19 @@ bool readsText(const SearchCase& c) {
   return readsClueText(settings, clueTextFiltersOf(query));
 }
 
+bool hasRequiredRun(const SearchCase& c) {
+  UserSettings settings;
+  if (c.change) c.change(settings);
+  const Query query = c.given ? parseClueFilters(c.query) : parseQuery(c.query);
+  return !ClueFilter(settings, clueTextFiltersOf(query), c.run).requiredRun().empty();
+}
+
 PlanRun runPlan(const SearchCase& c, const TestedPlan& plan) {
   Session session;
   session.saveEnabled = false;
-  testutil::loadFromMemory(session.db, *c.files, c.groups);
+  testutil::loadFromMemory(session.db, *c.files,
+                           plan.themeGroupsOnFirstNeed ? ThemeGroupIndex(memorySource(c.longs))
+                                                       : ThemeGroupIndex(themeGroupsOf(c.longs)));
   if (plan.clueOffsets) {
     EXPECT_TRUE(session.db.useClueOffsets(memorySource(c.files->clueoffsets)));
   }
@@ -94,6 +105,11 @@ PlanRun runPlan(const SearchCase& c, const TestedPlan& plan) {
   run.blockReads = session.db.blockReads();
   run.singleClueReads = session.db.singleClueReads();
   run.usesClueOffsets = session.db.usesClueOffsets();
+  run.themeGroupsOnFirstNeed = session.db.themeGroups().readsOnFirstNeed();
+  run.themeGroupPairsRead = session.db.themeGroups().pairsRead();
+  if (session.settings.showThemeConflicts && run.counted.batches > 0) {
+    run.themeGroupPairsNeeded = forEachThemePair(c.longs, [](uint32_t, std::string_view) {});
+  }
   return run;
 }
 
@@ -128,12 +144,32 @@ const std::vector<PlanSwitch>& planSwitches() {
        [](const PlanRun& run, const PlanRun& plain) {
          return run.counted.wordsHeld >= plain.counted.batches && run.counted.wordsCopied == 0;
        }},
+      {"entry blocks held, the listed records only",
+       [](const SearchCase&, TestedPlan& p) {
+         p.listing.keepEntryBlocks = false;
+         p.listing.holdEntryBlocks = true;
+         p.listing.holdListedRecordsOnly = true;
+         return true;
+       },
+       [](const PlanRun& run, const PlanRun& plain) {
+         return run.counted.wordsHeld >= plain.counted.batches && run.counted.wordsCopied == 0 &&
+                (run.counted.blocksListedOnly > 0 || plain.counted.batches == 0);
+       }},
       {"clue texts selected ahead",
        [](const SearchCase& c, TestedPlan& p) {
          p.listing.selectTextsAhead = true;
          return readsText(c);
        },
        [](const PlanRun& run, const PlanRun&) { return run.counted.textSelections == 1; }},
+      {"clue texts searched for a run",
+       [](const SearchCase& c, TestedPlan& p) {
+         p.listing.selectTextsAhead = true;
+         p.listing.searchTextRuns = true;
+         return readsText(c) && hasRequiredRun(c);
+       },
+       [](const PlanRun& run, const PlanRun&) {
+         return run.counted.textSelections == 1 && run.counted.textRunSearches == 1;
+       }},
       {"words only",
        [](const SearchCase& c, TestedPlan& p) {
          p.listing.wordsOnly = true;
@@ -198,6 +234,16 @@ const std::vector<PlanSwitch>& planSwitches() {
          return true;
        },
        [](const PlanRun& run, const PlanRun&) { return run.usesClueOffsets; }},
+      {"theme groups read on first need",
+       [](const SearchCase&, TestedPlan& p) {
+         p.themeGroupsOnFirstNeed = true;
+         return true;
+       },
+       // All of the file read where the listing needs it, nothing where it does not.
+       [](const PlanRun& run, const PlanRun& plain) {
+         return run.themeGroupsOnFirstNeed &&
+                run.themeGroupPairsRead == plain.themeGroupPairsNeeded;
+       }},
   };
   return switches;
 }
@@ -206,8 +252,9 @@ std::string describe(const ListingCounters& c) {
   std::ostringstream out;
   out << "parts " << c.parts << ", batches " << c.batches << ", clues wanted " << c.cluesWanted
       << ", read ahead " << c.cluesReadAhead << ", words copied " << c.wordsCopied << ", held "
-      << c.wordsHeld << ", words only " << c.wordsOnlyWords << ", text selections "
-      << c.textSelections << ", threaded batches " << c.threadedBatches << ", writes "
+      << c.wordsHeld << " (blocks of listed records only " << c.blocksListedOnly << "), words only "
+      << c.wordsOnlyWords << ", text selections " << c.textSelections << " (run searches "
+      << c.textRunSearches << "), threaded batches " << c.threadedBatches << ", writes "
       << c.threadedWrites << ", words ordered " << c.wordsOrdered << ", gathered "
       << c.wordsGathered;
   return out.str();
@@ -235,10 +282,12 @@ PlanRun checkEveryPlan(const SearchCase& c) {
   {
     const ListingCounters& p = plain.counted;
     EXPECT_EQ(p.parts, 1u);
-    EXPECT_EQ(p.cluesReadAhead + p.wordsCopied + p.wordsHeld + p.textSelections + p.wordsOnlyWords +
-                  p.threadedBatches + p.threadedWrites + p.wordsGathered,
+    EXPECT_EQ(p.cluesReadAhead + p.wordsCopied + p.wordsHeld + p.blocksListedOnly +
+                  p.textSelections + p.textRunSearches + p.wordsOnlyWords + p.threadedBatches +
+                  p.threadedWrites + p.wordsGathered,
               0u)
         << "the plain plan took a fast path: " << describe(p);
+    EXPECT_FALSE(plain.themeGroupsOnFirstNeed);
   }
   const auto check = [&](const std::string& name, const TestedPlan& plan) {
     SCOPED_TRACE("plan: " + name);

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "db/database_writer.h"
-#include "db/theme_groups.h"
 #include "listing/listing_plan.h"
 #include "listing/run_filters.h"
 #include "search/search.h"
@@ -32,7 +31,7 @@ enum class Format { kText, kJsonRuns, kRecords, kWords, kWordList };
 struct SearchCase {
   std::string name;
   std::shared_ptr<const EncodedDatabase> files;
-  ThemeGroups groups;
+  std::string longs;                        // the theme-group file's text
   void (*change)(UserSettings&) = nullptr;  // the settings, from the defaults
   RunFilters run;
   std::optional<GivenWordPattern> given;
@@ -45,6 +44,9 @@ struct TestedPlan {
   ListingPlan listing;       // the plain plan by default
   bool planned = false;      // true: the plan planListing decides, in place of `listing`
   bool clueOffsets = false;  // the clue offset index taken after the load
+  // The theme groups read from `longs` when a listing first asks, rather than handed to the
+  // load as the tables readThemeGroups makes.
+  bool themeGroupsOnFirstNeed = false;
 };
 
 // What one run wrote and did.
@@ -53,7 +55,12 @@ struct PlanRun {
   ListingCounters counted;  // the session's
   uint64_t blockReads = 0;  // the database's counters after the run
   uint64_t singleClueReads = 0;
-  bool usesClueOffsets = false;  // the clue offset index still in use after the run
+  bool usesClueOffsets = false;         // the clue offset index still in use after the run
+  bool themeGroupsOnFirstNeed = false;  // the database's theme groups after the run
+  uint64_t themeGroupPairsRead = 0;
+  // What a run reading the groups on first need must read of them: every pair of the file
+  // where it lists theme conflicts of a matched entry, else none.
+  uint64_t themeGroupPairsNeeded = 0;
 };
 
 // Runs `c` under `plan`, on its database loaded afresh into a session of its own.
@@ -62,6 +69,9 @@ PlanRun runPlan(const SearchCase& c, const TestedPlan& plan);
 // True when `c`'s listings read a clue text to filter their records (the puns option, a
 // clue-text pattern), which decides what several switches require.
 bool readsText(const SearchCase& c);
+// True when the clue texts that `c`'s filters pass all hold a run (ClueFilter::requiredRun),
+// which a pass searching for it can use.
+bool hasRequiredRun(const SearchCase& c);
 
 // One switch of a plan, as the tester forces it.
 struct PlanSwitch {

@@ -36,4 +36,9 @@ ThemeGroups randomDatabaseGroups() {
   return groups;
 }
 
+std::string randomDatabaseLongs() {
+  return "\r\n1\tE17\r\n0 E250\r\n\r\n  1 E3 0 E1\t0\tE17\r\n4 E3\n99999999 E2\n4 NOENTRY\n"
+         "4 E3\n0 E1 x 0 E5";
+}
+
 }  // namespace testutil

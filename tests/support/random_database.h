@@ -28,4 +28,9 @@ EncodedDatabase randomDatabase(uint32_t seed, const RandomDatabaseShape& shape =
 // Theme groups over a random database's entries: {E1, E17, E250} and {E17, E3}.
 ThemeGroups randomDatabaseGroups();
 
+// The text of a theme-group file over a random database's entries, laid out as no build writes
+// one: ids out of order and apart, CRLF and blank lines, tabs, repeats, a word that is no entry,
+// a damaged id, and a token where an id belongs, which ends the reading before the last pair.
+std::string randomDatabaseLongs();
+
 }  // namespace testutil

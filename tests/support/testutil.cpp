@@ -19,15 +19,17 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
-std::string TempDir::file(const std::string& name) const { return path_ + "/" + name; }
+std::string TempDir::file(const std::string& name) const {
+  return path_ + "/" + name;
+}
 
-void loadFromMemory(ClueDatabase& db, const EncodedDatabase& files, ThemeGroups groups) {
+void loadFromMemory(ClueDatabase& db, const EncodedDatabase& files, ThemeGroupIndex groups) {
   auto index = memorySource(files.clueptrs);
   db.load(*index, memorySource(files.cluedata), std::move(groups));
 }
 
 void loadRecords(ClueDatabase& db, const std::vector<DatabaseRecord>& records,
-                 ThemeGroups groups, const LayoutOptions& options) {
+                 ThemeGroupIndex groups, const LayoutOptions& options) {
   loadFromMemory(db, encodeDatabase(layoutDatabase(records, options)), std::move(groups));
 }
 

@@ -54,11 +54,11 @@ class TempDir {
 };
 
 // Loads `db` from an encoded database held in memory (no files), with the given theme groups.
-void loadFromMemory(ClueDatabase& db, const EncodedDatabase& files, ThemeGroups groups = {});
+void loadFromMemory(ClueDatabase& db, const EncodedDatabase& files, ThemeGroupIndex groups = {});
 
 // Lays out, encodes and loads `records` (theme groups optional).
 void loadRecords(ClueDatabase& db, const std::vector<DatabaseRecord>& records,
-                 ThemeGroups groups = {}, const LayoutOptions& options = {});
+                 ThemeGroupIndex groups = {}, const LayoutOptions& options = {});
 
 // The whole content of a file ("" when it cannot be read) and writing one.
 std::string readFile(const std::string& path);

@@ -150,6 +150,31 @@ uint32_t firstEntryBlockAt(const std::string& clueptrs) {
   return le32(clueptrs, at + 1 + static_cast<unsigned char>(clueptrs[at]));
 }
 
+// Where clue block k starts, as the index says.
+uint32_t clueBlockAt(const std::string& clueptrs, size_t k) {
+  return le32(clueptrs, 8 + 4 + 4 * size_t{le32(clueptrs, 8)} + 4 + 4 * k);
+}
+
+// The files with `cluedata` cut at `cut` and going on with the records, the index listing the
+// entry blocks where they now lie and the clue blocks where they were, as a faulty build leaves
+// them.
+void cutTheClueSection(EncodedDatabase& files, uint32_t cut) {
+  std::string& index = files.clueptrs;
+  const uint32_t records = firstEntryBlockAt(index);
+  files.cluedata = files.cluedata.substr(0, cut) + files.cluedata.substr(records);
+  size_t at = 8;
+  at += 4 + 4 * size_t{le32(index, at)};
+  at += 4 + 4 * size_t{le32(index, at)};
+  const uint32_t blocks = le32(index, at);
+  at += 4;
+  for (uint32_t k = 0; k < blocks; ++k) {
+    at += 1 + static_cast<unsigned char>(index[at]);
+    const uint32_t moved = le32(index, at) - (records - cut);
+    for (int b = 0; b < 4; ++b) index[at + b] = static_cast<char>(moved >> (8 * b));
+    at += 4;
+  }
+}
+
 class LoadFailureTool : public ::testing::Test {
  protected:
   LoadFailureTool() : data(root.file("data")), work(root.file("work")) {
@@ -253,6 +278,21 @@ TEST_F(LoadFailureTool, ADamagedBlockEndsTheRunAfterTheQueryThatReadIt) {
            std::to_string(firstEntryBlockAt(sound.clueptrs)) +
            " starts with a record of an entry outside it)\n",
        "", "Clue"},
+      // Clue block 2 is cut by the records behind it: its clues are left out, block 1's listed.
+      {"its clue section cut short",
+       [&] {
+         EncodedDatabase files = sound;
+         cutTheClueSection(files, clueBlockAt(sound.clueptrs, 1) + 1000);
+         testutil::writeFile(cluedata, files.cluedata);
+         testutil::writeFile(data + "/clueptrs", files.clueptrs);
+       },
+       "WORD1?9",
+       "wordlode-query: " + cluedata +
+           ": damaged database, clueptrs and cluedata do not belong together (clue block 2 at "
+           "byte " +
+           std::to_string(clueBlockAt(sound.clueptrs, 1)) + " runs into entry block 1 at byte " +
+           std::to_string(clueBlockAt(sound.clueptrs, 1) + 1000) + ")\n",
+       "Clue 1270", "Clue 2170"},
       {"cut inside its last record",
        [&] { testutil::writeFile(cluedata, sound.cluedata.substr(0, sound.cluedata.size() - 5)); },
        "WORD139",
