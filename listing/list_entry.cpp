@@ -124,8 +124,7 @@ void reuseWord(EntryListing::Word& w, std::string_view listed) {
   w.working.clear();
   w.cut.clear();
   w.lookup = AnswerLookup::kByClue;
-  w.columnGathered = false;
-  w.sameLength.clear();
+  w.sameLength.reset();
   if (w.working.capacity() > kMostKept) std::vector<KeptClue>().swap(w.working);
   if (w.cut.capacity() > kMostKept) std::vector<KeptClue>().swap(w.cut);
 }
@@ -137,7 +136,7 @@ void reuseWord(EntryListing::Word& w, std::string_view listed) {
 AnswerLookup lookupFor(const ClueDatabase& db, const UserSettings& settings,
                        const ListingPlan& plan, const EntryListing::Word& w) {
   const size_t size = w.working.size();
-  if (size == 0 || size < plan.gatherAnswersFrom) return AnswerLookup::kByClue;
+  if (size < plan.gatherAnswersFrom || size == 0) return AnswerLookup::kByClue;
   const bool wholeColumn = settings.showTrickiness && !w.word.empty() &&
                            clueLimit(settings, size) == size &&
                            db.entryLength(w.working.front().entryIndex()) == w.word.size();
@@ -351,19 +350,35 @@ void prepareListings(ListingContext& context, const std::vector<std::string_view
     out.insert(out.end(), read.begin(), read.end());
   });
   if (plan.holdEntryBlocks) db.releaseHeldEntryBlocks();
-  size_t lookedUp = 0;
+  // Gathered for the column once the cut's clues are read, rather than with the ordering.
+  const auto gathersLater = [&](const EntryListing::Word& w) {
+    return w.lookup == AnswerLookup::kGathered && gathersColumn(settings, w);
+  };
+  // Gathered answers are looked up in entry order, reading nothing ahead: only the other words'
+  // lookups are announced, and those of a sink that takes words, where it reads the other
+  // answers of clues gathered without their column.
+  const bool takesWords = context.sink.takesWords();
+  size_t lookedUp = 0, ordered = 0, gathered = 0;
+  bool anyLater = false;
   for (const Step& s : steps) {
     const EntryListing::Word& w = *s.word;
-    s.listing->anyKept = s.listing->anyKept || !w.working.empty();
-    // Those of gathered answers are looked up in entry order, reading nothing ahead.
-    const bool byClue = w.lookup == AnswerLookup::kByClue ||
-                        (!gathersColumn(settings, w) && context.sink.takesWords());
-    if (byClue) lookedUp += w.working.size();
+    const bool kept = !w.working.empty();
+    s.listing->anyKept = s.listing->anyKept || kept;
+    ordered += kept;
+    if (w.lookup == AnswerLookup::kByClue) {
+      lookedUp += w.working.size();
+      continue;
+    }
+    ++gathered;
+    if (!gathersColumn(settings, w) && takesWords) lookedUp += w.working.size();
+    anyLater = anyLater || gathersLater(w);
   }
   if (wordsOnly) {
     counted.wordsOnlyWords += steps.size();
     return;
   }
+  counted.wordsOrdered += ordered;
+  counted.wordsGathered += gathered;
   // Ordering and writing the kept clues look up the words of their answers.
   readAhead(lookedUp);
   // The ordered, cut lists, and the clues the writing reads.
@@ -371,8 +386,10 @@ void prepareListings(ListingContext& context, const std::vector<std::string_view
     EntryListing::Word& w = *s.word;
     if (w.working.empty()) return;
     w.cut = w.working;
-    w.columnGathered = w.lookup == AnswerLookup::kGatheredForColumn;
-    orderClues(db, settings, w.cut, w.lookup, w.columnGathered ? &w.sameLength : nullptr);
+    if (w.lookup == AnswerLookup::kGatheredForColumn) {
+      w.sameLength = std::make_unique<SameLengthAnswers>();
+    }
+    orderClues(db, settings, w.cut, w.lookup, w.sameLength.get());
     w.cut.resize(clueLimit(settings, w.cut.size()));
     if (parallel) return;
     const std::vector<uint32_t> read = cluesWritten(settings, w.cut);
@@ -382,11 +399,6 @@ void prepareListings(ListingContext& context, const std::vector<std::string_view
   // The answers the trickiness columns of the other words gathered show, once their clues are
   // read.
   const bool thesaurus = settings.publisherSelected[kThesaurusIndex];
-  const auto gathersLater = [&](const EntryListing::Word& w) {
-    return w.lookup == AnswerLookup::kGathered && gathersColumn(settings, w);
-  };
-  const bool anyLater =
-      std::any_of(steps.begin(), steps.end(), [&](const Step& s) { return gathersLater(*s.word); });
   if (anyLater) {
     eachWord([&](Step& s, std::vector<uint32_t>&) {
       EntryListing::Word& w = *s.word;
@@ -394,13 +406,9 @@ void prepareListings(ListingContext& context, const std::vector<std::string_view
       std::vector<uint32_t> shown;
       shown.reserve(w.cut.size());
       for (const KeptClue& clue : w.cut) shown.push_back(clue.clueIndex());
-      gatherSameLength(db, shown.data(), shown.size(), w.word.size(), thesaurus, w.sameLength);
-      w.columnGathered = true;
+      w.sameLength = std::make_unique<SameLengthAnswers>();
+      gatherSameLength(db, shown.data(), shown.size(), w.word.size(), thesaurus, *w.sameLength);
     });
-  }
-  for (const Step& s : steps) {
-    counted.wordsOrdered += !s.word->working.empty();
-    counted.wordsGathered += s.word->lookup != AnswerLookup::kByClue;
   }
 }
 
@@ -412,7 +420,7 @@ bool writeListing(ListingContext& context, const EntryListing& listing) {
     // a matched entry and its theme-conflict words go on lines of their own rather than running
     // together. The last one stays open for the search driver's separator.
     if (headingOpen) context.sink.lineBreak();
-    writeWord(context, w.word, w.working, w.cut, w.columnGathered ? &w.sameLength : nullptr);
+    writeWord(context, w.word, w.working, w.cut, w.sameLength.get());
     headingOpen = !anyColumnShown(context.settings);
   }
   return listing.anyKept;

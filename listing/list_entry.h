@@ -40,10 +40,10 @@ struct EntryListing {
     std::vector<KeptClue> cut;
     // How its ordering looks up the answers it compares: gathered for a word of many clues
     // (ListingPlan::gatherAnswersFrom). Then also, where its trickiness column is shown, the
-    // answers of the cut's clues with the word's length, in the cut's order.
+    // answers of the cut's clues with the word's length, in the cut's order; null otherwise
+    // (made only for the few words gathered, so that the many others stay small).
     AnswerLookup lookup = AnswerLookup::kByClue;
-    bool columnGathered = false;
-    SameLengthAnswers sameLength;
+    std::unique_ptr<SameLengthAnswers> sameLength;
   };
   std::vector<Word> words;
   bool anyKept = false;  // some word kept a clue
