@@ -171,7 +171,9 @@ void writeWord(ListingContext& context, std::string_view word, const std::vector
     }
     if (settings.showYear) sink.appendStyled(yearColumn(clue), colour::black, italic);
     if (settings.showClue || settings.showTrickiness) {
-      const ClueView stored = context.db.clue(clue.clueIndex());
+      // Where the answers were gathered, the clue was read with them.
+      const ClueView stored = gathered ? ClueView{gathered->textOf(i), AnswerList()}
+                                       : context.db.clue(clue.clueIndex());
       // One string per thread for the two columns: a long listing writes millions of them.
       thread_local std::string column;
       if (settings.showClue) {

@@ -73,8 +73,8 @@ void RecordsSink::wordListed(ListingContext& context, std::string_view word,
     const KeptClue& clue = cut[i];
     const std::string day = trimmed(difficultyColumn(clue));
     const int publisher = clue.publisherIndex();
-    out_ << "{\"entry\": " << jsonString(word)
-         << ", \"clue\": " << jsonString(context.db.clueText(clue.clueIndex()))
+    out_ << "{\"entry\": " << jsonString(word) << ", \"clue\": "
+         << jsonString(gathered ? gathered->textOf(i) : context.db.clueText(clue.clueIndex()))
          << ", \"uses\": " << clue.useCount()
          << ", \"difficulty\": " << (hasDifficulty(clue) ? shortNumber(averageDay(clue)) : "null")
          << ", \"day\": " << (day.empty() ? "null" : jsonString(day))

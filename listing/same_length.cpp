@@ -67,15 +67,19 @@ void findDistinct(Scratch& s, uint32_t bound) {
 }  // namespace
 
 void SameLengthAnswers::reorder(const std::vector<uint32_t>& order) {
+  std::vector<std::string_view> texts;
   std::vector<uint32_t> starts;
   std::vector<uint32_t> wordAt;
+  texts.reserve(texts_.size());
   starts.reserve(starts_.size());
   wordAt.reserve(wordAt_.size());
   starts.push_back(0);
   for (uint32_t k : order) {
+    texts.push_back(texts_[k]);
     wordAt.insert(wordAt.end(), wordAt_.begin() + starts_[k], wordAt_.begin() + starts_[k + 1]);
     starts.push_back(static_cast<uint32_t>(wordAt.size()));
   }
+  texts_.swap(texts);
   starts_.swap(starts);
   wordAt_.swap(wordAt);
 }
@@ -85,6 +89,7 @@ void SameLengthAnswers::clear() {
     *this = SameLengthAnswers();
     return;
   }
+  texts_.clear();
   starts_.clear();
   wordAt_.clear();
   words_.clear();
@@ -98,9 +103,13 @@ void gatherSameLength(ClueDatabase& db, const uint32_t* clues, size_t n, size_t 
   // An entry index outside the list has no word, as entryLength gives it: all such answers are
   // taken as the one index past the list.
   const uint32_t outside = db.entryCount();
+  out.texts_.clear();
+  out.texts_.reserve(n);
   for (size_t k = 0; k < n; ++k) {
     s.clueStarts.push_back(static_cast<uint32_t>(s.answers.size()));
-    for (int32_t item : db.clueAnswers(clues[k])) {
+    const ClueView clue = db.clue(clues[k]);
+    out.texts_.push_back(clue.text);
+    for (int32_t item : clue.answers) {
       if ((item & 1) && !thesaurusSelected) continue;
       s.answers.push_back(std::min(static_cast<uint32_t>(item >> 1), outside));
     }

@@ -25,6 +25,9 @@ class SameLengthAnswers {
   std::string_view wordOf(size_t k, size_t j) const {
     return std::string_view(words_.data() + size_t{wordAt_[starts_[k] + j]} * length_, length_);
   }
+  // The text of clue k, as clueText gives it, read with its answers: valid as long as the
+  // database keeps the clue's block (until its next trimBlocks).
+  std::string_view textOf(size_t k) const { return texts_[k]; }
 
   // Puts the clues into a new order: clue k becomes the one that was order[k]. Requires
   // `order` to be a permutation of 0..clueCount()-1.
@@ -36,9 +39,10 @@ class SameLengthAnswers {
   friend void gatherSameLength(ClueDatabase& db, const uint32_t* clues, size_t n, size_t length,
                                bool thesaurusSelected, SameLengthAnswers& out);
   size_t length_ = 0;
-  std::vector<uint32_t> starts_;  // of each clue's answers in wordAt_, and the end
-  std::vector<uint32_t> wordAt_;  // of each answer: which of the words it is
-  std::string words_;             // the distinct words, each `length_` bytes, end to end
+  std::vector<std::string_view> texts_;  // of each clue
+  std::vector<uint32_t> starts_;         // of each clue's answers in wordAt_, and the end
+  std::vector<uint32_t> wordAt_;         // of each answer: which of the words it is
+  std::string words_;                    // the distinct words, each `length_` bytes, end to end
 };
 
 // Gathers into `out` (replacing what it held) the answers of clues[0..n) whose entry words have

@@ -114,6 +114,7 @@ TEST(GatherSameLength, GivesEachClueTheAnswersItsListWalksTo) {
           ASSERT_EQ(answers.clueCount(), clues.size());
           for (size_t k = 0; k < clues.size(); ++k) {
             ASSERT_EQ(gathered(answers, k), walked(db, clues[k], length, thesaurus)) << k;
+            ASSERT_EQ(answers.textOf(k), db.clueText(clues[k])) << k;
             found += answers.countOf(k);
           }
         }
@@ -139,6 +140,7 @@ TEST(GatherSameLength, ReorderMovesEachClueWithItsAnswers) {
   ASSERT_EQ(answers.clueCount(), clues.size());
   for (size_t k = 0; k < order.size(); ++k) {
     EXPECT_EQ(gathered(answers, k), walked(db, clues[order[k]], 3, true)) << k;
+    EXPECT_EQ(answers.textOf(k), db.clueText(clues[order[k]])) << k;
   }
   answers.clear();
   EXPECT_EQ(answers.clueCount(), 0u);
