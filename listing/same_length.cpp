@@ -13,6 +13,9 @@ constexpr size_t kLookupsPerPart = 16384;
 // least this many answers for each 64-bit word of those bits (the bits are then read through
 // once, about as fast as the answers themselves), else by sorting the answers.
 constexpr size_t kAnswersPerMarkWord = 1;
+// The marks of the answers this far ahead are brought in while the earlier ones are set or
+// tested: a bit for each entry is a megabyte at 8 million entries, beyond the nearest caches.
+constexpr size_t kMarksAhead = 16;
 // Working memory above this many answers is given back after a gathering: only a heavy entry
 // needs it, and a session lists few of them.
 constexpr size_t kKeptAnswers = size_t{1} << 16;
@@ -51,7 +54,11 @@ void findDistinct(Scratch& s, uint32_t bound) {
   }
   // The marks are made once for a thread, the size of the largest list it gathered for.
   if (s.marks.size() < words) s.marks.resize(words);
-  for (uint32_t entry : s.answers) mark(s.marks, entry);
+  const uint32_t* answers = s.answers.data();
+  for (size_t a = 0, n = s.answers.size(); a < n; ++a) {
+    if (a + kMarksAhead < n) __builtin_prefetch(s.marks.data() + answers[a + kMarksAhead] / 64, 1);
+    mark(s.marks, answers[a]);
+  }
   // Read in order, and cleared on the way for the next gathering.
   for (size_t w = 0; w < words; ++w) {
     uint64_t bits = s.marks[w];
@@ -163,9 +170,13 @@ void gatherSameLength(ClueDatabase& db, const uint32_t* clues, size_t n, size_t 
   out.wordAt_.clear();
   out.starts_.reserve(n + 1);
   out.starts_.push_back(0);
+  const size_t answers = s.answers.size();
   for (size_t k = 0; k < n; ++k) {
     for (uint32_t a = s.clueStarts[k]; a < s.clueStarts[k + 1]; ++a) {
       const uint32_t entry = s.answers[a];
+      if (byMarks && a + kMarksAhead < answers) {
+        __builtin_prefetch(s.marks.data() + s.answers[a + kMarksAhead] / 64);
+      }
       if (byMarks && !marked(s.marks, entry)) continue;
       const auto at = std::lower_bound(same.begin(), same.end(), entry);
       if (at == same.end() || *at != entry) continue;
