@@ -69,8 +69,9 @@ struct ListingPlan {
   // The fewest words worked on, or listings written, by one thread at a time, at least 1.
   size_t wordsPerPiece = SIZE_MAX;
   // A word with at least this many kept clues has the answers of the clues its ordering reads,
-  // and then of those its trickiness column shows, gathered at once (gatherSameLength), each
-  // distinct answer's length looked up once in entry order, rather than clue after clue.
+  // and then of those its trickiness column shows (with their texts), gathered at once
+  // (gatherSameLength): each distinct answer's word looked up once, in entry order, rather than
+  // each answer's for each clue in turn, once to order and once to write.
   size_t gatherAnswersFrom = SIZE_MAX;
 };
 

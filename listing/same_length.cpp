@@ -42,7 +42,7 @@ void mark(std::vector<uint64_t>& marks, uint32_t entry) {
   marks[entry / 64] |= uint64_t{1} << (entry % 64);
 }
 
-// The distinct entries of s.answers, ascending, into s.entries. Entries are below `bound`.
+// The distinct entries of s.answers, ascending, into s.entries. No entry is above `bound`.
 void findDistinct(Scratch& s, uint32_t bound) {
   s.entries.clear();
   const size_t words = bound / 64 + 1;

@@ -48,7 +48,7 @@ class SameLengthAnswers {
 // Gathers into `out` (replacing what it held) the answers of clues[0..n) whose entry words have
 // `length` bytes: for each clue the same answers, in the same order, as walking its answer list
 // and comparing each entryLength with `length` (marked answers only while `thesaurusSelected`).
-// Reads the block of any clue not read yet, as clueAnswers does. Many words are looked up on
+// Reads the block of any clue not read yet, as clue() does. Many words are looked up on
 // several threads (from a task of runInParallel, on its thread alone).
 void gatherSameLength(ClueDatabase& db, const uint32_t* clues, size_t n, size_t length,
                       bool thesaurusSelected, SameLengthAnswers& out);
