@@ -119,6 +119,7 @@ bool readClueInput(const InputOptions& options, unsigned threads, Progress& prog
   readOptions.skipInvalid = options.skipInvalid;
   readOptions.threads = threads;
   readOptions.chunkBytes = options.chunkBytes;
+  readOptions.readingBytes = options.useReadingBytes;
   readOptions.rules = options.useRules;
   // Every chunk's uses folded as soon as it is read: the reading keeps none of them.
   readOptions.take = [&folder](unsigned thread, UseBatch& uses, std::vector<ThemeRef>& themes,

@@ -112,7 +112,7 @@ bool readOne(const PuzzleSource& source, const PuzzleReadOptions& options, Strin
       case ClueUse::use:
         break;
     }
-    const uint32_t entry = entries.intern(word, true);
+    const uint32_t entry = entries.intern(word);
     if (entry == StringTable::kFull) {
       task.tableFull = true;
       return false;
