@@ -368,6 +368,44 @@ TEST(BuildMemory, EndlessIdenticalLinesKeepTheirMemory) {
   EXPECT_EQ(rows, (Names{"CAT|Pet|NYT|32767|0|2021|0"}));
 }
 
+// A build of many distinct records under a small budget stays within it: beyond the memory of
+// the program itself (its peak building one line), at most 4 MiB over. Two million records of
+// 50,000 entries and 150,001 clue texts: 32 MB of records, 16 MB of answer items and 32 MB of
+// tallies, which the build once held whole (156 MB at this budget).
+TEST(BuildMemory, ManyRecordsAreBuiltWithinASmallBudget) {
+  if (testutil::kSanitizedMemory) GTEST_SKIP() << "a sanitizer's memory is not the build's";
+  testutil::TempDir tmp;
+  std::string uses;
+  for (int i = 0; i < 2000000; ++i) {
+    const int clue = i % 150001;
+    uses += "W" + std::to_string(i % 50000) + "X\tClue " + std::to_string(clue) + " of " +
+            std::to_string(clue % 7) + "\tNYT\t" + std::to_string(1950 + i % 70) + "\n";
+  }
+  testutil::writeFile(tmp.file("uses.tsv"), uses);
+  std::string().swap(uses);
+  testutil::writeFile(tmp.file("one.tsv"), "CAT\tPet\tNYT\t2021\n");
+  const auto build = [&](const std::string& input, const std::string& db,
+                         const std::vector<std::string>& memory) {
+    std::vector<std::string> args{"-q", "--threads", "2", "-o", tmp.file(db), tmp.file(input)};
+    args.insert(args.begin(), memory.begin(), memory.end());
+    int status = -1;
+    const long kilobytes = peakKilobytesOfBuild(args, "", 0, status);
+    EXPECT_EQ(status, 0) << db;
+    return kilobytes;
+  };
+  const long program = build("one.tsv", "one", {"--memory", "64M"});
+  const long small = build("uses.tsv", "small", {"--memory", "64M"});
+  EXPECT_LE(small, program + (64 + 4) * 1024) << "the program alone: " << program << " KB";
+  // The same bytes as a build with memory to spare.
+  build("uses.tsv", "ample", {});
+  for (const char* name : {"cluedata", "clueoffsets", "clueptrs", "keyindex", "longs"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(testutil::readFile(tmp.file("small/") + name) ==
+                testutil::readFile(tmp.file("ample/") + name));
+  }
+  EXPECT_GT(testutil::readFile(tmp.file("small/cluedata")).size(), 32000000u);  // the records
+}
+
 TEST(BuildMemory, LargePuzzleFilesAreReadOneAtATimeWithinTheBudget) {
   if (testutil::kSanitizedMemory) GTEST_SKIP() << "a sanitizer's memory is not the build's";
   testutil::TempDir tmp;

@@ -12,6 +12,8 @@ namespace {
 
 // A text as a table keeps it: its local id (3 bytes) and its length (2 bytes), then its bytes.
 constexpr size_t kHead = 5;
+// The bits that name a text in its shard's arena.
+constexpr unsigned kRefBits = 26;
 
 uint32_t localOf(const char* head) {
   return static_cast<uint32_t>(static_cast<unsigned char>(head[0])) |
@@ -28,7 +30,7 @@ size_t lengthOf(const char* head) {
 // The texts of a shard with their heads, one after another in the order they were added, in
 // blocks that never move (so views into them stay valid). The blocks are mapped from the system
 // (a table holds a block for every shard it uses, of which only the pages written cost memory)
-// and given back to it when freed. A text is named by 32 bits: its block << 20 | where it
+// and given back to it when freed. A text is named by 26 bits: its block << 20 | where it
 // starts in the block.
 class Arena {
  public:
@@ -45,8 +47,8 @@ class Arena {
   uint32_t add(std::string_view text, uint32_t local, std::atomic<size_t>& bytes) {
     const size_t need = kHead + text.size();
     if (blocks_.empty() || kBlock - used_ < need) {
-      // 2^12 - 1 blocks at most, so that a reference + 1 fits 32 bits.
-      if (blocks_.size() >= (1u << 12) - 1) return kNone;
+      // 2^6 - 1 blocks at most, so that a reference + 1 fits 26 bits.
+      if (blocks_.size() >= (1u << (kRefBits - kOffsetBits)) - 1) return kNone;
       void* block =
           mmap(nullptr, kBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
       if (block == MAP_FAILED) return kNone;
@@ -73,7 +75,7 @@ class Arena {
     return blocks_[ref >> kOffsetBits] + (ref & ((1u << kOffsetBits) - 1));
   }
 
-  // Calls fn(text, length) for every text, in the order they were added.
+  // Calls fn(text, length, reference) for every text, in the order they were added.
   template <typename Fn>
   void forEach(Fn fn) const {
     for (size_t b = 0; b < blocks_.size(); ++b) {
@@ -81,7 +83,7 @@ class Arena {
       for (size_t at = 0; at < used;) {
         const char* head = blocks_[b] + at;
         const size_t length = lengthOf(head);
-        fn(head + kHead, length);
+        fn(head + kHead, length, static_cast<uint32_t>(b << kOffsetBits | at));
         at += kHead + length;
       }
     }
@@ -110,14 +112,21 @@ class Arena {
   size_t used_ = 0;             // of the last
 };
 
-// A slot of a shard's open-addressing table: the low 32 bits of the text's hash (the slot's
-// place comes from them too) above its reference + 1; 0 marks an empty slot. Eight bytes a
-// slot and the text in the arena keep a table of millions of texts small, while a lookup still
-// touches only the slot and, when the hash bits agree, the text.
-using Slot = uint64_t;
+// A slot of a shard's open-addressing table, four bytes: six bits of the text's hash (others
+// than those its shard and its place come from) above its reference + 1; 0 marks an empty slot.
+// Small slots and the texts in the arena keep a table of millions of texts small, while a lookup
+// still touches the slot and, but for one time in 64 on another text, only its own text.
+using Slot = uint32_t;
+constexpr Slot kRefMask = (Slot{1} << kRefBits) - 1;
 
-uint32_t tagOf(uint64_t hash) {
-  return static_cast<uint32_t>(hash);
+Slot slotOf(uint64_t hash, uint32_t ref) {
+  return static_cast<Slot>(hash >> 50 & 63) << kRefBits | (ref + 1);
+}
+bool sameTag(Slot slot, uint64_t hash) {
+  return slot >> kRefBits == (hash >> 50 & 63);
+}
+uint32_t refOf(Slot slot) {
+  return (slot & kRefMask) - 1;
 }
 
 }  // namespace
@@ -128,16 +137,17 @@ struct alignas(64) StringTable::Shard {
   std::vector<Slot> slots = std::vector<Slot>(256);
   Arena arena;
 
+  // Doubles the slots, each text's place found anew from its hash.
   void grow(std::atomic<size_t>& bytes) {
     bytes.fetch_add(slots.size() * sizeof(Slot), std::memory_order_relaxed);
     std::vector<Slot> bigger(slots.size() * 2);
     const size_t mask = bigger.size() - 1;
-    for (const Slot s : slots) {
-      if (s == 0) continue;
-      size_t i = (s >> 32) & mask;
+    arena.forEach([&](const char* text, size_t length, uint32_t ref) {
+      const uint64_t hash = hashOf(std::string_view(text, length));
+      size_t i = hash & mask;
       while (bigger[i] != 0) i = (i + 1) & mask;
-      bigger[i] = s;
-    }
+      bigger[i] = slotOf(hash, ref);
+    });
     slots.swap(bigger);
   }
 };
@@ -184,14 +194,12 @@ void StringTable::internAll(const std::string_view* texts, size_t n, uint32_t* i
       constexpr uint32_t kSlotAhead = 8, kTextAhead = 4;
       const size_t mask = shard.slots.size() - 1;
       if (k + kSlotAhead < start[s + 1]) {
-        __builtin_prefetch(&shard.slots[tagOf(hashes[order[k + kSlotAhead]]) & mask]);
+        __builtin_prefetch(&shard.slots[hashes[order[k + kSlotAhead]] & mask]);
       }
       if (k + kTextAhead < start[s + 1]) {
-        const uint32_t tag = tagOf(hashes[order[k + kTextAhead]]);
-        const Slot slot = shard.slots[tag & mask];
-        if (slot != 0 && (slot >> 32) == tag) {
-          __builtin_prefetch(shard.arena.at(static_cast<uint32_t>(slot) - 1));
-        }
+        const uint64_t hash = hashes[order[k + kTextAhead]];
+        const Slot slot = shard.slots[hash & mask];
+        if (slot != 0 && sameTag(slot, hash)) __builtin_prefetch(shard.arena.at(refOf(slot)));
       }
       const uint32_t i = order[k];
       ids[i] = internLocked(shard, s, texts[i], hashes[i], nullptr);
@@ -201,13 +209,12 @@ void StringTable::internAll(const std::string_view* texts, size_t n, uint32_t* i
 
 uint32_t StringTable::internLocked(Shard& shard, unsigned shardIndex, std::string_view text,
                                    uint64_t hash, std::string_view* kept) {
-  const uint32_t tag = tagOf(hash);
   const size_t mask = shard.slots.size() - 1;
-  size_t i = tag & mask;
+  size_t i = hash & mask;
   for (; shard.slots[i] != 0; i = (i + 1) & mask) {
     const Slot s = shard.slots[i];
-    if ((s >> 32) != tag) continue;
-    const char* head = shard.arena.at(static_cast<uint32_t>(s) - 1);
+    if (!sameTag(s, hash)) continue;
+    const char* head = shard.arena.at(refOf(s));
     if (lengthOf(head) == text.size() &&
         (text.empty() || std::memcmp(head + kHead, text.data(), text.size()) == 0)) {
       if (kept) *kept = std::string_view(head + kHead, text.size());
@@ -218,7 +225,7 @@ uint32_t StringTable::internLocked(Shard& shard, unsigned shardIndex, std::strin
   if (local + 1 >= kLocalMask || text.size() > kMaxText) return kFull;
   const uint32_t ref = shard.arena.add(text, static_cast<uint32_t>(local), bytes_);
   if (ref == Arena::kNone) return kFull;
-  shard.slots[i] = Slot{tag} << 32 | (Slot{ref} + 1);
+  shard.slots[i] = slotOf(hash, ref);
   // Counted per shard, under its lock: one counter for all would bounce between the threads.
   shard.count.store(local + 1, std::memory_order_relaxed);
   if (kept) *kept = std::string_view(shard.arena.at(ref) + kHead, text.size());
@@ -245,7 +252,7 @@ void StringTable::rank(unsigned threads, size_t itemBytes) {
       Shard& shard = (*shards_)[s];
       slotBytes.fetch_add(shard.slots.size() * sizeof(Slot), std::memory_order_relaxed);
       std::vector<Slot>().swap(shard.slots);
-      shard.arena.forEach([&](const char* text, size_t length) {
+      shard.arena.forEach([&](const char* text, size_t length, uint32_t) {
         ++counts[t][textBucketOf(std::string_view(text, length))];
       });
     }
@@ -281,7 +288,7 @@ void StringTable::rank(unsigned threads, size_t itemBytes) {
     runOnThreads(threads, [&](unsigned t) {
       for (unsigned s = t; s < kShards; s += threads) {
         size_t index = shardBase_[s];
-        (*shards_)[s].arena.forEach([&](const char* text, size_t length) {
+        (*shards_)[s].arena.forEach([&](const char* text, size_t length, uint32_t) {
           const std::string_view view(text, length);
           const size_t b = textBucketOf(view);
           if (b >= first && b < last) {
