@@ -16,10 +16,11 @@ namespace {
 
 // Pieces of at most this many entries, clues and records, and at least four a thread of each
 // section: enough to share among the threads, each large enough to be worth a thread's turn
-// and small enough that the pieces being filled at once take little memory.
+// (smaller pieces of records write cluedata markedly slower) and small enough that the pieces
+// being filled at once take little memory (a piece of records 16 MiB).
 constexpr size_t kEntriesAPiece = size_t{1} << 18;
 constexpr size_t kCluesAPiece = size_t{1} << 16;
-constexpr size_t kRecordsAPiece = size_t{1} << 18;
+constexpr size_t kRecordsAPiece = size_t{1} << 20;
 // The clue offset index is copied from its scratch file in pieces of this size.
 constexpr size_t kIndexPieceBytes = size_t{4} << 20;
 
@@ -116,9 +117,8 @@ bool stageClueData(const RecordLayout& layout, const StringTable& entries, const
       PieceContent& c = contents[k];
       size_t bytes = c.withCount ? 4 : 0;
       if (c.kind == PieceContent::entries) {
-        for (size_t e = c.first; e < c.end; ++e) {
-          bytes += 1 + storedLength(entries.textOfRank(static_cast<uint32_t>(e)));
-        }
+        entries.forEachOfRanks(c.first, c.end,
+                               [&](std::string_view word) { bytes += 1 + storedLength(word); });
       } else if (c.kind == PieceContent::clues) {
         uint64_t texts = 0, answers = 0;
         std::string why;
@@ -173,9 +173,8 @@ bool stageClueData(const RecordLayout& layout, const StringTable& entries, const
         put32(out, static_cast<uint32_t>(entryCount));
         out += 4;
       }
-      for (size_t e = c.first; e < c.end; ++e) {
-        out = putShort(out, entries.textOfRank(static_cast<uint32_t>(e)));
-      }
+      entries.forEachOfRanks(c.first, c.end,
+                             [&](std::string_view word) { out = putShort(out, word); });
     } else if (c.kind == PieceContent::clues) {
       char* const base = out;
       if (c.withCount) {
@@ -270,10 +269,8 @@ bool stageClueData(const RecordLayout& layout, const StringTable& entries, const
 
   // The key index, from the entry words as the list stores them.
   KeyIndexEncoder keys(static_cast<uint32_t>(entryCount));
-  for (size_t e = 0; e < entryCount; ++e) {
-    const std::string_view word = entries.textOfRank(static_cast<uint32_t>(e));
-    keys.add(word.substr(0, storedLength(word)));
-  }
+  entries.forEachOfRanks(
+      0, entryCount, [&](std::string_view word) { keys.add(word.substr(0, storedLength(word))); });
   const std::string keyindex = keys.finish(size, clueptrs);
   return keyindex.empty() || staged.write(std::string(kKeyIndexName), keyindex, error);
 }

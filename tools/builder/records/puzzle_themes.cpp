@@ -33,6 +33,8 @@ std::string longsText(const PuzzleThemeGroups& groups, const StringTable& entrie
     const std::string id = std::to_string(g);
     const size_t end = g + 1 < groups.size() ? groups.starts[g + 1] : groups.members.size();
     for (size_t k = groups.starts[g]; k < end; ++k) {
+      constexpr size_t kAhead = 16;
+      if (k + kAhead < groups.members.size()) entries.prefetchRank(groups.members[k + kAhead]);
       text += id;
       text += ' ';
       text += entries.textOfRank(groups.members[k]);

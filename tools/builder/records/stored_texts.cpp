@@ -26,9 +26,8 @@ bool StoredTexts::writeOut(const ScratchMaker& scratch, unsigned threads, std::s
   forSlices(blocks, threads, [&](size_t begin, size_t end) {
     for (size_t b = begin; b < end; ++b) {
       const auto [first, last] = textsOf(b);
-      for (size_t r = first; r < last; ++r) {
-        sample_[b + 1] += 1 + cut(table_.textOfRank(static_cast<uint32_t>(r))).size();
-      }
+      table_.forEachOfRanks(first, last,
+                            [&](std::string_view text) { sample_[b + 1] += 1 + cut(text).size(); });
     }
   });
   for (size_t b = 0; b < blocks; ++b) sample_[b + 1] += sample_[b];
@@ -43,11 +42,11 @@ bool StoredTexts::writeOut(const ScratchMaker& scratch, unsigned threads, std::s
     for (size_t b; !failed && (b = next.fetch_add(1)) < blocks;) {
       const auto [first, last] = textsOf(b);
       bytes.clear();
-      for (size_t r = first; r < last; ++r) {
-        const std::string_view text = cut(table_.textOfRank(static_cast<uint32_t>(r)));
+      table_.forEachOfRanks(first, last, [&](std::string_view text) {
+        text = cut(text);
         bytes += static_cast<char>(text.size());
         bytes += text;
-      }
+      });
       if (!file_.writeAt(sample_[b], bytes.data(), bytes.size(), why)) {
         std::lock_guard<std::mutex> hold(lock);
         if (!failed) error = why;
@@ -80,9 +79,8 @@ bool StoredTexts::placeOf(size_t rank, uint64_t& place, std::string& error) cons
 bool StoredTexts::storedBytes(size_t first, size_t end, uint64_t& bytes, std::string& error) const {
   if (!file_.isOpen()) {
     bytes = 0;
-    for (size_t r = first; r < end; ++r) {
-      bytes += 1 + cut(table_.textOfRank(static_cast<uint32_t>(r))).size();
-    }
+    table_.forEachOfRanks(first, end,
+                          [&](std::string_view text) { bytes += 1 + cut(text).size(); });
     return true;
   }
   uint64_t from, to;

@@ -48,7 +48,7 @@ class StoredTexts {
 template <typename Fn>
 bool StoredTexts::forEach(size_t first, size_t end, Fn fn, std::string& error) const {
   if (!file_.isOpen()) {
-    for (size_t r = first; r < end; ++r) fn(cut(table_.textOfRank(static_cast<uint32_t>(r))));
+    table_.forEachOfRanks(first, end, [&](std::string_view text) { fn(cut(text)); });
     return true;
   }
   uint64_t from, to;

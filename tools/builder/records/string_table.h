@@ -61,6 +61,18 @@ class StringTable {
     std::memcpy(&length, text - sizeof length, sizeof length);
     return {text, length};
   }
+  // Has the text at a position fetched meanwhile, for a walk that reads it soon: texts in rank
+  // order lie all over the memory.
+  void prefetchRank(uint32_t rank) const { __builtin_prefetch(sorted_[rank] - 2); }
+  // fn(text) for the texts at positions [first, end), in order, each fetched some places ahead.
+  template <typename Fn>
+  void forEachOfRanks(size_t first, size_t end, Fn fn) const {
+    constexpr size_t kAhead = 16;
+    for (size_t r = first; r < end; ++r) {
+      if (r + kAhead < end) prefetchRank(static_cast<uint32_t>(r + kAhead));
+      fn(textOfRank(static_cast<uint32_t>(r)));
+    }
+  }
 
   // After rank(): frees the texts (kept elsewhere, as StoredTexts does), keeping their ranks.
   void freeTexts();
