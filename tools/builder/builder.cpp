@@ -7,9 +7,6 @@
 #include <cstdio>
 
 #include "base/parallel.h"
-#include "db/clue_offsets.h"
-#include "db/database_writer.h"
-#include "db/key_index.h"
 #include "db/theme_groups.h"
 #include "import/input_file.h"
 #include "tools/builder/commit/staged_output.h"
@@ -21,6 +18,7 @@
 #include "tools/builder/records/database_files.h"
 #include "tools/builder/records/puzzle_themes.h"
 #include "tools/builder/records/record_layout.h"
+#include "tools/builder/records/stored_texts.h"
 #include "tools/builder/records/use_fold.h"
 
 namespace {

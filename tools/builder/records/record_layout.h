@@ -1,6 +1,7 @@
 // Database records from folded clue uses: one record per (entry, clue text, publisher, theme
 // mark) with its use count, difficulty sum and latest year, the answer list of every clue text,
-// and the entry blocks, all as a layout ready for encodeDatabase.
+// and the entry blocks: the layout cluedata is written from (database_files.h), in memory or,
+// for a build short of memory, partly in scratch files.
 #pragma once
 
 #include <cstdint>

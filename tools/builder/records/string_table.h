@@ -1,6 +1,8 @@
 // Interning of the builder's texts (entry words, clue texts, puzzle ids) into integer ids from
 // many threads at once, and their ranking in byte order once all are in. Ids are small and
-// records are sorted by them instead of by the texts.
+// records are sorted by them instead of by the texts. A table holds millions of texts, so it
+// keeps them compactly: each copied once, with a 5-byte head, and found through slots of four
+// bytes (about 13 bytes a text besides its own while interning, 25 once ranked).
 #pragma once
 
 #include <array>
@@ -26,8 +28,9 @@ class StringTable {
   StringTable& operator=(const StringTable&) = delete;
 
   // Thread-safe until rank(). The id of `text` (at most kMaxText bytes), adding a copy of it
-  // when new; kFull when it is new and the table is full. Ids are not dense and not ordered;
-  // they are only good for rankOf.
+  // when new; kFull when it is new and the table is full (about 16 million texts, or 63 MiB of
+  // them, in one of its 256 shards). Ids are not dense and not ordered; they are only good for
+  // rankOf.
   uint32_t intern(std::string_view text) { return intern(text, hashOf(text)); }
   // The same with the text's hashOf() already at hand; `kept`, when given, is set to the table's
   // copy of the text, valid for the table's lifetime.
