@@ -1,5 +1,6 @@
 // The builder's memory budget: sizes for --memory, records written out to scratch files and
-// read back to the same database, repeated uses that cost no memory, and a full disk.
+// read back to the same database, many records built within a small budget, repeated uses that
+// cost no memory, and a full disk.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
