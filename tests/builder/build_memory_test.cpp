@@ -1,5 +1,6 @@
 // The builder's memory budget: sizes for --memory, records written out to scratch files and
-// read back to the same database, repeated uses that cost no memory, and a full disk.
+// read back to the same database, many records built within a small budget, repeated uses that
+// cost no memory, and a full disk.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -95,7 +96,7 @@ UseBatch batchOf(size_t uses, unsigned seed, StringTable& entries,
     texts.push_back("Clue " + std::to_string(random() % 1500));
     batch.clues.push_back(texts.back());
     batch.uses.push_back(
-        UseRef{entries.intern("E" + std::to_string(entry), true), static_cast<uint8_t>(entry % 18),
+        UseRef{entries.intern("E" + std::to_string(entry)), static_cast<uint8_t>(entry % 18),
                static_cast<uint8_t>(random() % 129), static_cast<uint8_t>(random() % 7),
                static_cast<uint8_t>(entry % 5 == 0)});
   }
@@ -140,29 +141,36 @@ TEST(UseFolder, RecordsWrittenOutOnASmallBudgetLayOutAsInMemory) {
     RecordLayout layout;
     ASSERT_TRUE(layoutTallies(folder, entries, 2, layoutOptions, layout, error)) << error;
     EXPECT_GT(layout.records.size(), 10000u);
-    const EncodedDatabase encoded =
-        encodeDatabase(databaseLayoutOf(layout, entries, folder.clues()));
+    // Records and answers written out too when short of memory.
+    EXPECT_EQ(layout.records.writesOut(), spilled == 1);
+    EXPECT_EQ(layout.answers.spilled(), spilled == 1);
+    DatabaseLayout database;
+    ASSERT_TRUE(databaseLayoutOf(layout, entries, folder.clues(), database, error)) << error;
+    const EncodedDatabase encoded = encodeDatabase(database);
     files[spilled] = encoded.clueptrs + encoded.cluedata + encoded.clueoffsets + encoded.keyindex;
     // The files written in pieces on several threads hold the same bytes.
     const std::string db = tmp.file(spilled ? "written-out" : "in-memory");
     {
       StagedOutput staged;
       ASSERT_TRUE(staged.begin(db, error)) << error;
-      ClueDataIndexes indexes;
-      ASSERT_TRUE(stageClueData(layout, entries, folder.clues(), 3, staged, indexes, error))
-          << error;
-      ASSERT_TRUE(staged.write("clueptrs", indexes.clueptrs, error) &&
-                  staged.write("clueoffsets", indexes.clueoffsets, error) &&
-                  staged.write("keyindex", indexes.keyindex, error) && staged.commit(error))
-          << error;
-      // The key index made from the entry words alone is the one made from the whole file.
-      EXPECT_FALSE(indexes.keyindex.empty());
-      EXPECT_TRUE(indexes.keyindex == encoded.keyindex);
+      // The clue texts read back from a scratch file too.
+      StoredTexts texts(folder.clues());
+      if (spilled) {
+        ASSERT_TRUE(texts.writeOut(options.scratch, 3, error)) << error;
+        folder.clues().freeTexts();
+      }
+      ASSERT_TRUE(stageClueData(layout, entries, texts, 3, staged, error)) << error;
+      ASSERT_TRUE(staged.commit(error)) << error;
     }
     EXPECT_TRUE(testutil::readFile(db + "/cluedata") == encoded.cluedata);
     EXPECT_TRUE(testutil::readFile(db + "/clueptrs") == encoded.clueptrs);
     EXPECT_TRUE(testutil::readFile(db + "/clueoffsets") == encoded.clueoffsets);
-    // Every scratch file is gone once laid out.
+    // The key index made from the entry words alone is the one made from the whole file.
+    EXPECT_FALSE(encoded.keyindex.empty());
+    EXPECT_TRUE(testutil::readFile(db + "/keyindex") == encoded.keyindex);
+    // Every scratch file is gone once laid out and written, the layout freed.
+    layout.records.clear();
+    layout.answers.clear();
     EXPECT_EQ(buildtest::listDir(tmp.path()).size(), spilled ? 2u : 1u);
   }
   EXPECT_EQ(runs[0], 0u);
@@ -185,8 +193,7 @@ TEST(UseFolder, RepeatsFarApartAreAddedUpWithinTheBudget) {
   // 60,000 records, more than fit the cache-sized table at once, each used once a round.
   constexpr int kRecords = 60000, kRounds = 40;
   std::vector<uint32_t> ids;
-  for (int e = 0; e < kRecords / 10; ++e)
-    ids.push_back(entries.intern("E" + std::to_string(e), true));
+  for (int e = 0; e < kRecords / 10; ++e) ids.push_back(entries.intern("E" + std::to_string(e)));
   std::vector<std::string> texts;
   for (int c = 0; c < 10; ++c) texts.push_back("Clue " + std::to_string(c));
   std::string error;
@@ -207,8 +214,10 @@ TEST(UseFolder, RepeatsFarApartAreAddedUpWithinTheBudget) {
   folder.clues().rank(1);
   RecordLayout layout;
   ASSERT_TRUE(layoutTallies(folder, entries, 2, LayoutOptions(), layout, error)) << error;
-  ASSERT_EQ(layout.records.size(), static_cast<size_t>(kRecords));
-  for (const StoredRecord& r : layout.records) {
+  std::vector<StoredRecord> records;
+  ASSERT_TRUE(layout.records.all(records, error)) << error;
+  ASSERT_EQ(records.size(), static_cast<size_t>(kRecords));
+  for (const StoredRecord& r : records) {
     ASSERT_EQ(r.useCount, kRounds);
     ASSERT_EQ(r.difficultySum, 2 * kRounds);
     ASSERT_EQ(r.year, 1899 + kRounds);
@@ -358,6 +367,44 @@ TEST(BuildMemory, EndlessIdenticalLinesKeepTheirMemory) {
   EXPECT_LT(kilobytes, 128 * 1024);
   const auto rows = buildtest::recordRows(tmp.file("db"));
   EXPECT_EQ(rows, (Names{"CAT|Pet|NYT|32767|0|2021|0"}));
+}
+
+// A build of many distinct records under a small budget stays within it: beyond the memory of
+// the program itself (its peak building one line), at most 4 MiB over. Two million records of
+// 50,000 entries and 150,001 clue texts: 32 MB of records, 16 MB of answer items and 32 MB of
+// tallies, which the build once held whole (156 MB at this budget).
+TEST(BuildMemory, ManyRecordsAreBuiltWithinASmallBudget) {
+  if (testutil::kSanitizedMemory) GTEST_SKIP() << "a sanitizer's memory is not the build's";
+  testutil::TempDir tmp;
+  std::string uses;
+  for (int i = 0; i < 2000000; ++i) {
+    const int clue = i % 150001;
+    uses += "W" + std::to_string(i % 50000) + "X\tClue " + std::to_string(clue) + " of " +
+            std::to_string(clue % 7) + "\tNYT\t" + std::to_string(1950 + i % 70) + "\n";
+  }
+  testutil::writeFile(tmp.file("uses.tsv"), uses);
+  std::string().swap(uses);
+  testutil::writeFile(tmp.file("one.tsv"), "CAT\tPet\tNYT\t2021\n");
+  const auto build = [&](const std::string& input, const std::string& db,
+                         const std::vector<std::string>& memory) {
+    std::vector<std::string> args{"-q", "--threads", "2", "-o", tmp.file(db), tmp.file(input)};
+    args.insert(args.begin(), memory.begin(), memory.end());
+    int status = -1;
+    const long kilobytes = peakKilobytesOfBuild(args, "", 0, status);
+    EXPECT_EQ(status, 0) << db;
+    return kilobytes;
+  };
+  const long program = build("one.tsv", "one", {"--memory", "64M"});
+  const long small = build("uses.tsv", "small", {"--memory", "64M"});
+  EXPECT_LE(small, program + (64 + 4) * 1024) << "the program alone: " << program << " KB";
+  // The same bytes as a build with memory to spare.
+  build("uses.tsv", "ample", {});
+  for (const char* name : {"cluedata", "clueoffsets", "clueptrs", "keyindex", "longs"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(testutil::readFile(tmp.file("small/") + name) ==
+                testutil::readFile(tmp.file("ample/") + name));
+  }
+  EXPECT_GT(testutil::readFile(tmp.file("small/cluedata")).size(), 32000000u);  // the records
 }
 
 TEST(BuildMemory, LargePuzzleFilesAreReadOneAtATimeWithinTheBudget) {

@@ -7,9 +7,6 @@
 #include <cstdio>
 
 #include "base/parallel.h"
-#include "db/clue_offsets.h"
-#include "db/database_writer.h"
-#include "db/key_index.h"
 #include "db/theme_groups.h"
 #include "import/input_file.h"
 #include "tools/builder/commit/staged_output.h"
@@ -21,6 +18,7 @@
 #include "tools/builder/records/database_files.h"
 #include "tools/builder/records/puzzle_themes.h"
 #include "tools/builder/records/record_layout.h"
+#include "tools/builder/records/stored_texts.h"
 #include "tools/builder/records/use_fold.h"
 
 namespace {
@@ -72,6 +70,11 @@ uint64_t memoryBudgetOf(const BuildOptions& options) {
   return options.memory != 0 ? options.memory : defaultMemoryBudget();
 }
 
+// The bytes of the budget for the parts of the clue-use files being read at once: an eighth.
+uint64_t readingBytesOf(const BuildOptions& options) {
+  return memoryBudgetOf(options) / 8;
+}
+
 // The reading stage's part of the options.
 InputOptions inputOptionsOf(const BuildOptions& options) {
   InputOptions input;
@@ -81,8 +84,10 @@ InputOptions inputOptionsOf(const BuildOptions& options) {
   input.openDataSources = options.openDataSources;
   input.skipInvalid = options.skipInvalid;
   input.chunkBytes = options.chunkBytes;
-  // A quarter of the budget for the puzzle files being read at once.
+  // A quarter of the budget for the puzzle files being read at once, and what the parts of the
+  // clue-use files being read at once take.
   input.puzzleReadingBytes = memoryBudgetOf(options) / 4;
+  input.useReadingBytes = readingBytesOf(options);
   input.useRules.publisher = options.publisher;
   input.useRules.otherPublishers = options.otherPublishers;
   input.useRules.keepCrossReferences = options.keepCrossReferences;
@@ -92,17 +97,10 @@ InputOptions inputOptionsOf(const BuildOptions& options) {
   return input;
 }
 
-// A file of the build besides cluedata, which is staged piece by piece as it is filled.
-struct NamedFile {
-  std::string name;
-  std::string bytes;
-};
-
-// Lays out the folded uses and encodes the database: cluedata staged into `staged`, the rest of
-// its files added to `files` in the order they are moved into place after it.
+// Lays out the folded uses and writes the database files into `staged`, in the order they are
+// moved into place: cluedata, clueptrs, clueoffsets, keyindex, longs and LICENSE-data.
 bool stageDatabase(const LayoutOptions& layoutOptions, unsigned threads, Progress& progress,
-                   ClueInput& input, StagedOutput& staged, std::vector<NamedFile>& files,
-                   Counts& counts, std::ostream& err) {
+                   ClueInput& input, StagedOutput& staged, Counts& counts, std::ostream& err) {
   std::string error;
   UseTables& tables = input.tables;
   UseFolder& folder = *input.folder;
@@ -119,35 +117,45 @@ bool stageDatabase(const LayoutOptions& layoutOptions, unsigned threads, Progres
                          " (the database holds at most 16,777,216)");
   }
   progress.status("Sorting " + withCommas(counts.uses) + " uses...");
-  tables.entries.rank(threads);
-  tables.puzzles.rank(threads);
-  folder.clues().rank(threads);
-  const auto groups = themeGroupsOfPuzzles(folder.takeThemes(), tables.puzzles, tables.entries);
+  // Each table sorted within the bytes the budget leaves.
+  tables.entries.rank(threads, folder.freeBytes());
+  tables.puzzles.rank(threads, folder.freeBytes());
+  folder.clues().rank(threads, folder.freeBytes());
+  const PuzzleThemeGroups groups =
+      themeGroupsOfPuzzles(folder.takeThemes(), tables.puzzles, tables.entries);
   if (groups.size() > kThemeGroupLimit) {
     return fail(err, "too many theme groups: " + withCommas(groups.size()) +
                          " (the loader reads at most 2,097,152)");
   }
-  RecordLayout layout;
-  if (!layoutTallies(folder, tables.entries, threads, layoutOptions, layout, error)) {
-    return fail(err, error);
+  // The clue texts are written out when the tables take more than half the budget: they are
+  // needed again only when cluedata is written, and their memory is the layout's meanwhile.
+  StoredTexts clueTexts(folder.clues());
+  const uint64_t tableBytes =
+      tables.entries.bytes() + tables.puzzles.bytes() + folder.clues().bytes();
+  if (tableBytes > folder.options().budget / 2) {
+    if (!clueTexts.writeOut(folder.options().scratch, threads, error)) return fail(err, error);
+    folder.clues().freeTexts();
   }
-  counts.entries = tables.entries.size();
-  counts.clues = folder.clues().size();
-  counts.records = layout.records.size();
-  counts.groups = groups.size();
+  {
+    RecordLayout layout;
+    if (!layoutTallies(folder, tables.entries, threads, layoutOptions, layout, error)) {
+      return fail(err, error);
+    }
+    counts.entries = tables.entries.size();
+    counts.clues = folder.clues().size();
+    counts.records = layout.records.size();
+    counts.groups = groups.size();
 
-  progress.status("Writing " + withCommas(counts.records) + " records...");
-  ClueDataIndexes indexes;
-  if (!stageClueData(layout, tables.entries, folder.clues(), threads, staged, indexes, error)) {
+    progress.status("Writing " + withCommas(counts.records) + " records...");
+    if (!stageClueData(layout, tables.entries, clueTexts, threads, staged, error)) {
+      return fail(err, error);
+    }
+  }
+  // Each file is written as soon as it is made, and its bytes freed.
+  if (!staged.write("longs", longsText(groups, tables.entries), error)) return fail(err, error);
+  if (!input.licence.empty() && !staged.write("LICENSE-data", input.licence, error)) {
     return fail(err, error);
   }
-  files.push_back({"clueptrs", std::move(indexes.clueptrs)});
-  files.push_back({std::string(kClueOffsetsName), std::move(indexes.clueoffsets)});
-  if (!indexes.keyindex.empty()) {
-    files.push_back({std::string(kKeyIndexName), std::move(indexes.keyindex)});
-  }
-  files.push_back({"longs", encodeThemeGroups(groups)});
-  if (!input.licence.empty()) files.push_back({"LICENSE-data", std::move(input.licence)});
   return true;
 }
 
@@ -178,6 +186,7 @@ bool build(const BuildOptions& options, unsigned threads, StagedOutput& staged, 
   ClueInput input;
   FoldOptions fold;
   fold.budget = memoryBudgetOf(options);
+  fold.readingBytes = readingBytesOf(options);
   fold.minPartBytes = options.minRunBytes;
   fold.scratch = [&staged](std::string& path, std::string& error) {
     return staged.scratch(path, error);
@@ -205,18 +214,16 @@ bool build(const BuildOptions& options, unsigned threads, StagedOutput& staged, 
   }
 
   // The files of the build, in the order they are moved into place.
-  std::vector<NamedFile> files;
   if (database) {
     LayoutOptions layout;
     layout.recordsPerBlock = options.recordsPerBlock;
-    const bool ok = stageDatabase(layout, threads, progress, input, staged, files, counts, err);
+    const bool ok = stageDatabase(layout, threads, progress, input, staged, counts, err);
     progress.finish();
     if (!ok) return false;
   }
-  if (!options.netdata.empty()) files.push_back({"netdata", std::move(netdata.text)});
   std::string error;
-  for (const NamedFile& file : files) {
-    if (!staged.write(file.name, file.bytes, error)) return fail(err, error);
+  if (!options.netdata.empty() && !staged.write("netdata", netdata.text, error)) {
+    return fail(err, error);
   }
   return staged.commit(error) || fail(err, error);
 }

@@ -84,7 +84,7 @@ TEST(LayoutTallies, CutsEntryBlocksBetweenEntries) {
   int next = 0;
   for (const auto& [word, n] : counts) {
     for (int k = 0; k < n; ++k) {
-      batches[0].uses.push_back(UseRef{entries.intern(word, true), 10, 0, 0, 0});
+      batches[0].uses.push_back(UseRef{entries.intern(word), 10, 0, 0, 0});
       batches[0].clues.push_back(clueTexts[next++]);
     }
   }
@@ -100,7 +100,8 @@ TEST(LayoutTallies, CutsEntryBlocksBetweenEntries) {
   options.recordsPerBlock = 4;
   RecordLayout records;
   ASSERT_TRUE(layoutTallies(folder, entries, 2, options, records, error)) << error;
-  const DatabaseLayout layout = databaseLayoutOf(records, entries, folder.clues());
+  DatabaseLayout layout;
+  ASSERT_TRUE(databaseLayoutOf(records, entries, folder.clues(), layout, error)) << error;
   ASSERT_EQ(layout.entries, (std::vector<std::string>{"A", "B", "C", "D"}));
   ASSERT_EQ(layout.records.size(), 15u);
   std::vector<std::pair<std::string, size_t>> blocks;

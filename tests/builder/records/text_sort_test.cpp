@@ -62,7 +62,7 @@ TEST(StringTable, GivesOneIdPerTextFromManyThreadsAndRanksInByteOrder) {
   std::vector<std::thread> team;
   for (unsigned t = 0; t < 4; ++t) {
     team.emplace_back([&, t] {
-      for (size_t i = 0; i < texts.size(); ++i) ids[t][i] = table.intern(texts[i], t % 2 == 0);
+      for (size_t i = 0; i < texts.size(); ++i) ids[t][i] = table.intern(texts[i]);
     });
   }
   for (auto& th : team) th.join();
@@ -73,7 +73,6 @@ TEST(StringTable, GivesOneIdPerTextFromManyThreadsAndRanksInByteOrder) {
   table.rank(3);
   for (size_t i = 0; i < texts.size(); ++i) {
     for (unsigned t = 1; t < 4; ++t) ASSERT_EQ(ids[t][i], ids[0][i]);
-    EXPECT_EQ(table.textOf(ids[0][i]), texts[i]);
     const uint32_t rank = table.rankOf(ids[0][i]);
     EXPECT_EQ(distinct[rank], texts[i]);
     EXPECT_EQ(table.textOfRank(rank), texts[i]);

@@ -102,22 +102,28 @@ bool writeNewFile(const std::string& path, size_t size, const std::vector<FilePi
     close(fd);
     return ok;
   }
+  // Without the bytes whole, each piece is filled and written in turn, so that no more than a
+  // piece is held.
   std::string filled;
-  if (!whole) {
-    filled.resize(size);
-    for (size_t k = 0; k < pieces.size(); ++k) fill(k, &filled[pieces[k].offset]);
-    whole = filled.data();
-  }
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::write(fd, whole + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = "cannot write " + path + ": " + (n < 0 ? systemReason() : "nothing written");
-      close(fd);
-      return false;
+  for (size_t k = 0; k < (whole ? 1 : pieces.size()); ++k) {
+    const char* bytes = whole;
+    size_t length = size;
+    if (!whole) {
+      filled.resize(pieces[k].size);
+      fill(k, &filled[0]);
+      bytes = filled.data();
+      length = filled.size();
     }
-    done += static_cast<size_t>(n);
+    for (size_t done = 0; done < length;) {
+      const ssize_t n = ::write(fd, bytes + done, length - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        error = "cannot write " + path + ": " + (n < 0 ? systemReason() : "nothing written");
+        close(fd);
+        return false;
+      }
+      done += static_cast<size_t>(n);
+    }
   }
   if (fsync(fd) != 0) {
     error = "cannot write " + path + ": " + systemReason();

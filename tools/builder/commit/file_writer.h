@@ -21,7 +21,8 @@ using FillPiece = std::function<void(size_t piece, char* out)>;
 // Creates the file `path` (which must not exist) with `size` bytes, made of `pieces` (in order,
 // covering it whole), and flushes it to disk. The bytes come from `whole` when it is given; else
 // `fill` writes each piece, on several threads at once for a file of kParallelWriteBytes or more
-// (so it must then be thread-safe). The first `mappedHead` bytes (the pieces that start in them)
+// (so it must then be thread-safe), in turn for a smaller one; no more than the pieces being
+// filled are held in memory. The first `mappedHead` bytes (the pieces that start in them)
 // are what readers map at once: they are written so that the system can cache them in large
 // pieces, which map faster. False with `error` ("cannot write PATH: why") when the file cannot
 // be created, written in full (a full disk too) or flushed.

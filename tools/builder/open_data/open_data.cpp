@@ -59,15 +59,16 @@ class PairCollector {
       ++reading_.selfClues;
       return true;
     }
-    const uint32_t e = tables_.entries.intern(entry_, true);
-    const uint32_t c = reading_.clues.intern(clue, true);
+    std::string_view kept;
+    const uint32_t e = tables_.entries.intern(entry_);
+    const uint32_t c = reading_.clues.intern(clue, StringTable::hashOf(clue), &kept);
     if (e == StringTable::kFull || c == StringTable::kFull) return false;
     if (!seen_.insert((uint64_t{e} << 32) | c).second) {
       ++reading_.duplicates;
       return true;
     }
     reading_.uses[0].uses.push_back(UseRef{e, static_cast<uint8_t>(publisher), 0, 0, 0});
-    reading_.uses[0].clues.push_back(reading_.clues.textOf(c));
+    reading_.uses[0].clues.push_back(kept);
     ++reading_.kept[source];
     return true;
   }

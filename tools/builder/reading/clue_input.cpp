@@ -99,6 +99,11 @@ bool readClueInput(const InputOptions& options, unsigned threads, Progress& prog
     puzzleOptions.threads = threads;
     puzzleOptions.readingBytes = options.puzzleReadingBytes;
     puzzleOptions.rules = options.puzzleRules;
+    // Each run of files' uses folded as soon as it is read: the reading keeps none of them.
+    puzzleOptions.take = [&folder](unsigned thread, UseBatch& uses, std::string& why) {
+      std::vector<ThemeRef> none;
+      return folder.add(thread, uses, none, why);
+    };
     PuzzleReading puzzles;
     if (!readPuzzleUses(puzzleFiles, puzzleOptions, input.tables.entries, puzzles, progress,
                         error)) {
@@ -112,13 +117,13 @@ bool readClueInput(const InputOptions& options, unsigned threads, Progress& prog
     counts.leftOut.crossReferences += puzzles.crossReferences;
     counts.leftOut.yearsOutOfRange += puzzles.droppedYears;
     counts.leftOutClues = puzzles.leftOutClues;
-    if (!foldBatches(puzzles.uses, threads, folder, err)) return false;
   }
   UseReading reading;
   UseReadOptions readOptions;
   readOptions.skipInvalid = options.skipInvalid;
   readOptions.threads = threads;
   readOptions.chunkBytes = options.chunkBytes;
+  readOptions.readingBytes = options.useReadingBytes;
   readOptions.rules = options.useRules;
   // Every chunk's uses folded as soon as it is read: the reading keeps none of them.
   readOptions.take = [&folder](unsigned thread, UseBatch& uses, std::vector<ThemeRef>& themes,

@@ -28,6 +28,9 @@ struct InputOptions {
   PuzzleUseRules puzzleRules;  // for the clues of puzzle files
   // The memory the puzzle files being read at once may take (PuzzleReadOptions); 0: no bound.
   uint64_t puzzleReadingBytes = 0;
+  // The memory the parts of clue-use files being read at once may take (UseReadOptions); 0: no
+  // bound.
+  uint64_t useReadingBytes = 0;
 };
 
 // What the reading gave: the tables of texts and the folded uses.

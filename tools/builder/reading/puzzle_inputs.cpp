@@ -112,7 +112,7 @@ bool readOne(const PuzzleSource& source, const PuzzleReadOptions& options, Strin
       case ClueUse::use:
         break;
     }
-    const uint32_t entry = entries.intern(word, true);
+    const uint32_t entry = entries.intern(word);
     if (entry == StringTable::kFull) {
       task.tableFull = true;
       return false;
@@ -165,24 +165,44 @@ bool readPuzzleUses(const std::vector<PuzzleSource>& sources, const PuzzleReadOp
   InFlightBytes inFlight(options.readingBytes);
   const unsigned threads =
       std::max(1u, std::min<unsigned>(options.threads, static_cast<unsigned>(tasks.size())));
+  std::atomic<unsigned> nextThread{0};
+  std::mutex takeLock;
+  std::string takeError;  // the first failure of options.take
+  const auto stopAfter = [&](size_t t) {
+    size_t seen = firstBadTask.load();
+    while (t < seen && !firstBadTask.compare_exchange_weak(seen, t)) {
+    }
+  };
   const auto work = [&] {
-    std::string word, bytes;
+    const unsigned thread = nextThread.fetch_add(1);
+    std::string word, bytes, why;
     for (size_t t; (t = next.fetch_add(1)) < tasks.size();) {
       if (t > firstBadTask.load()) break;
       Task& task = tasks[t];
       for (size_t f = task.first; f < task.last; ++f) {
         if (!readOne(sources[f], options, entries, inFlight, task, progress, word, bytes)) break;
         if (task.badCount > 0 && !options.skipInvalid) {
-          size_t seen = firstBadTask.load();
-          while (t < seen && !firstBadTask.compare_exchange_weak(seen, t)) {
-          }
+          stopAfter(t);
           break;
         }
+      }
+      if (options.take && !task.tableFull) {
+        if (!options.take(thread, task.uses, why)) {
+          std::lock_guard<std::mutex> hold(takeLock);
+          if (takeError.empty()) takeError = why;
+          stopAfter(0);
+        }
+        task.uses = UseBatch();
+        task.texts.reset();
       }
     }
   };
   // The workers read; this thread redraws the progress bar meanwhile.
   runWithProgress(threads, work, progress);
+  if (!takeError.empty()) {
+    error = takeError;
+    return false;
+  }
 
   for (Task& task : tasks) {
     if (task.tableFull) {
@@ -202,8 +222,10 @@ bool readPuzzleUses(const std::vector<PuzzleSource>& sources, const PuzzleReadOp
     reading.leftOutClues += task.leftOut;
     reading.droppedYears += task.droppedYears;
     reading.crossReferences += task.crossReferences;
-    reading.uses.push_back(std::move(task.uses));
-    reading.texts.push_back(std::move(task.texts));
+    if (task.texts) {
+      reading.uses.push_back(std::move(task.uses));
+      reading.texts.push_back(std::move(task.texts));
+    }
   }
   return true;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,10 @@ struct PuzzleReadOptions {
   // are done, and one larger than this is read alone. 0: no bound.
   uint64_t readingBytes = 0;
   PuzzleUseRules rules;  // the publisher and date of every use, and cross-references kept
+  // When set, takes the uses of each run of files on the thread that read them (numbered 0 to
+  // threads - 1) as soon as they are read, emptying them, so that the reading keeps none (nor
+  // their texts). False stops the reading with `error`.
+  std::function<bool(unsigned thread, UseBatch& uses, std::string& error)> take;
 };
 
 // What reading a puzzle file is taken to need, for each byte its reader works through: the
@@ -38,7 +43,7 @@ class TextArena {
 };
 
 struct PuzzleReading {
-  std::vector<UseBatch> uses;                     // clue texts point into `texts`
+  std::vector<UseBatch> uses;                     // clue texts point into `texts` (none taken)
   std::vector<std::unique_ptr<TextArena>> texts;  // what the uses' clue texts point into
   uint64_t files = 0;                             // puzzle files read
   uint64_t skippedFiles = 0;                      // files that could not be read, skipped

@@ -184,7 +184,7 @@ class EntryWords {
     for (size_t i = 0, begin = 0; i < n; begin = ends_[i++]) {
       views_[i] = std::string_view(text_).substr(begin, ends_[i] - begin);
     }
-    table.internAll(views_.data(), n, true, ids_.data());
+    table.internAll(views_.data(), n, ids_.data());
     text_.clear();
     ends_.clear();
     for (size_t i = 0; i < n; ++i) {
@@ -269,7 +269,7 @@ void readLines(Chunk& chunk, const Columns& columns, const UseReadOptions& optio
     if (use.clueConverted) {
       // The parser's copy lasts until its next line; the table's as long as the files.
       std::string_view kept;
-      if (tables.convertedClues.intern(use.clue, true, StringTable::hashOf(use.clue), &kept) ==
+      if (tables.convertedClues.intern(use.clue, StringTable::hashOf(use.clue), &kept) ==
           StringTable::kFull) {
         chunk.tableFull = true;
         return;
@@ -287,7 +287,7 @@ void readLines(Chunk& chunk, const Columns& columns, const UseReadOptions& optio
                                      static_cast<uint8_t>(use.theme ? 1 : 0)});
     if (use.yearDropped) ++chunk.droppedYears;
     if (use.theme && !use.puzzle.empty()) {
-      const uint32_t puzzle = tables.puzzles.intern(use.puzzle, true);
+      const uint32_t puzzle = tables.puzzles.intern(use.puzzle);
       if (puzzle == StringTable::kFull) {
         chunk.tableFull = true;
         return;
@@ -324,6 +324,12 @@ bool readUses(std::vector<InputFile>& files, const UseReadOptions& options, UseT
   size_t chunkBytes = options.chunkBytes;
   if (chunkBytes == 0) {
     chunkBytes = std::clamp<size_t>(total / (threads * 16 + 1), size_t{1} << 20, size_t{32} << 20);
+    // A chunk of every thread at once, each with its uses.
+    if (options.readingBytes > 0) {
+      chunkBytes = std::min<size_t>(
+          chunkBytes,
+          std::max<uint64_t>(size_t{256} << 10, options.readingBytes / 3 * 2 / threads));
+    }
   }
   ChunkSource source(files, chunkBytes, options.chunkBytes ? options.chunkBytes : kStreamBlockBytes,
                      progress);

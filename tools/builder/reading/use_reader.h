@@ -41,6 +41,9 @@ struct UseReadOptions {
   bool skipInvalid = false;
   unsigned threads = 1;
   size_t chunkBytes = 0;  // 0: chosen from the input size and thread count
+  // With chunkBytes chosen, the memory that the chunks being read at once may take, each with
+  // its uses about 1.5 times its size (at least 256 KiB a chunk); 0: no bound.
+  uint64_t readingBytes = 0;
   UseLineRules rules;
   // When set, takes each chunk's uses and theme uses on the thread that read them (numbered 0
   // to threads - 1) as soon as the chunk is read, emptying them, so that the reading keeps

@@ -1,25 +1,20 @@
-// The cluedata file of a build written straight from its record layout and ranked tables, filled
-// on several threads and never held in memory whole, in the same bytes as encodeDatabase gives
-// for the same database; the files that index it are given as bytes, for the build to stage.
+// The clue files of a build written straight from its record layout and ranked tables: cluedata
+// and its clue offset index filled on several threads a piece at a time and never held in
+// memory whole, in the same bytes as encodeDatabase gives for the same database.
 #pragma once
 
 #include <string>
 
 #include "tools/builder/commit/staged_output.h"
 #include "tools/builder/records/record_layout.h"
+#include "tools/builder/records/stored_texts.h"
 #include "tools/builder/records/string_table.h"
 
-// The files that index a database's cluedata, as bytes.
-struct ClueDataIndexes {
-  std::string clueptrs;     // the entry blocks and the clue blocks
-  std::string clueoffsets;  // the offset of every clue (kClueOffsetsName)
-  std::string keyindex;     // where the entry words lie (kKeyIndexName); "" for none
-};
-
-// Writes cluedata of `layout` (with the texts of the ranked `entries` and `clues`) into `staged`
-// and gives the bytes of clueptrs, clueoffsets and keyindex in `indexes` (keyindex made from the
-// entry words alone, "" when the entry list is not one it describes). False with `error` when the
-// file cannot be written, or when the database would exceed 2 GiB, more than its offsets reach.
-bool stageClueData(const RecordLayout& layout, const StringTable& entries, const StringTable& clues,
-                   unsigned threads, StagedOutput& staged, ClueDataIndexes& indexes,
-                   std::string& error);
+// Writes cluedata, clueptrs, clueoffsets and keyindex of `layout` (with the texts of the ranked
+// `entries` and the clue texts `clues`) into `staged`, in that order; keyindex, made from the entry
+// words alone, only when the entry list is one it describes. The clue offsets go through a scratch
+// file of `staged` as cluedata is filled. False with `error` when a file cannot be written or
+// the records, answers or texts written out cannot be read back, or when the database would
+// exceed 2 GiB, more than its offsets reach.
+bool stageClueData(const RecordLayout& layout, const StringTable& entries, const StoredTexts& clues,
+                   unsigned threads, StagedOutput& staged, std::string& error);

@@ -14,8 +14,18 @@ struct ThemeRef {
   uint32_t entry;
 };
 
-// The groups: for every puzzle with at least two distinct theme entries, its entry words in byte
+// Theme groups as the entry ranks of their members, group after group.
+struct PuzzleThemeGroups {
+  std::vector<uint32_t> members;  // each group's entry ranks, ascending
+  std::vector<size_t> starts;     // where each group's members start
+  size_t size() const { return starts.size(); }
+};
+
+// The groups: for every puzzle with at least two distinct theme entries, its entries in byte
 // order; groups numbered in byte order of their puzzle ids. Both tables must be ranked.
-std::vector<std::vector<std::string>> themeGroupsOfPuzzles(std::vector<ThemeRef> refs,
-                                                           const StringTable& puzzles,
-                                                           const StringTable& entries);
+PuzzleThemeGroups themeGroupsOfPuzzles(std::vector<ThemeRef> refs, const StringTable& puzzles,
+                                       const StringTable& entries);
+
+// The text of a `longs` file for `groups`, their words from the ranked `entries`: what
+// encodeThemeGroups gives for the same words.
+std::string longsText(const PuzzleThemeGroups& groups, const StringTable& entries);

@@ -123,30 +123,29 @@ std::vector<size_t> entryCuts(const std::vector<UseTally>& keys, unsigned thread
   return cut;
 }
 
-// Takes the sorted tallies of a piece of entries (all tallies of those entries, and only those
-// entries after the ones laid out so far) and appends their records to layout.records and their
-// answer items (see makeRecords) to `answers`, one thread a slice cut at an entry boundary.
-void appendRecords(const std::vector<UseTally>& tallies, unsigned threads, RecordLayout& layout,
-                   std::vector<uint64_t>& answers, bool* publisherSeen) {
+// The records of the sorted tallies of a piece of entries (all tallies of those entries) into
+// `records` and their answer items (see makeRecords) into `answers`, both empty before, one
+// thread a slice cut at an entry boundary.
+void pieceRecords(const std::vector<UseTally>& tallies, unsigned threads,
+                  std::vector<StoredRecord>& records, std::vector<uint64_t>& answers,
+                  bool* publisherSeen) {
   const std::vector<size_t> cut = entryCuts(tallies, threads);
   std::vector<RecordCounts> counts(threads);
   runOnThreads(threads, [&](unsigned t) {
     counts[t] = countRecords(tallies.data() + cut[t], tallies.data() + cut[t + 1]);
   });
   std::vector<RecordCounts> starts(threads + 1);
-  starts[0].records = layout.records.size();
-  starts[0].pairs = answers.size();
   for (unsigned t = 0; t < threads; ++t) {
     starts[t + 1].records = starts[t].records + counts[t].records;
     starts[t + 1].pairs = starts[t].pairs + counts[t].pairs;
   }
-  layout.records.resize(starts[threads].records);
+  records.resize(starts[threads].records);
   answers.resize(starts[threads].pairs);
   std::vector<std::array<bool, kPublisherCount>> seen(threads);
   runOnThreads(threads, [&](unsigned t) {
     seen[t].fill(false);
     makeRecords(tallies.data() + cut[t], tallies.data() + cut[t + 1],
-                layout.records.data() + starts[t].records, answers.data() + starts[t].pairs,
+                records.data() + starts[t].records, answers.data() + starts[t].pairs,
                 seen[t].data());
   });
   for (const auto& s : seen) {
@@ -154,23 +153,36 @@ void appendRecords(const std::vector<UseTally>& tallies, unsigned threads, Recor
   }
 }
 
-// Fills layout.blockStarts: a block starts at an entry's first record once the block before
-// holds options.recordsPerBlock records or more.
-void layoutBlocks(const LayoutOptions& options, RecordLayout& layout) {
-  size_t recordsInBlock = 0;
-  const auto& records = layout.records;
-  for (size_t i = 0; i < records.size(); ++i) {
-    if (i > 0 && records[i].entryIndex == records[i - 1].entryIndex) {
-      ++recordsInBlock;
-      continue;
+// Cuts the entry blocks as the records come, a piece at a time: a block starts at an entry's
+// first record once the block before holds `recordsPerBlock` records or more.
+class BlockCutter {
+ public:
+  BlockCutter(size_t recordsPerBlock, RecordLayout& layout)
+      : recordsPerBlock_(recordsPerBlock), layout_(layout) {}
+
+  void add(const std::vector<StoredRecord>& records) {
+    for (const StoredRecord& r : records) {
+      const size_t at = seen_++;
+      if (at > 0 && r.entryIndex == lastEntry_) {
+        ++inBlock_;
+        continue;
+      }
+      lastEntry_ = r.entryIndex;
+      if (layout_.blockStarts.empty() || inBlock_ >= recordsPerBlock_) {
+        layout_.blockStarts.push_back(at);
+        layout_.blockEntries.push_back(r.entryIndex);
+        inBlock_ = 0;
+      }
+      ++inBlock_;
     }
-    if (layout.blockStarts.empty() || recordsInBlock >= options.recordsPerBlock) {
-      layout.blockStarts.push_back(i);
-      recordsInBlock = 0;
-    }
-    ++recordsInBlock;
   }
-}
+
+ private:
+  size_t recordsPerBlock_;
+  RecordLayout& layout_;
+  size_t seen_ = 0, inBlock_ = 0;
+  uint32_t lastEntry_ = 0;
+};
 
 // The tallies of every part, ranked and sorted in one list; the parts are emptied. The parts
 // are spread into buckets by the keys' top 16 bits, each part freed once spread, and the
@@ -225,33 +237,39 @@ std::vector<UseTally> rankedTallies(UseFolder& folder, const StringTable& entrie
 bool layoutTallies(UseFolder& folder, const StringTable& entries, unsigned threads,
                    const LayoutOptions& options, RecordLayout& layout, std::string& error) {
   if (threads == 0) threads = 1;
-  std::vector<uint64_t>& answers = layout.answers;
   bool publisherSeen[kPublisherCount] = {};
+  BlockCutter blocks(options.recordsPerBlock, layout);
+  const auto layOut = [&](const std::vector<UseTally>& tallies) {
+    std::vector<StoredRecord> records;
+    std::vector<uint64_t> answers;
+    pieceRecords(tallies, threads, records, answers, publisherSeen);
+    blocks.add(records);
+    return layout.records.append(records, error) && layout.answers.append(answers, threads, error);
+  };
   if (folder.spilled()) {
+    // Half the free bytes for a piece of tallies as it is sorted (twice its size) and laid out
+    // (its records, at most its size); half for the answers held as they are sorted (twice
+    // theirs).
+    const uint64_t free = folder.freeBytes(), least = folder.options().minPartBytes;
+    layout.records.writeOut(folder.options().scratch);
+    layout.answers.writeOutBeyond(std::max(least, free / 4), folder.options().scratch);
     const bool read = readRunPieces(
-        folder, entries, threads, [&](UseTally& t) { rankTally(t, entries, folder.clues()); },
-        [&](const std::vector<UseTally>& piece) {
-          appendRecords(piece, threads, layout, answers, publisherSeen);
-        },
-        error);
+        folder, entries, threads, std::max(least, free / 6),
+        [&](UseTally& t) { rankTally(t, entries, folder.clues()); }, layOut, error);
     if (!read) return false;
-  } else {
-    appendRecords(rankedTallies(folder, entries, threads), threads, layout, answers, publisherSeen);
+  } else if (!layOut(rankedTallies(folder, entries, threads))) {
+    return false;
   }
   for (int p = 0; p < kPublisherCount; ++p) {
     if (publisherSeen[p]) layout.publishers.push_back(static_cast<uint32_t>(p));
   }
-  layoutBlocks(options, layout);
   // Answer lists: the items sorted by clue, each clue's run in entry order.
-  parallelSort(
-      answers, [](uint64_t a) { return static_cast<uint32_t>(a >> 48); },
-      [](uint64_t a, uint64_t b) { return a < b; }, threads);
-  return true;
+  return layout.answers.finish(threads, error);
 }
 
-DatabaseLayout databaseLayoutOf(const RecordLayout& layout, const StringTable& entries,
-                                const StringTable& clues) {
-  DatabaseLayout db;
+bool databaseLayoutOf(const RecordLayout& layout, const StringTable& entries,
+                      const StringTable& clues, DatabaseLayout& db, std::string& error) {
+  db = DatabaseLayout();
   for (size_t r = 0; r < entries.size(); ++r) {
     db.entries.emplace_back(entries.textOfRank(static_cast<uint32_t>(r)));
   }
@@ -260,13 +278,18 @@ DatabaseLayout databaseLayoutOf(const RecordLayout& layout, const StringTable& e
   for (size_t c = 0; c < clues.size(); ++c) {
     db.clueTexts[c] = std::string(clues.textOfRank(static_cast<uint32_t>(c)));
   }
-  for (uint64_t a : layout.answers) {
-    db.clueAnswers[a >> kAnswerShift].push_back(static_cast<int32_t>(a & kAnswerItemMask));
+  std::vector<uint64_t> buffer;
+  const uint64_t* items;
+  size_t count;
+  if (!layout.answers.itemsOf(0, clues.size(), buffer, items, count, error)) return false;
+  for (size_t k = 0; k < count; ++k) {
+    db.clueAnswers[items[k] >> kAnswerShift].push_back(
+        static_cast<int32_t>(items[k] & kAnswerItemMask));
   }
-  db.records = layout.records;
-  for (size_t first : layout.blockStarts) {
-    db.entryBlocks.push_back({db.entries[layout.records[first].entryIndex], first});
+  if (!layout.records.all(db.records, error)) return false;
+  for (size_t b = 0; b < layout.blockStarts.size(); ++b) {
+    db.entryBlocks.push_back({db.entries[layout.blockEntries[b]], layout.blockStarts[b]});
   }
   db.publishers = layout.publishers;
-  return db;
+  return true;
 }

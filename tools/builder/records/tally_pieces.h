@@ -10,12 +10,13 @@
 #include "tools/builder/records/use_fold.h"
 
 // Reads every run of `folder` (finish() called, `entries` ranked) back in pieces of consecutive
-// entries of at most about half the budget's free bytes each (more only when one entry alone
-// has more tallies): every tally given its key by `rank`, each piece sorted by key and handed
-// to `layOut`, pieces in entry order. The runs go through scratch files of the pieces, at most
-// 256 pieces at once; all of them, and the runs, are removed by the end. False with `error`
-// when a scratch file cannot be written or read.
+// entries of at most about `pieceBytes` of tallies each (more only when one entry alone has
+// more tallies): every tally given its key by `rank` (called on `threads` threads at once),
+// each piece sorted by key and handed to `layOut`, pieces in entry order. The runs are read on
+// all threads into scratch files of the pieces, at most 256 pieces at once; all of them, and the
+// runs, are removed by the end. False with `error` when a
+// scratch file cannot be written or read, or when `layOut` returns false (setting `error`).
 bool readRunPieces(UseFolder& folder, const StringTable& entries, unsigned threads,
-                   const std::function<void(UseTally&)>& rank,
-                   const std::function<void(const std::vector<UseTally>&)>& layOut,
+                   uint64_t pieceBytes, const std::function<void(UseTally&)>& rank,
+                   const std::function<bool(const std::vector<UseTally>&)>& layOut,
                    std::string& error);

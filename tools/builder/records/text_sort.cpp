@@ -55,6 +55,11 @@ TextItem makeTextItem(std::string_view text, uint32_t index) {
   return item;
 }
 
+void sortTextBucket(TextItem* begin, TextItem* end) {
+  for (TextItem* t = begin; t < end; ++t) t->repeat = 0;
+  sortTied(begin, end, 0);
+}
+
 void sortTextItems(std::vector<TextItem>& items, unsigned threads) {
   for (auto& item : items) item.repeat = 0;
   parallelSortBuckets(

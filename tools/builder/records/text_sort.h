@@ -21,3 +21,15 @@ TextItem makeTextItem(std::string_view text, uint32_t index);
 // Sorts `items` by text in byte order (a prefix sorts first) and sets `repeat` on every item
 // whose text equals the one before it. Equal texts keep no particular order among themselves.
 void sortTextItems(std::vector<TextItem>& items, unsigned threads);
+
+// The texts can also be sorted a bucket at a time, for a caller that puts them in buckets
+// itself: the bucket of a text is its first two bytes (zero-padded), a number below 65536, and
+// every text of a lower bucket sorts first.
+inline uint32_t textBucketOf(std::string_view text) {
+  const auto byte = [&](size_t k) {
+    return k < text.size() ? static_cast<uint32_t>(static_cast<unsigned char>(text[k])) : 0u;
+  };
+  return byte(0) << 8 | byte(1);
+}
+// Sorts items of one bucket as sortTextItems does, on the calling thread.
+void sortTextBucket(TextItem* begin, TextItem* end);

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "tools/builder/parallel.h"
+
 namespace {
 
 uint64_t mixKey(uint64_t x) {
@@ -24,39 +26,6 @@ uint64_t recordBitsOf(const UseRef& use) {
 }
 
 }  // namespace
-
-bool writeScratch(int fd, const std::string& path, const void* data, size_t bytes,
-                  std::string& error) {
-  const auto* at = static_cast<const char*>(data);
-  while (bytes > 0) {
-    const ssize_t n = ::write(fd, at, bytes);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = "cannot write " + path + ": " + (n < 0 ? std::strerror(errno) : "nothing written");
-      return false;
-    }
-    at += n;
-    bytes -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-bool readScratch(int fd, const std::string& path, uint64_t offset, void* data, size_t bytes,
-                 std::string& error) {
-  auto* at = static_cast<char*>(data);
-  while (bytes > 0) {
-    const ssize_t n = pread(fd, at, bytes, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = "cannot read " + path + ": " + (n < 0 ? std::strerror(errno) : "cut short");
-      return false;
-    }
-    at += n;
-    offset += static_cast<uint64_t>(n);
-    bytes -= static_cast<size_t>(n);
-  }
-  return true;
-}
 
 bool readRun(const TallyRun& run, const std::function<void(const UseTally*, size_t)>& fn,
              std::string& error) {
@@ -102,6 +71,8 @@ struct UseFolder::Part {
     return (window.size() + tallies.capacity()) * sizeof(UseTally) +
            themes.capacity() * sizeof(uint64_t);
   }
+  // Of the tallies alone, those of the window counted as they will be once moved out.
+  size_t tallyBytes() const { return (windowUsed + tallies.size()) * sizeof(UseTally); }
 
   static uint64_t hashOf(uint64_t key, uint64_t recordBits) {
     return mixKey(key ^ recordBits * 0x9E3779B97F4A7C15ull);
@@ -220,7 +191,8 @@ uint64_t UseFolder::uses() const {
 
 uint64_t UseFolder::freeBytes() const {
   const uint64_t tables = entries_.bytes() + clues_.bytes() + puzzles_.bytes();
-  return options_.budget > tables ? options_.budget - tables : 0;
+  const uint64_t left = options_.budget > tables ? options_.budget - tables : 0;
+  return std::max(left, options_.budget / 4);
 }
 
 bool UseFolder::add(unsigned part, UseBatch& batch, std::vector<ThemeRef>& themes,
@@ -232,7 +204,7 @@ bool UseFolder::add(unsigned part, UseBatch& batch, std::vector<ThemeRef>& theme
     const size_t n = std::min(kSlice, batch.uses.size() - first);
     const UseRef* uses = batch.uses.data() + first;
     p.clueIds.resize(n);
-    clues_.internAll(batch.clues.data() + first, n, true, p.clueIds.data());
+    clues_.internAll(batch.clues.data() + first, n, p.clueIds.data());
     p.hashes.resize(n);
     for (size_t i = 0; i < n; ++i) {
       if (p.clueIds[i] == StringTable::kFull) {
@@ -269,7 +241,9 @@ bool UseFolder::add(unsigned part, UseBatch& batch, std::vector<ThemeRef>& theme
     error = "too many uses: more than 4,294,967,295, the most a build reads";
     return false;
   }
-  const uint64_t share = std::max<uint64_t>(options_.minPartBytes, freeBytes() / parts_.size());
+  const uint64_t free = freeBytes();
+  const uint64_t forParts = free > options_.readingBytes ? free - options_.readingBytes : 0;
+  const uint64_t share = std::max<uint64_t>(options_.minPartBytes, forParts / parts_.size());
   if (p.bytes() <= share) return true;
   // Over its share: the part's tallies added up, and written out unless that freed half.
   p.compact();
@@ -298,7 +272,21 @@ bool UseFolder::spill(Part& part, std::string& error) {
 }
 
 bool UseFolder::finish(std::string& error) {
-  if (runs_.empty()) return true;
+  if (!options_.scratch) return true;
+  if (runs_.empty()) {
+    // Laid out in memory, the tallies are sorted into a copy of theirs (twice their size at
+    // once) and then make their records (at most their size) and answers (half); when that
+    // is too much, they are added up first.
+    const uint64_t most = std::max(freeBytes(), uint64_t{options_.minPartBytes} * parts_.size());
+    const auto fits = [&] {
+      uint64_t bytes = 0;
+      for (const auto& p : parts_) bytes += p->tallyBytes();
+      return bytes / 2 * 5 <= most;
+    };
+    if (fits()) return true;
+    runOnThreads(partCount(), [&](unsigned p) { parts_[p]->compact(); });
+    if (fits()) return true;
+  }
   for (auto& p : parts_) {
     if (!p->isEmpty() && !spill(*p, error)) return false;
   }

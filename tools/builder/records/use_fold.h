@@ -16,6 +16,7 @@
 
 #include "tools/builder/records/puzzle_themes.h"
 #include "tools/builder/records/record_layout.h"
+#include "tools/builder/records/scratch_file.h"
 #include "tools/builder/records/string_table.h"
 
 // Uses of one record as far as they are read, in 16 bytes. A tally counts at most
@@ -55,13 +56,13 @@ inline uint32_t publisher(uint64_t c) {
 constexpr uint64_t kRecordBits = uint64_t{63} << kThemeShift;
 }  // namespace tally
 
-// Creates a scratch file for the build, returning its descriptor (open for reading and writing)
-// and setting `path`; -1 with `error` when it cannot.
-using ScratchMaker = std::function<int(std::string& path, std::string& error)>;
-
 struct FoldOptions {
-  // Bytes that the tallies, the text tables and the theme uses may take together.
+  // Bytes that the tallies, the text tables and the theme uses may take together, and what is
+  // laid out of them after.
   uint64_t budget = uint64_t{1} << 30;
+  // Of the budget, the bytes that the reading takes meanwhile (the input being parsed), left
+  // out of the parts' shares.
+  uint64_t readingBytes = 0;
   // A part is written out at no fewer bytes than this, however small the budget.
   size_t minPartBytes = size_t{1} << 20;
   ScratchMaker scratch;  // where runs go; without one the tallies stay in memory
@@ -89,8 +90,10 @@ class UseFolder {
   // be written.
   bool add(unsigned part, UseBatch& batch, std::vector<ThemeRef>& themes, std::string& error);
 
-  // Ends the adding: when runs were written, the parts' tallies are written out too, so that
-  // every tally is in a run. False with `error` when one cannot be written.
+  // Ends the adding: when runs were written, or when laying out the tallies in memory would
+  // take more than freeBytes() (about 2.5 times their size, with their records and answers) and
+  // than the parts' least, the parts' tallies are written out too, so that every tally is in a
+  // run. False with `error` when one cannot be written.
   bool finish(std::string& error);
 
   StringTable& clues() { return clues_; }
@@ -100,7 +103,9 @@ class UseFolder {
   const std::vector<TallyRun>& runs() const { return runs_; }
   const FoldOptions& options() const { return options_; }
 
-  // Bytes the budget leaves for laying out tallies, after the text tables.
+  // Bytes the budget leaves for the tallies and what is laid out of them, after the text
+  // tables: never less than a quarter of the budget, which the build then takes beyond it
+  // (the tables are kept in memory whatever the budget).
   uint64_t freeBytes() const;
 
   // The tallies of part `part` (none after finish() wrote them out); the part is emptied.
@@ -128,13 +133,3 @@ class UseFolder {
 // cannot be read.
 bool readRun(const TallyRun& run, const std::function<void(const UseTally*, size_t)>& fn,
              std::string& error);
-
-// Reads `bytes` bytes at `offset` of `fd` (the file `path`) into `data`, whole; false with
-// "cannot read PATH: reason" in `error`.
-bool readScratch(int fd, const std::string& path, uint64_t offset, void* data, size_t bytes,
-                 std::string& error);
-
-// Writes `bytes` bytes at `data` to `fd` (the file `path`), whole; false with
-// "cannot write PATH: reason" in `error`.
-bool writeScratch(int fd, const std::string& path, const void* data, size_t bytes,
-                  std::string& error);
