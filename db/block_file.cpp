@@ -40,7 +40,11 @@ void BlockFile::listLandmarks(const DatabaseIndex& index) {
     add(index.entryBlocks[k].offset, Landmark::EntryBlock, k);
   }
   landmarks.push_back({size, Landmark::End, 0});
-  std::sort(landmarks.begin(), landmarks.end(), before);
+  // The builder's files list their parts in file order: tens of thousands of blocks at 8 million
+  // entries, whose sort would be a millisecond of every start-up.
+  if (!std::is_sorted(landmarks.begin(), landmarks.end(), before)) {
+    std::sort(landmarks.begin(), landmarks.end(), before);
+  }
 }
 
 uint64_t BlockFile::nextLandmark(uint64_t offset, std::optional<Landmark::Kind> kind) const {

@@ -179,6 +179,15 @@ void ClueDatabase::entryWords(const uint32_t* entries, size_t n, std::string_vie
   }
   for (size_t k = 0; k < n; ++k) words[k] = entryWord(entries[k]);
 }
+void ClueDatabase::visitEntryWords(const uint32_t* entries, size_t n, EntryWordVisitor visit,
+                                   void* context) const {
+  // With a length table each word is one look-up.
+  if (!impl_->entryOffsets.empty()) {
+    for (size_t k = 0; k < n; ++k) visit(context, k, entryWord(entries[k]));
+    return;
+  }
+  impl_->keys.entries().visitWords(entries, n, visit, context);
+}
 size_t ClueDatabase::entryLength(uint32_t entryIndex) const {
   const std::vector<uint8_t>& lengths = impl_->entryLengths;
   if (!lengths.empty()) return entryIndex < lengths.size() ? lengths[entryIndex] : 0;

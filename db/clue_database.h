@@ -163,6 +163,14 @@ class ClueDatabase {
   // look-ups overlapping their waits for memory.
   void entryLengths(const uint32_t* entries, size_t n, uint8_t* lengths) const;
   void entryWords(const uint32_t* entries, size_t n, std::string_view* words) const;
+  // Calls visit(context, k, entryWord(entries[k])) for k = 0..n-1 in turn, the view valid only
+  // during the call: for many entries in ascending order, in one pass through the list. Where
+  // look-ups read the words in pieces (see ReadAhead::walkFirst), the words of nearby entries
+  // are read together into memory of their own, so that the pass brings neither the list nor
+  // pieces of it in. May run on several threads at once.
+  using EntryWordVisitor = void (*)(void* context, size_t k, std::string_view word);
+  void visitEntryWords(const uint32_t* entries, size_t n, EntryWordVisitor visit,
+                       void* context) const;
 
   // --- The sorted keys ---
 

@@ -15,6 +15,8 @@ namespace {
 // (some 40 KB in a large database) then costs less than two small reads for each clue.
 constexpr size_t kSinglesPerBlock = 8;
 // Clues read one by one on each thread at the least: fewer cost less than waking the threads.
+// Many more are split into pieces of as many, which the threads take as they come free, so that
+// one slow to wake or held up does not hold up the others.
 constexpr size_t kSinglesPerThread = 128;
 // Index items read with one read for wanted clues of a block lying within this many clues.
 constexpr uint32_t kSpanRun = 64;
@@ -73,9 +75,17 @@ void ClueBlocks::readWanted(const std::vector<uint32_t>& wanted) {
   }
   size_t singles = 0;
   for (const SingleFetch& fetch : fetches) singles += fetch.clues.size();
-  const unsigned parts = static_cast<unsigned>(std::min<size_t>(
-      std::min<size_t>(parallelParts(), fetches.size()), singles / kSinglesPerThread));
+  const unsigned parts = static_cast<unsigned>(
+      std::min<size_t>(fetches.size(), piecesFor(singles / kSinglesPerThread)));
   if (parts > 1 && file_.source->readsInParallel() && offsetIndex_.readsInParallel()) {
+    // The threads note in each block's entry where its clues are kept: written here first, as
+    // the entries were read when the clues were wanted, so that no thread writes a page of them
+    // that still maps the system's zero page. Such a first write costs a fault whose flush
+    // interrupts every other thread that runs.
+    for (const SingleFetch& fetch : fetches) {
+      volatile uint32_t& since = blocks_[fetch.block].since;
+      since = since;
+    }
     runInParallel(parts, [&](unsigned part) {
       const size_t n = fetches.size();
       for (size_t i = n * part / parts; i < n * (part + 1) / parts; ++i) {
@@ -109,12 +119,15 @@ bool ClueBlocks::fetchSingles(SingleFetch& fetch) {
   const uint64_t blockStart = static_cast<uint64_t>(offsets_[fetch.block]);
   const uint64_t roomEnd = file_.nextLandmark(blockStart);
   const std::vector<uint32_t>& clues = fetch.clues;
-  std::vector<ClueSpan> spans(clues.size());
+  // Kept for the thread's next fetch: a heavy entry's listing makes thousands.
+  thread_local std::vector<ClueSpan> spans, run;
+  thread_local std::vector<unsigned char> bytes;
+  spans.resize(clues.size());
   for (size_t i = 0; i < clues.size();) {
     size_t end = i + 1;
     while (end < clues.size() && clues[end] - clues[end - 1] < kSpanRun) ++end;
     const uint32_t first = clues[i];
-    std::vector<ClueSpan> run(clues[end - 1] - first + 1);
+    run.resize(clues[end - 1] - first + 1);
     if (!offsetIndex_.spans(first, static_cast<uint32_t>(run.size()), run.data())) return false;
     for (size_t k = i; k < end; ++k) spans[k] = run[clues[k] - first];
     i = end;
@@ -138,7 +151,6 @@ bool ClueBlocks::fetchSingles(SingleFetch& fetch) {
   // the bytes of one does not describe the file.
   if (uint64_t{singleBytes_[fetch.block]} + kept > roomEnd - blockStart) return false;
   unsigned char* to = allocateFor(fetch.block, kept);
-  std::vector<unsigned char> bytes;
   for (size_t i = 0; i < spans.size();) {
     size_t end = i + 1;
     while (end < spans.size() &&
@@ -148,11 +160,13 @@ bool ClueBlocks::fetchSingles(SingleFetch& fetch) {
     }
     const uint64_t from = spans[i].offset;
     const size_t length = static_cast<size_t>(spans[end - 1].offset + spans[end - 1].length - from);
-    bytes.resize(length);
-    if (file_.source->readAt(from, bytes.data(), length) != length) return false;
+    // A clue read alone goes straight to where it is kept.
+    const bool direct = end - i == 1;
+    if (!direct) bytes.resize(length);
+    if (file_.source->readAt(from, direct ? to : bytes.data(), length) != length) return false;
     for (size_t k = i; k < end; ++k) {
       const ClueSpan& span = spans[k];
-      std::copy_n(bytes.data() + (span.offset - from), span.length, to);
+      if (!direct) std::copy_n(bytes.data() + (span.offset - from), span.length, to);
       if (!wholeClue(to, span.length, span.check)) return false;
       fetch.at.push_back(to);
       to += span.length;

@@ -569,6 +569,57 @@ void EntryList::lengthsOf(const uint32_t* entries, size_t n, uint8_t* lengths) c
   }
 }
 
+void EntryList::visitWords(const uint32_t* entries, size_t n, IndexedWordVisitor visit,
+                           void* context) const {
+  const uint32_t count = size();
+  if (!wordCopy_ || inPlace_.load(std::memory_order_relaxed)) {
+    // In place, the bytes of the words a little ahead brought in while these are walked.
+    constexpr size_t kAhead = 8;
+    for (size_t k = 0; k < n; ++k) {
+      if (k + kAhead < n && entries[k + kAhead] < count) {
+        __builtin_prefetch(words_ + anchor(entries[k + kAhead] / kAnchorStride));
+      }
+      visit(context, k, entries[k] < count ? word(entries[k]) : std::string_view());
+    }
+    return;
+  }
+  // The words of nearby entries are read together: bytes [from, last + kWalkReach) hold every
+  // word up to 8 on from the anchors `from` to `last` (see kWalkReach). Anchors at most kGap
+  // bytes past the last one join its read, which reads at most kChunk bytes.
+  constexpr size_t kGap = 4096;
+  constexpr size_t kChunk = size_t{64} << 10;
+  thread_local std::vector<unsigned char> bytes;
+  if (bytes.size() < kChunk) bytes.resize(kChunk);
+  for (size_t k = 0; k < n;) {
+    if (entries[k] >= count) {
+      visit(context, k++, std::string_view());
+      continue;
+    }
+    const size_t from = anchor(entries[k] / kAnchorStride);
+    size_t last = from;
+    size_t end = k + 1;
+    for (; end < n && entries[end] < count; ++end) {
+      const size_t at = anchor(entries[end] / kAnchorStride);
+      if (at < from || at > last + kGap || at + kWalkReach - from > kChunk) break;
+      last = std::max(last, at);
+    }
+    // Past the end of the source the bytes read as 0, as the copy of pieces reads them.
+    const size_t want = last + kWalkReach - from;
+    const size_t got = source_->readAt(offset_ + from, bytes.data(), want);
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(got),
+              bytes.begin() + static_cast<std::ptrdiff_t>(want), 0);
+    const unsigned char* b = bytes.data();
+    for (; k < end; ++k) {
+      // The walk of offsetOf() and next() over these bytes, from `from` on.
+      size_t at = anchor(entries[k] / kAnchorStride) - from;
+      for (uint32_t j = entries[k] % kAnchorStride; j > 0; --j) {
+        at = std::min(at + 1 + b[at], scan_.end - from);
+      }
+      visit(context, k, std::string_view(reinterpret_cast<const char*>(b + at + 1), b[at]));
+    }
+  }
+}
+
 uint32_t EntryList::lowerBound(std::string_view word) const {
   // The first anchor not less than the word, then a walk through the group before it.
   const size_t groups = (size() + kAnchorStride - 1) / kAnchorStride;

@@ -137,6 +137,15 @@ class EntryList {
   // The lengths of words entries[0..n) (0 for an index at or past size()) into `lengths`, as
   // word(i).size() gives each; the memory reads of the n look-ups overlap.
   void lengthsOf(const uint32_t* entries, size_t n, uint8_t* lengths) const;
+  // Calls visit(context, k, word(entries[k])) for k = 0..n-1 in turn (an empty word for an index
+  // at or past size()); the view is valid only during the call. Made for many entries in
+  // ascending order: where look-ups read pieces (a list taken from a key index, not read in
+  // place), the bytes of entries lying near one another are read with one read into memory of
+  // the thread's own, in one pass through the list that leaves the lent bytes untouched and
+  // reads no piece; otherwise the words are read in place, in order. Entries in any other order
+  // give the same words, with more reads. Safe from several threads at once.
+  using IndexedWordVisitor = void (*)(void* context, size_t k, std::string_view word);
+  void visitWords(const uint32_t* entries, size_t n, IndexedWordVisitor visit, void* context) const;
   std::string_view wordAt(size_t at) const {
     const char* p = lookAt(at);
     return std::string_view(p + 1, static_cast<unsigned char>(*p));

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
-#include "db/publishers.h"
 #include "base/utf8.h"
+#include "db/publishers.h"
 #include "listing/colours.h"
 
 namespace {
@@ -101,6 +101,15 @@ void appendTrickiness(const ClueDatabase& db, const UserSettings& settings,
   });
 }
 
+// The same text from the answers of clue k of `gathered`, those of the word's length.
+void appendGathered(const SameLengthAnswers& gathered, size_t k, std::string_view word,
+                    std::string& text) {
+  forEachGatheredOther(gathered, k, word, [&](std::string_view answer) {
+    text += ' ';
+    appendUtf8FromEither(text, answer);
+  });
+}
+
 }  // namespace
 
 std::string trickinessColumn(ClueDatabase& db, const UserSettings& settings, const KeptClue& clue,
@@ -130,11 +139,15 @@ bool anyColumnShown(const UserSettings& settings) {
 }
 
 void writeWord(ListingContext& context, std::string_view word, const std::vector<KeptClue>& working,
-               const std::vector<KeptClue>& cut) {
+               const std::vector<KeptClue>& cut, const SameLengthAnswers* sameLength) {
   const UserSettings& settings = context.settings;
   ResultSink& sink = context.sink;
   if (cut.empty()) return;
+  const SameLengthAnswers* gathered =
+      sameLength && sameLength->clueCount() == cut.size() ? sameLength : nullptr;
+  context.gatheredAnswers = gathered;
   sink.wordListed(context, word, working, cut);
+  context.gatheredAnswers = nullptr;
   if (context.plan.wordsOnly) return;
   const std::string suffix = totalSuffix(settings, working);
   const std::string heading = utf8FromEither(word) + suffix;
@@ -158,7 +171,9 @@ void writeWord(ListingContext& context, std::string_view word, const std::vector
     }
     if (settings.showYear) sink.appendStyled(yearColumn(clue), colour::black, italic);
     if (settings.showClue || settings.showTrickiness) {
-      const ClueView stored = context.db.clue(clue.clueIndex());
+      // Where the answers were gathered, the clue was read with them.
+      const ClueView stored = gathered ? ClueView{gathered->textOf(i), AnswerList()}
+                                       : context.db.clue(clue.clueIndex());
       // One string per thread for the two columns: a long listing writes millions of them.
       thread_local std::string column;
       if (settings.showClue) {
@@ -168,7 +183,11 @@ void writeWord(ListingContext& context, std::string_view word, const std::vector
       }
       if (settings.showTrickiness) {
         column.clear();
-        appendTrickiness(context.db, settings, stored.answers, word, column);
+        if (gathered) {
+          appendGathered(*gathered, i, word, column);
+        } else {
+          appendTrickiness(context.db, settings, stored.answers, word, column);
+        }
         sink.appendStyled(column, colour::magenta, italic);
       }
     }

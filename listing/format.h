@@ -10,6 +10,7 @@
 #include "listing/answer_pieces.h"
 #include "listing/kept_clue.h"
 #include "listing/listing_context.h"
+#include "listing/same_length.h"
 
 // The summed useCount of the clues of `working` that count towards a word's total (known year,
 // and several publishers or a publisher other than "other sources"), and in `counted` how many
@@ -37,6 +38,10 @@ std::vector<std::string_view> otherAnswers(ClueDatabase& db, const UserSettings&
 template <typename Take>
 void forEachOtherAnswer(const ClueDatabase& db, const UserSettings& settings,
                         const AnswerList& answers, std::string_view word, Take take);
+// The same calls for clue k of `gathered`, whose answers were gathered with word's length.
+template <typename Take>
+void forEachGatheredOther(const SameLengthAnswers& gathered, size_t k, std::string_view word,
+                          Take take);
 // The otherAnswers, each after a space and read by the text rule (base/utf8.h).
 std::string trickinessColumn(ClueDatabase& db, const UserSettings& settings, const KeptClue& clue,
                              std::string_view word);
@@ -50,8 +55,10 @@ bool anyColumnShown(const UserSettings& settings);
 // total and the heading's italic. Writes nothing when `cut` is empty. Without column options the
 // word gives only its heading and no line break. The word, the clue texts and the answers are
 // written as the text rule reads them (UTF-8, else Windows-1252: base/utf8.h), each by itself.
+// With `sameLength`, the answers of cut's clues with as many bytes as `word`, gathered in cut's
+// order (gatherSameLength), the trickiness column is written from them: the same text.
 void writeWord(ListingContext& context, std::string_view word, const std::vector<KeptClue>& working,
-               const std::vector<KeptClue>& cut);
+               const std::vector<KeptClue>& cut, const SameLengthAnswers* sameLength = nullptr);
 
 // The clue indices whose texts or answer lists writeWord reads for `cut`, so that their blocks
 // can be read beforehand all at once. This mirrors writeWord: a change to what it reads must
@@ -59,7 +66,18 @@ void writeWord(ListingContext& context, std::string_view word, const std::vector
 // prediction).
 std::vector<uint32_t> cluesWritten(const UserSettings& settings, const std::vector<KeptClue>& cut);
 
-// The template declared above.
+// The templates declared above.
+template <typename Take>
+void forEachGatheredOther(const SameLengthAnswers& gathered, size_t k, std::string_view word,
+                          Take take) {
+  if (word.empty()) return;
+  for (size_t j = 0; j < gathered.countOf(k); ++j) {
+    const std::string_view answer = gathered.wordOf(k, j);
+    if (answer.empty() || answer.size() != word.size() || answer == word) continue;
+    take(answer);
+  }
+}
+
 template <typename Take>
 void forEachOtherAnswer(const ClueDatabase& db, const UserSettings& settings,
                         const AnswerList& answers, std::string_view word, Take take) {

@@ -123,8 +123,39 @@ void reuseWord(EntryListing::Word& w, std::string_view listed) {
   w.word.assign(listed.data(), listed.size());
   w.working.clear();
   w.cut.clear();
+  w.lookup = AnswerLookup::kByClue;
+  w.sameLength.reset();
   if (w.working.capacity() > kMostKept) std::vector<KeptClue>().swap(w.working);
   if (w.cut.capacity() > kMostKept) std::vector<KeptClue>().swap(w.cut);
+}
+
+// How the ordering of `w`, its working list made, looks up the answers it compares. Gathered
+// under the plan for many clues; for the trickiness column too where it shows every clue sorted
+// (nothing is cut), by the word's length, which is the entry's: the column's answers are then
+// those of the clues the writing reads anyway.
+AnswerLookup lookupFor(const ClueDatabase& db, const UserSettings& settings,
+                       const ListingPlan& plan, const EntryListing::Word& w) {
+  const size_t size = w.working.size();
+  if (size < plan.gatherAnswersFrom || size == 0) return AnswerLookup::kByClue;
+  const bool wholeColumn = settings.showTrickiness && !w.word.empty() &&
+                           clueLimit(settings, size) == size &&
+                           db.entryLength(w.working.front().entryIndex()) == w.word.size();
+  return wholeColumn ? AnswerLookup::kGatheredForColumn : AnswerLookup::kGathered;
+}
+
+// Whether the answers the trickiness column of `w` shows (and a sink that takes words reads as
+// each clue's other answers) are gathered for its cut, its lookup decided: with the ordering's,
+// or once the cut's clues are read.
+bool gathersColumn(const UserSettings& settings, const EntryListing::Word& w) {
+  switch (w.lookup) {
+    case AnswerLookup::kByClue:
+      return false;
+    case AnswerLookup::kGathered:
+      return settings.showTrickiness && !w.word.empty();
+    case AnswerLookup::kGatheredForColumn:
+      return true;
+  }
+  return false;
 }
 
 // The filter for these patterns, compiled again only when they (or the run's filters) differ from
@@ -204,7 +235,7 @@ void prepareListings(ListingContext& context, const std::vector<std::string_view
       if (slot < listing.words.size()) {
         reuseWord(listing.words[slot], listed);
       } else {
-        listing.words.push_back({std::string(listed), {}, {}});
+        listing.words.emplace_back().word = std::string(listed);
       }
       ++slot;
     };
@@ -313,34 +344,72 @@ void prepareListings(ListingContext& context, const std::vector<std::string_view
       s.word->cut.assign(working.begin(), working.begin() + clueLimit(settings, working.size()));
       return;
     }
+    s.word->lookup = lookupFor(db, settings, plan, *s.word);
     if (parallel) return;
-    const std::vector<uint32_t> read = answersRead(settings, s.word->working);
+    const std::vector<uint32_t> read = answersRead(settings, s.word->working, s.word->lookup);
     out.insert(out.end(), read.begin(), read.end());
   });
   if (plan.holdEntryBlocks) db.releaseHeldEntryBlocks();
-  size_t kept = 0;
+  // Gathered for the column once the cut's clues are read, rather than with the ordering.
+  const auto gathersLater = [&](const EntryListing::Word& w) {
+    return w.lookup == AnswerLookup::kGathered && gathersColumn(settings, w);
+  };
+  // Gathered answers are looked up in entry order, reading nothing ahead: only the other words'
+  // lookups are announced, and those of a sink that takes words, where it reads the other
+  // answers of clues gathered without their column.
+  const bool takesWords = context.sink.takesWords();
+  size_t lookedUp = 0, ordered = 0, gathered = 0;
+  bool anyLater = false;
   for (const Step& s : steps) {
-    s.listing->anyKept = s.listing->anyKept || !s.word->working.empty();
-    kept += s.word->working.size();
+    const EntryListing::Word& w = *s.word;
+    const bool kept = !w.working.empty();
+    s.listing->anyKept = s.listing->anyKept || kept;
+    ordered += kept;
+    if (w.lookup == AnswerLookup::kByClue) {
+      lookedUp += w.working.size();
+      continue;
+    }
+    ++gathered;
+    if (!gathersColumn(settings, w) && takesWords) lookedUp += w.working.size();
+    anyLater = anyLater || gathersLater(w);
   }
   if (wordsOnly) {
     counted.wordsOnlyWords += steps.size();
     return;
   }
+  counted.wordsOrdered += ordered;
+  counted.wordsGathered += gathered;
   // Ordering and writing the kept clues look up the words of their answers.
-  readAhead(kept);
+  readAhead(lookedUp);
   // The ordered, cut lists, and the clues the writing reads.
   eachWord([&](Step& s, std::vector<uint32_t>& out) {
     EntryListing::Word& w = *s.word;
     if (w.working.empty()) return;
     w.cut = w.working;
-    orderClues(db, settings, w.cut);
+    if (w.lookup == AnswerLookup::kGatheredForColumn) {
+      w.sameLength = std::make_unique<SameLengthAnswers>();
+    }
+    orderClues(db, settings, w.cut, w.lookup, w.sameLength.get());
     w.cut.resize(clueLimit(settings, w.cut.size()));
     if (parallel) return;
     const std::vector<uint32_t> read = cluesWritten(settings, w.cut);
     out.insert(out.end(), read.begin(), read.end());
   });
   readAhead(0);
+  // The answers the trickiness columns of the other words gathered show, once their clues are
+  // read.
+  const bool thesaurus = settings.publisherSelected[kThesaurusIndex];
+  if (anyLater) {
+    eachWord([&](Step& s, std::vector<uint32_t>&) {
+      EntryListing::Word& w = *s.word;
+      if (!gathersLater(w)) return;
+      std::vector<uint32_t> shown;
+      shown.reserve(w.cut.size());
+      for (const KeptClue& clue : w.cut) shown.push_back(clue.clueIndex());
+      w.sameLength = std::make_unique<SameLengthAnswers>();
+      gatherSameLength(db, shown.data(), shown.size(), w.word.size(), thesaurus, *w.sameLength);
+    });
+  }
 }
 
 bool writeListing(ListingContext& context, const EntryListing& listing) {
@@ -351,7 +420,7 @@ bool writeListing(ListingContext& context, const EntryListing& listing) {
     // a matched entry and its theme-conflict words go on lines of their own rather than running
     // together. The last one stays open for the search driver's separator.
     if (headingOpen) context.sink.lineBreak();
-    writeWord(context, w.word, w.working, w.cut);
+    writeWord(context, w.word, w.working, w.cut, w.sameLength.get());
     headingOpen = !anyColumnShown(context.settings);
   }
   return listing.anyKept;

@@ -10,7 +10,9 @@
 #include "db/clue_database.h"
 #include "listing/kept_clue.h"
 #include "listing/listing_context.h"
+#include "listing/ordering.h"
 #include "listing/result_sink.h"
+#include "listing/same_length.h"
 #include "listing/select.h"
 #include "settings/user_settings.h"
 
@@ -36,6 +38,12 @@ struct EntryListing {
     std::string word;
     std::vector<KeptClue> working;
     std::vector<KeptClue> cut;
+    // How its ordering looks up the answers it compares: gathered for a word of many clues
+    // (ListingPlan::gatherAnswersFrom). Then also, where its trickiness column is shown, the
+    // answers of the cut's clues with the word's length, in the cut's order; null otherwise
+    // (made only for the few words gathered, so that the many others stay small).
+    AnswerLookup lookup = AnswerLookup::kByClue;
+    std::unique_ptr<SameLengthAnswers> sameLength;
   };
   std::vector<Word> words;
   bool anyKept = false;  // some word kept a clue

@@ -8,6 +8,7 @@
 #include "listing/listing_plan.h"
 #include "listing/result_sink.h"
 #include "listing/run_filters.h"
+#include "listing/same_length.h"
 #include "settings/user_settings.h"
 
 struct ListingContext {
@@ -27,4 +28,8 @@ struct ListingContext {
   // What writing on several threads keeps from one batch of listings to the next.
   struct WriteBuffers;
   std::shared_ptr<WriteBuffers> writeBuffers = nullptr;
+  // While writeWord hands a word to the sink (ResultSink::wordListed): the answers of its cut's
+  // clues with the word's length, in the cut's order, where the listing gathered them; null
+  // otherwise. A sink that writes each clue's other answers may take them from here.
+  const SameLengthAnswers* gatheredAnswers = nullptr;
 };

@@ -68,6 +68,11 @@ struct ListingPlan {
   bool writeOnThreads = false;
   // The fewest words worked on, or listings written, by one thread at a time, at least 1.
   size_t wordsPerPiece = SIZE_MAX;
+  // A word with at least this many kept clues has the answers of the clues its ordering reads,
+  // and then of those its trickiness column shows (with their texts), gathered at once
+  // (gatherSameLength): each distinct answer's word looked up once, in entry order, rather than
+  // each answer's for each clue in turn, once to order and once to write.
+  size_t gatherAnswersFrom = SIZE_MAX;
 };
 
 // What the listings under a plan did, counted as they go, so that tests can tell which of the
@@ -86,6 +91,8 @@ struct ListingCounters {
   uint64_t wordsOnlyWords = 0;    // listed words made for a words-only sink, unordered
   uint64_t threadedBatches = 0;   // batches whose words were worked on several threads
   uint64_t threadedWrites = 0;    // batches of listings written on several threads
+  uint64_t wordsOrdered = 0;      // listed words whose kept clues were ordered
+  uint64_t wordsGathered = 0;     // of those, the ones whose answers were gathered
 
   ListingCounters& operator+=(const ListingCounters& other) {
     parts += other.parts;
@@ -100,6 +107,8 @@ struct ListingCounters {
     wordsOnlyWords += other.wordsOnlyWords;
     threadedBatches += other.threadedBatches;
     threadedWrites += other.threadedWrites;
+    wordsOrdered += other.wordsOrdered;
+    wordsGathered += other.wordsGathered;
     return *this;
   }
 };

@@ -126,19 +126,20 @@ bool compareClues(ClueDatabase& db, const UserSettings& settings, const KeptClue
                   });
 }
 
-void orderClues(ClueDatabase& db, const UserSettings& settings, std::vector<KeptClue>& clues) {
-  if (clues.size() < 2) return;
+namespace {
+
+// The order of `clues` (at least two) by the keys: a permutation of their places, the place of
+// the first clue first. trickyOf(i) gives the trickiness of clue i; it is called once for each
+// clue with difficulty data, in the list's order, and only when the Trickiness key is in use.
+template <typename TrickyOf>
+std::vector<uint32_t> keyOrder(const UserSettings& settings, const std::vector<KeptClue>& clues,
+                               TrickyOf trickyOf) {
   std::vector<ClueKeys> keys;
   keys.reserve(clues.size());
   const bool needTricky = usesKey(settings, Trickiness);
-  // Every clue of the list was filed under the same entry word, so one length serves them all.
-  const size_t length = db.entryLength(clues.front().entryIndex());
-  const bool thesaurus = settings.publisherSelected[kThesaurusIndex];
-  for (const KeptClue& clue : clues) {
-    ClueKeys k = keysOf(settings, clue);
-    if (needTricky && k.hasData) {
-      k.tricky = countSameLength(db.clueAnswers(clue.clueIndex()), db, length, thesaurus);
-    }
+  for (size_t i = 0; i < clues.size(); ++i) {
+    ClueKeys k = keysOf(settings, clues[i]);
+    if (needTricky && k.hasData) k.tricky = trickyOf(i);
     keys.push_back(k);
   }
   std::vector<uint32_t> order(clues.size());
@@ -147,17 +148,66 @@ void orderClues(ClueDatabase& db, const UserSettings& settings, std::vector<Kept
     return walkKeys(settings, clues[i], keys[i], clues[j], keys[j],
                     [](const KeptClue&, const ClueKeys& k) { return k.tricky; });
   });
+  return order;
+}
+
+void putInOrder(std::vector<KeptClue>& clues, const std::vector<uint32_t>& order) {
   std::vector<KeptClue> sorted;
   sorted.reserve(clues.size());
   for (uint32_t i : order) sorted.push_back(clues[i]);
   clues.swap(sorted);
 }
 
+}  // namespace
+
+void orderClues(ClueDatabase& db, const UserSettings& settings, std::vector<KeptClue>& clues,
+                AnswerLookup lookup, SameLengthAnswers* gathered) {
+  const bool forColumn = lookup == AnswerLookup::kGatheredForColumn;
+  if (clues.size() < (forColumn ? 1 : 2)) {
+    if (gathered) gathered->clear();
+    return;
+  }
+  // Every clue of the list was filed under the same entry word, so one length serves them all.
+  const size_t length = db.entryLength(clues.front().entryIndex());
+  const bool thesaurus = settings.publisherSelected[kThesaurusIndex];
+  if (lookup == AnswerLookup::kByClue) {
+    if (gathered) gathered->clear();
+    putInOrder(clues, keyOrder(settings, clues, [&](size_t i) {
+                 return countSameLength(db.clueAnswers(clues[i].clueIndex()), db, length,
+                                        thesaurus);
+               }));
+    return;
+  }
+  SameLengthAnswers scratch;
+  SameLengthAnswers& answers = gathered ? *gathered : scratch;
+  const std::vector<uint32_t> read = answersRead(settings, clues, lookup);
+  gatherSameLength(db, read.data(), read.size(), length, thesaurus, answers);
+  if (clues.size() < 2) return;
+  if (forColumn) {
+    const std::vector<uint32_t> order = keyOrder(
+        settings, clues, [&](size_t i) { return static_cast<unsigned>(answers.countOf(i)); });
+    putInOrder(clues, order);
+    answers.reorder(order);
+    return;
+  }
+  // The clues read, in the list's order, are those asked for.
+  size_t next = 0;
+  putInOrder(clues, keyOrder(settings, clues, [&](size_t) {
+               return static_cast<unsigned>(answers.countOf(next++));
+             }));
+}
+
 // Follows orderClues: answers are read for the clues with difficulty data, only when the
-// Trickiness key is in use and there is something to sort.
-std::vector<uint32_t> answersRead(const UserSettings& settings,
-                                  const std::vector<KeptClue>& clues) {
+// Trickiness key is in use and there is something to sort; gathered for the column, for every
+// clue.
+std::vector<uint32_t> answersRead(const UserSettings& settings, const std::vector<KeptClue>& clues,
+                                  AnswerLookup lookup) {
   std::vector<uint32_t> read;
+  if (lookup == AnswerLookup::kGatheredForColumn) {
+    read.reserve(clues.size());
+    for (const KeptClue& clue : clues) read.push_back(clue.clueIndex());
+    return read;
+  }
   if (clues.size() < 2 || !usesKey(settings, Trickiness)) return read;
   for (const KeptClue& clue : clues) {
     if (keysOf(settings, clue).hasData) read.push_back(clue.clueIndex());

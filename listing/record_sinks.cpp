@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "db/publishers.h"
 #include "base/utf8.h"
+#include "db/publishers.h"
 #include "listing/format.h"
 #include "listing/list_entry.h"
 
@@ -67,11 +67,14 @@ void RecordsSink::finish() {
 
 void RecordsSink::wordListed(ListingContext& context, std::string_view word,
                              const std::vector<KeptClue>&, const std::vector<KeptClue>& cut) {
-  for (const KeptClue& clue : cut) {
+  const SameLengthAnswers* gathered = context.gatheredAnswers;
+  std::vector<std::string_view> others;
+  for (size_t i = 0; i < cut.size(); ++i) {
+    const KeptClue& clue = cut[i];
     const std::string day = trimmed(difficultyColumn(clue));
     const int publisher = clue.publisherIndex();
-    out_ << "{\"entry\": " << jsonString(word)
-         << ", \"clue\": " << jsonString(context.db.clueText(clue.clueIndex()))
+    out_ << "{\"entry\": " << jsonString(word) << ", \"clue\": "
+         << jsonString(gathered ? gathered->textOf(i) : context.db.clueText(clue.clueIndex()))
          << ", \"uses\": " << clue.useCount()
          << ", \"difficulty\": " << (hasDifficulty(clue) ? shortNumber(averageDay(clue)) : "null")
          << ", \"day\": " << (day.empty() ? "null" : jsonString(day))
@@ -79,8 +82,13 @@ void RecordsSink::wordListed(ListingContext& context, std::string_view word,
          << ", \"year\": "
          << (clue.yearCode() < 0 ? "null" : std::to_string(1900 + clue.yearCode()))
          << ", \"theme\": " << (clue.isThemeEntry() ? "true" : "false") << ", \"others\": [";
-    const std::vector<std::string_view> others =
-        otherAnswers(context.db, context.settings, clue, word);
+    if (gathered) {
+      others.clear();
+      forEachGatheredOther(*gathered, i, word,
+                           [&](std::string_view answer) { others.push_back(answer); });
+    } else {
+      others = otherAnswers(context.db, context.settings, clue, word);
+    }
     for (size_t i = 0; i < others.size(); ++i) out_ << (i > 0 ? ", " : "") << jsonString(others[i]);
     out_ << "]}\n";
   }

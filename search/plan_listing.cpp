@@ -31,6 +31,9 @@ constexpr size_t kEntriesPerThinMatch = 64;
 // Below this many words (or listings) a piece of a batch costs more to hand to a thread than it
 // saves.
 constexpr size_t kWordsPerPiece = 256;
+// A word with this many kept clues or more has their answers gathered: below, the sorting of
+// the answers costs about what looking them up in entry order saves.
+constexpr size_t kGatheredClues = 64;
 
 }  // namespace
 
@@ -65,5 +68,6 @@ ListingPlan planListing(const Session& session, const Query& query, size_t match
   // Writing reads every clue it writes: only the selection keeps them all.
   plan.writeOnThreads = plan.selectTextsAhead;
   plan.wordsPerPiece = kWordsPerPiece;
+  plan.gatherAnswersFrom = kGatheredClues;
   return plan;
 }

@@ -64,6 +64,26 @@ std::vector<std::string> probes(ClueDatabase& db) {
   return words;
 }
 
+// What visitEntryWords gives for `entries`, each word after its place in the list asked for.
+std::string visitedWords(const ClueDatabase& db, const std::vector<uint32_t>& entries) {
+  std::ostringstream out;
+  db.visitEntryWords(
+      entries.data(), entries.size(),
+      [](void* context, size_t k, std::string_view word) {
+        *static_cast<std::ostringstream*>(context) << k << '=' << word << ' ';
+      },
+      &out);
+  out << '\n';
+  return out.str();
+}
+
+// Every entry index once, ascending, and two past the list.
+std::vector<uint32_t> everyEntry(const ClueDatabase& db) {
+  std::vector<uint32_t> entries;
+  for (uint32_t i = 0; i < db.entryCount() + 2; ++i) entries.push_back(i);
+  return entries;
+}
+
 // Everything the database answers about its entries, as text.
 std::string entryAnswers(ClueDatabase& db, const std::vector<std::string>& words) {
   std::ostringstream out;
@@ -96,6 +116,7 @@ std::string entryAnswers(ClueDatabase& db, const std::vector<std::string>& words
   std::vector<uint8_t> lengths(asked.size());
   db.entryLengths(asked.data(), asked.size(), lengths.data());
   for (uint8_t n : lengths) out << int{n} << ' ';
+  out << '\n' << visitedWords(db, everyEntry(db)) << visitedWords(db, asked);
   return out.str();
 }
 
@@ -202,6 +223,45 @@ TEST(KeyIndex, ManyLookUpsTurnToReadingInPlace) {
   plain.entryLengths(order.data(), 300, expected.data());
   EXPECT_EQ(lengths, expected);
   EXPECT_EQ(answers.entryPiecesRead(), 0u);
+}
+
+TEST(KeyIndex, WordsVisitedInOrderAreReadTogetherWithoutPieces) {
+  // 200,000 entries of 8 letters, some 1.8 MB of words.
+  std::vector<DatabaseRecord> records;
+  for (int e = 0; e < 200000; ++e) {
+    records.push_back(testutil::TestRecord("W" + std::to_string(1000000 + e), "Clue"));
+  }
+  const EncodedDatabase files = encodeDatabase(layoutDatabase(records));
+  ClueDatabase plain;
+  loadWithIndex(plain, files, nullptr);
+  std::vector<uint32_t> every = everyEntry(plain), sparse, shuffled = every;
+  for (uint32_t i = 3; i < plain.entryCount(); i += 4999) sparse.push_back(i);
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(4));
+  const struct {
+    const char* name;
+    const std::vector<uint32_t>& entries;
+    int mostReads;  // of cluedata, for the visit
+  } cases[] = {
+      // Read in pieces of tens of kilobytes, as one pass through the list.
+      {"every entry, ascending", every, 200},
+      // Each far from the one before: a read each.
+      {"every 4,999th entry", sparse, static_cast<int>(sparse.size())},
+      // Any order gives the same words.
+      {"every entry, shuffled", shuffled, static_cast<int>(shuffled.size())},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClueDatabase indexed;
+    dbtest::CountingSource* data = dbtest::load(indexed, files, true, true);
+    ASSERT_TRUE(indexed.usesKeyIndex());
+    const int before = data->reads;
+    EXPECT_EQ(visitedWords(indexed, c.entries), visitedWords(plain, c.entries));
+    EXPECT_LE(data->reads - before, c.mostReads);
+    // No piece was read for the look-ups to come, and they still read pieces.
+    EXPECT_EQ(indexed.entryPiecesRead(), 0u);
+    EXPECT_EQ(indexed.entryWord(77), plain.entryWord(77));
+    EXPECT_EQ(indexed.entryPiecesRead(), 1u);
+  }
 }
 
 // Index bytes with the 32-bit number at `at` replaced.

@@ -306,4 +306,44 @@ TEST(OrderClues, GivesTheOrderOfCompareClues) {
   }
 }
 
+TEST(OrderClues, GatheringTheAnswersGivesTheSameOrder) {
+  std::mt19937 random(78);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    RandomPool pool(random, 300, 300, true);
+    UserSettings s = defaultSettings();
+    std::shuffle(std::begin(s.sortOrder), std::end(s.sortOrder), random);
+    s.targetDay = 1 + static_cast<int32_t>(random() % 6);
+    s.publisherSelected[kThesaurusIndex] = random() % 2;
+    // Now and then a list of one clue, which is not sorted.
+    if (round % 10 == 0) pool.clues.resize(1);
+    std::vector<KeptClue> byClue = pool.clues;
+    orderClues(pool.db, s, byClue);
+    for (const AnswerLookup lookup : {AnswerLookup::kGathered, AnswerLookup::kGatheredForColumn}) {
+      std::vector<KeptClue> clues = pool.clues;
+      SameLengthAnswers answers;
+      orderClues(pool.db, s, clues, lookup, &answers);
+      EXPECT_EQ(clueIndices(clues), clueIndices(byClue));
+      if (lookup != AnswerLookup::kGatheredForColumn) continue;
+      // For the column: each clue's answers of CAT's length, in the new order.
+      ASSERT_EQ(answers.clueCount(), clues.size());
+      for (size_t k = 0; k < clues.size(); ++k) {
+        EXPECT_EQ(answers.countOf(k), trickiness(pool.db, s, clues[k].clueIndex(), kCat)) << k;
+        std::vector<std::string_view> words, expected;
+        for (size_t j = 0; j < answers.countOf(k); ++j) words.push_back(answers.wordOf(k, j));
+        for (int32_t item : pool.db.clueAnswers(clues[k].clueIndex())) {
+          const auto entry = static_cast<uint32_t>(item >> 1);
+          if ((item & 1) && !s.publisherSelected[kThesaurusIndex]) continue;
+          if (pool.db.entryLength(entry) == 3) expected.push_back(pool.db.entryWord(entry));
+        }
+        EXPECT_EQ(words, expected) << k;
+      }
+    }
+    // The clues it reads: every clue of the list for the column, else as by clue.
+    EXPECT_EQ(answersRead(s, pool.clues, AnswerLookup::kGatheredForColumn),
+              clueIndices(pool.clues));
+    EXPECT_EQ(answersRead(s, pool.clues, AnswerLookup::kGathered), answersRead(s, pool.clues));
+  }
+}
+
 }  // namespace

@@ -114,6 +114,8 @@ TEST(PlanListing, PicksThePlanFromTheMatchesTheFiltersAndTheSink) {
     EXPECT_EQ(plan.writeOnThreads, c.plan.writeOnThreads);
     EXPECT_EQ(plan.searchTextRuns, c.plan.searchTextRuns);
     EXPECT_EQ(plan.holdListedRecordsOnly, c.plan.holdListedRecordsOnly);
+    // Whatever the query: the answers of a word of 64 kept clues or more are gathered.
+    EXPECT_EQ(plan.gatherAnswersFrom, 64u);
   }
   // Texts folded before they are tested need not hold the run as stored.
   session.sink = nullptr;
@@ -121,6 +123,35 @@ TEST(PlanListing, PicksThePlanFromTheMatchesTheFiltersAndTheSink) {
   session.runFilters.foldAccents = true;
   EXPECT_TRUE(planListing(session, parseQuery("* : ab"), 1172).selectTextsAhead);
   EXPECT_FALSE(planListing(session, parseQuery("* : ab"), 1172).searchTextRuns);
+}
+
+// A search run under its own plan gathers the answers of a word with 64 kept clues, and looks
+// those of a word with 63 up clue by clue.
+TEST(PlanListing, PlannedRunGathersTheAnswersOfWordsOfManyClues) {
+  std::vector<DatabaseRecord> records;
+  for (int k = 0; k < 64; ++k) {
+    const std::string text = "clue " + std::to_string(k);
+    records.push_back(testutil::TestRecord("MANY", text).year(2000).difficultySum(3));
+    if (k < 63) records.push_back(testutil::TestRecord("MOST", text).year(2001).difficultySum(4));
+    records.push_back(testutil::TestRecord("Z" + std::to_string(100 + k), text).year(2002));
+  }
+  const EncodedDatabase files = encodeDatabase(layoutDatabase(records));
+  const struct {
+    const char* query;
+    uint64_t ordered, gathered;
+  } cases[] = {{"MANY", 1, 1}, {"MOST", 1, 0}, {"M???", 2, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    Session session;
+    session.saveEnabled = false;
+    testutil::loadFromMemory(session.db, files);
+    std::ostringstream out;
+    PlainTextSink text(out);
+    session.sink = &text;
+    runQuery(session, c.query);
+    EXPECT_EQ(session.listingCounters.wordsOrdered, c.ordered);
+    EXPECT_EQ(session.listingCounters.wordsGathered, c.gathered);
+  }
 }
 
 // A search run under the plan planListing picks takes the paths it picked: over 1,024 entries
@@ -237,6 +268,41 @@ SearchCase searchCase(std::string name, std::string query, Format format,
   c.format = format;
   c.change = change;
   return c;
+}
+
+// Few entries, each with hundreds of clues: the planned listing gathers their answers.
+std::shared_ptr<const EncodedDatabase> heavyEntries() {
+  testutil::RandomDatabaseShape shape;
+  shape.entries = 12;
+  shape.clueTexts = 3000;
+  static const auto files =
+      std::make_shared<const EncodedDatabase>(testutil::randomDatabase(3, shape));
+  return files;
+}
+
+TEST(PlanTester, HeavyEntriesListAsThePlainPlanUnderEveryPlan) {
+  std::vector<SearchCase> cases = {
+      searchCase("heavy entries", "E*", Format::kText),
+      searchCase("heavy entries, records", "E1*", Format::kRecords),
+      searchCase("heavy entries, a pattern, runs", "E* : *e*", Format::kJsonRuns),
+      searchCase("heavy entries, forty clues each", "E*", Format::kText,
+                 [](UserSettings& s) { s.maxCluesPerWord = 40; }),
+      searchCase("heavy entries, no trickiness column", "E*", Format::kRecords,
+                 [](UserSettings& s) { s.showTrickiness = false; }),
+  };
+  for (SearchCase& c : cases) {
+    c.files = heavyEntries();
+    c.longs.clear();
+    const plantest::PlanRun plain = checkEveryPlan(c);
+    EXPECT_GT(plain.counted.wordsOrdered, 0u);
+  }
+  // The planned run gathers.
+  SearchCase c = cases[0];
+  plantest::TestedPlan planned;
+  planned.planned = true;
+  const plantest::PlanRun run = plantest::runPlan(c, planned);
+  EXPECT_GT(run.counted.wordsGathered, 0u);
+  EXPECT_EQ(run.counted.wordsGathered, run.counted.wordsOrdered);
 }
 
 TEST(PlanTester, ClueTextFiltersListAsThePlainPlanUnderEveryPlan) {

@@ -219,6 +219,15 @@ const std::vector<PlanSwitch>& planSwitches() {
              matched <= first ? 1 : 1 + ceilDiv(matched - first, kTestedParts.laterEntries);
          return run.counted.parts == parts;
        }},
+      {"answers gathered",
+       [](const SearchCase&, TestedPlan& p) {
+         p.listing.gatherAnswersFrom = 1;
+         return true;
+       },
+       // Every word whose clues were ordered.
+       [](const PlanRun& run, const PlanRun&) {
+         return run.counted.wordsGathered == run.counted.wordsOrdered;
+       }},
       {"clue offset index",
        [](const SearchCase&, TestedPlan& p) {
          p.clueOffsets = true;
@@ -246,7 +255,8 @@ std::string describe(const ListingCounters& c) {
       << c.wordsHeld << " (blocks of listed records only " << c.blocksListedOnly << "), words only "
       << c.wordsOnlyWords << ", text selections " << c.textSelections << " (run searches "
       << c.textRunSearches << "), threaded batches " << c.threadedBatches << ", writes "
-      << c.threadedWrites;
+      << c.threadedWrites << ", words ordered " << c.wordsOrdered << ", gathered "
+      << c.wordsGathered;
   return out.str();
 }
 
@@ -274,7 +284,7 @@ PlanRun checkEveryPlan(const SearchCase& c) {
     EXPECT_EQ(p.parts, 1u);
     EXPECT_EQ(p.cluesReadAhead + p.wordsCopied + p.wordsHeld + p.blocksListedOnly +
                   p.textSelections + p.textRunSearches + p.wordsOnlyWords + p.threadedBatches +
-                  p.threadedWrites,
+                  p.threadedWrites + p.wordsGathered,
               0u)
         << "the plain plan took a fast path: " << describe(p);
     EXPECT_FALSE(plain.themeGroupsOnFirstNeed);
