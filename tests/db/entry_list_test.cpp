@@ -328,16 +328,16 @@ std::vector<std::pair<uint32_t, std::string>> wordsOfLength(const EntryList& lis
   return found;
 }
 
+// A key visitor that adds each word with its position to the list `context` points at.
+void collectWord(void* context, uint32_t i, std::string_view word) {
+  static_cast<std::vector<std::pair<uint32_t, std::string>>*>(context)->emplace_back(
+      i, std::string(word));
+}
+
 std::vector<std::pair<uint32_t, std::string>> picked(const EntryList& list, uint32_t first,
                                                      uint32_t end, size_t length, bool& done) {
   std::vector<std::pair<uint32_t, std::string>> found;
-  done = list.forEachOfLength(
-      first, end, length,
-      [](void* context, uint32_t i, std::string_view word) {
-        static_cast<std::vector<std::pair<uint32_t, std::string>>*>(context)->emplace_back(
-            i, std::string(word));
-      },
-      &found);
+  done = list.forEachOfLength(first, end, length, collectWord, &found);
   return found;
 }
 
@@ -388,13 +388,7 @@ std::vector<std::pair<uint32_t, std::string>> pickedEndings(const EntryList& lis
                                                             const bytescan::EitherRun& tail,
                                                             bool& done) {
   std::vector<std::pair<uint32_t, std::string>> found;
-  done = list.forEachEndingWith(
-      first, end, tail,
-      [](void* context, uint32_t i, std::string_view word) {
-        static_cast<std::vector<std::pair<uint32_t, std::string>>*>(context)->emplace_back(
-            i, std::string(word));
-      },
-      &found);
+  done = list.forEachEndingWith(first, end, tail, collectWord, &found);
   return found;
 }
 
