@@ -307,7 +307,11 @@ PlanRun checkEveryPlan(const SearchCase& c) {
                                    << "; plain: " << describe(plain.counted);
   }
   check("every switch", every);
+  // The combinations of all switches but one test how the paths meet, not threads, which each
+  // path alone and all together already run: they are left to the builds without
+  // ThreadSanitizer, where they cost a fraction of the time.
   for (const PlanSwitch* left : taken) {
+    if (testutil::kThreadSanitizer) break;
     TestedPlan others;
     for (const PlanSwitch* s : taken) {
       if (s != left) s->turnOn(c, others);

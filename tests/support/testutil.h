@@ -24,18 +24,21 @@ constexpr bool kAddressSanitizer = false;
 constexpr bool kAddressSanitizer = false;
 #endif
 
-// True in a build with AddressSanitizer or ThreadSanitizer: peak memory is then mostly theirs.
+// True in a build with ThreadSanitizer, which runs the code many times slower.
 #if defined(__SANITIZE_THREAD__)
-constexpr bool kSanitizedMemory = true;
+constexpr bool kThreadSanitizer = true;
 #elif defined(__has_feature)
 #if __has_feature(thread_sanitizer)
-constexpr bool kSanitizedMemory = true;
+constexpr bool kThreadSanitizer = true;
 #else
-constexpr bool kSanitizedMemory = kAddressSanitizer;
+constexpr bool kThreadSanitizer = false;
 #endif
 #else
-constexpr bool kSanitizedMemory = kAddressSanitizer;
+constexpr bool kThreadSanitizer = false;
 #endif
+
+// True in a build with AddressSanitizer or ThreadSanitizer: peak memory is then mostly theirs.
+constexpr bool kSanitizedMemory = kAddressSanitizer || kThreadSanitizer;
 
 // A fresh directory under the system's temporary directory, removed with its contents at the
 // end of the scope.
