@@ -32,6 +32,41 @@ void forSlices(size_t n, unsigned threads, Fn fn) {
   });
 }
 
+// Turns counts[part][bucket] of the parts that scatter elements into buckets into each part's
+// next write position, bucket-major then part-minor (so a bucket keeps the parts' order), and
+// returns where each bucket starts, with the total at the end.
+inline std::vector<size_t> bucketWritePositions(std::vector<std::vector<size_t>>& counts) {
+  const size_t buckets = counts.empty() ? 0 : counts.front().size();
+  std::vector<size_t> bucketStart(buckets + 1, 0);
+  size_t at = 0;
+  for (size_t b = 0; b < buckets; ++b) {
+    bucketStart[b] = at;
+    for (std::vector<size_t>& part : counts) {
+      const size_t count = part[b];
+      part[b] = at;
+      at += count;
+    }
+  }
+  bucketStart[buckets] = at;
+  return bucketStart;
+}
+
+// Calls sortBucket(begin, end) on `data` for every bucket of two or more elements of
+// `bucketStart` (as bucketWritePositions gives it), the buckets spread over `threads` threads.
+template <typename T, typename SortFn>
+void sortEachBucket(T* data, const std::vector<size_t>& bucketStart, SortFn sortBucket,
+                    unsigned threads) {
+  const size_t buckets = bucketStart.empty() ? 0 : bucketStart.size() - 1;
+  std::atomic<size_t> next{0};
+  runOnThreads(threads, [&](unsigned) {
+    for (size_t b; (b = next.fetch_add(1)) < buckets;) {
+      if (bucketStart[b + 1] - bucketStart[b] > 1) {
+        sortBucket(data + bucketStart[b], data + bucketStart[b + 1]);
+      }
+    }
+  });
+}
+
 // Moves the elements of `v` into buckets by `bucketOf` (a number below 65536, kept in order
 // of first appearance within a bucket) and then calls sortBucket(begin, end) for every bucket
 // of two or more elements, spread over all threads. Sorts `v` when `bucketOf` never decreases
@@ -51,18 +86,7 @@ void parallelSortBuckets(std::vector<T>& v, BucketFn bucketOf, SortFn sortBucket
     auto& count = pos[t];
     for (size_t i = begin; i < end; ++i) ++count[bucketOf(v[i])];
   });
-  // Counts become write positions: bucket-major, thread-minor.
-  std::vector<size_t> bucketStart(kBuckets + 1, 0);
-  size_t at = 0;
-  for (size_t b = 0; b < kBuckets; ++b) {
-    bucketStart[b] = at;
-    for (unsigned t = 0; t < threads; ++t) {
-      const size_t count = pos[t][b];
-      pos[t][b] = at;
-      at += count;
-    }
-  }
-  bucketStart[kBuckets] = at;
+  const std::vector<size_t> bucketStart = bucketWritePositions(pos);
   std::vector<T> out(n);
   runOnThreads(threads, [&](unsigned t) {
     const auto [begin, end] = sliceOf(t);
@@ -71,14 +95,7 @@ void parallelSortBuckets(std::vector<T>& v, BucketFn bucketOf, SortFn sortBucket
   });
   std::vector<std::vector<size_t>>().swap(pos);
   std::vector<T>().swap(v);
-  std::atomic<size_t> next{0};
-  runOnThreads(threads, [&](unsigned) {
-    for (size_t b; (b = next.fetch_add(1)) < kBuckets;) {
-      if (bucketStart[b + 1] - bucketStart[b] > 1) {
-        sortBucket(out.data() + bucketStart[b], out.data() + bucketStart[b + 1]);
-      }
-    }
-  });
+  sortEachBucket(out.data(), bucketStart, sortBucket, threads);
   v.swap(out);
 }
 

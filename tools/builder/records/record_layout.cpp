@@ -201,34 +201,20 @@ std::vector<UseTally> rankedTallies(UseFolder& folder, const StringTable& entrie
       ++pos[p][t.key >> 48];
     }
   });
-  std::vector<size_t> bucketStart(kBuckets + 1, 0);
-  size_t at = 0;
-  for (size_t b = 0; b < kBuckets; ++b) {
-    bucketStart[b] = at;
-    for (unsigned p = 0; p < parts; ++p) {
-      const size_t count = pos[p][b];
-      pos[p][b] = at;
-      at += count;
-    }
-  }
-  bucketStart[kBuckets] = at;
-  std::vector<UseTally> sorted(at);
+  const std::vector<size_t> bucketStart = bucketWritePositions(pos);
+  std::vector<UseTally> sorted(bucketStart.back());
   runOnThreads(parts, [&](unsigned p) {
     auto& next = pos[p];
     for (const UseTally& t : tallies[p]) sorted[next[t.key >> 48]++] = t;
     std::vector<UseTally>().swap(tallies[p]);
     std::vector<size_t>().swap(next);
   });
-  std::atomic<size_t> bucket{0};
-  runOnThreads(threads, [&](unsigned) {
-    for (size_t b; (b = bucket.fetch_add(1)) < kBuckets;) {
-      if (bucketStart[b + 1] - bucketStart[b] > 1) {
-        std::sort(sorted.begin() + static_cast<ptrdiff_t>(bucketStart[b]),
-                  sorted.begin() + static_cast<ptrdiff_t>(bucketStart[b + 1]),
-                  [](const UseTally& x, const UseTally& y) { return x.key < y.key; });
-      }
-    }
-  });
+  sortEachBucket(
+      sorted.data(), bucketStart,
+      [](UseTally* begin, UseTally* end) {
+        std::sort(begin, end, [](const UseTally& x, const UseTally& y) { return x.key < y.key; });
+      },
+      threads);
   return sorted;
 }
 
